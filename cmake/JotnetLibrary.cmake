@@ -1,0 +1,47 @@
+# jotnet_library(NAME DIRS dir... [LIBS lib...])
+# A static library of every .cpp file in the given folders (relative to the
+# calling folder). A folder that has no source yet still yields a library,
+# so that the tree builds while a subsystem is being written.
+function(jotnet_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# jotnet_test(NAME DIRS dir... LIBS lib... [LABELS label...])
+# One GoogleTest executable per subsystem; every test case becomes a CTest
+# test, with the offscreen Qt platform and a private XDG_CONFIG_HOME.
+function(jotnet_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock jotnet_test_support)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${ARG_LABELS}"
+      TIMEOUT 120
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOTNET_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOTNET_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

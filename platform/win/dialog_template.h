@@ -1,0 +1,54 @@
+// Dialog templates, popup menus and pointers as plain data.
+//
+// The program's resources (resources/) are tables of these records; the
+// window layer turns them into widgets. Positions and sizes are dialog units
+// with the origin at the lower left corner of the dialog, as the templates
+// are written.
+#pragma once
+
+#include "platform/types.h"
+
+struct ControlTemplate {
+  ULONG id;
+  WindowClass windowClass;
+  const char* text;  // Button, static and group box text; "" when none.
+  ULONG style;       // WS_*, and the class's own style bits.
+  SHORT x, y, cx, cy;
+  const char* font;     // A presentation font such as "8.Helv", or nullptr.
+  ULONG iconId = 0;     // SS_ICON: the pointer resource shown at creation.
+  ULONG textColor = 0;  // 0xRRGGBB when non-zero.
+};
+
+struct DialogTemplate {
+  ULONG id;             // The template number, also the window identifier.
+  const char* title;    // Frame title, "" when empty.
+  ULONG frameFlags;     // FCF_*.
+  SHORT cx, cy;         // Dialog size in dialog units.
+  const char* font;     // Dialog font, nullptr for the default.
+  const ControlTemplate* controls;
+  int controlCount;     // In template order, which is also the tab order.
+};
+
+struct MenuItemTemplate {
+  const char* text;     // With "~" before the mnemonic; nullptr for a separator.
+  ULONG command;        // The WM_COMMAND id; 0 for a separator.
+};
+
+struct MenuTemplate {
+  ULONG id;
+  const MenuItemTemplate* items;
+  int itemCount;
+};
+
+// The program's resources as the layer sees them. The resource module
+// registers one of these at start-up; tests may register their own.
+struct ResourceSet {
+  const DialogTemplate* (*findDialog)(ULONG id);
+  const MenuTemplate* (*findMenu)(ULONG id);
+  // The Qt resource path of pointer (icon) number id, or nullptr when the
+  // program has no such pointer.
+  const char* (*pointerPath)(ULONG id);
+};
+
+void WinRegisterResources(const ResourceSet& resources);
+const ResourceSet* WinQueryResources();

@@ -1,0 +1,113 @@
+// The window-system services the program calls, under the names it uses.
+//
+// Every call except WinPostMsg belongs to the main (window) thread. The
+// implementation lives in the files beside this one; this header is the
+// whole surface that code above platform/ sees.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/types.h"
+#include "platform/win/dialog_template.h"
+
+// A window procedure. Dialog procedures have the same shape.
+using PFNWP = MRESULT (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+struct QMSG {
+  HWND hwnd = 0;
+  ULONG msg = 0;
+  MPARAM mp1 = 0;
+  MPARAM mp2 = 0;
+};
+
+// Window system and message queue.
+HAB WinInitialize(ULONG options);
+BOOL WinTerminate(HAB hab);
+HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);
+BOOL WinDestroyMsgQueue(HMQ hmq);
+
+// Messages. WinPostMsg is safe from any thread; it fails (returns 0) for a
+// window that does not exist or was destroyed.
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinGetMsg(HAB hab, QMSG* message, HWND filter, ULONG first, ULONG last);
+MRESULT WinDispatchMsg(HAB hab, const QMSG* message);
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Dialogs.
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,
+                PVOID createParams);
+ULONG WinProcessDlg(HWND dialog);
+BOOL WinDismissDlg(HWND dialog, ULONG result);
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,
+                PVOID createParams);
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Windows, words and relations.
+BOOL WinDestroyWindow(HWND hwnd);
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+HWND WinWindowFromID(HWND parent, ULONG id);
+HWND WinQueryWindow(HWND hwnd, LONG relation);
+BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL redraw);
+BOOL WinSetOwner(HWND hwnd, HWND newOwner);
+ULONG WinQueryWindowULong(HWND hwnd, LONG index);
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value);
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+// The user word holds a record's address; on a 64-bit build it is
+// pointer-sized, so these two are the ones the program uses for QWL_USER.
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value);
+
+// Text. Text crosses the widget edge as bytes: valid UTF-8 is decoded as
+// UTF-8, anything else as Latin-1; what the user types comes back as UTF-8.
+BOOL WinSetWindowText(HWND hwnd, PCSZ text);
+LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, PSZ buffer);
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text);
+ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, PSZ buffer);
+
+// Position, size, visibility. Pixels, origin at the lower left.
+BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
+BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
+BOOL WinShowWindow(HWND hwnd, BOOL show);
+BOOL WinIsWindowVisible(HWND hwnd);
+BOOL WinEnableWindow(HWND hwnd, BOOL enable);
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
+BOOL WinSetFocus(HWND desktop, HWND hwnd);
+HWND WinQueryFocus(HWND desktop);
+LONG WinQuerySysValue(HWND desktop, LONG index);
+BOOL WinQueryTaskSizePos(HAB hab, ULONG reserved, SWP* swp);
+
+// The window-position store (QSettings, organisation and application
+// "Jotnet/2").
+BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
+BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
+
+// Pointers (icons).
+HPOINTER WinLoadPointer(HWND desktop, HMODULE module, ULONG id);
+HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
+BOOL WinDestroyPointer(HPOINTER pointer);
+
+// Timers, alarms, message boxes, menus.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG milliseconds);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
+BOOL WinAlarm(HWND desktop, ULONG style);
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULONG style);
+HWND WinLoadMenu(HWND owner, HMODULE module, ULONG id);
+BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG itemId, ULONG flags);
+
+// Help.
+using HWNDHELP = HWND;
+struct HELPINIT {
+  ULONG cb = sizeof(HELPINIT);
+  ULONG ulReturnCode = 0;
+  ULONG helpTableId = 0;
+  HMODULE helpTableModule = 0;
+  PCSZ helpWindowTitle = nullptr;
+  PCSZ helpLibraryName = nullptr;
+  ULONG showPanelId = 0;  // 0: panel identifiers hidden.
+};
+HWND WinCreateHelpInstance(HAB hab, HELPINIT* init);
+BOOL WinDestroyHelpInstance(HWND helpInstance);
+BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd);

@@ -1,0 +1,78 @@
+// The 27 settings: their keys, defaults and capacities, and the in-memory
+// copies that every part of the program reads.
+//
+// The copies are shared with the transport threads. A reader copies a value
+// out under the settings lock; a writer replaces it whole, so no reader ever
+// sees half of a value.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+enum SettingIndex : int {
+  SET_SOCKET = 0,
+  SET_MY_NAME = 1,
+  SET_DEBUG_LOG = 2,
+  SET_LOG_JOTNET = 3,
+  SET_SEND_STATUS = 4,
+  SET_SEND_LINES = 5,
+  SET_CLOSE_AFTER_SEND = 6,
+  SET_CLOSE_AFTER_REPLY = 7,
+  SET_POPUP_JOTNET = 8,
+  SET_BEEP = 9,
+  SET_FREQUENCY = 10,
+  SET_DURATION = 11,
+  SET_SORT_NAME_LIST = 12,
+  SET_LAST_NAME_FIRST = 13,
+  SET_SPLIT_PERCENT_SEND = 14,
+  SET_SPLIT_PERCENT_CONFIG = 15,
+  SET_JOTNET_ICON = 16,
+  SET_DEFAULT_6711 = 17,
+  SET_ARE_YOU_SURE = 18,
+  SET_AUTO_REPLY = 19,
+  SET_AUTO_VERSION = 20,
+  SET_AUTO_TIME = 21,
+  SET_AUTO_NAME = 22,
+  SET_AUTO_TEXT = 23,
+  SET_REVERSE_LOOKUP = 24,
+  SET_CLEAR_AUTO = 25,
+  SET_THREADS = 26,
+  SETTING_COUNT = 27,
+};
+
+struct SettingKey {
+  const char* key;           // The profile key, such as "SendStatus".
+  const char* defaultValue;  // nullptr for setting 0, whose default is PortText.
+  int capacity;              // Of the in-memory copy, terminator included; 0 for setting 0.
+};
+
+// Indexed by SettingIndex.
+extern const SettingKey SettingKeys[SETTING_COUNT];
+
+// The in-memory copy of one setting (empty before the start-up read).
+std::string SettingValue(int index);
+// Replaces the in-memory copy; a value longer than capacity - 1 bytes is cut.
+void SetSettingValue(int index, const std::string& value);
+// Convenience readers over SettingValue.
+bool SettingIsOn(int index);   // ValueIsOn of the copy.
+bool SettingIsOff(int index);  // ValueIsOff of the copy.
+int SettingNumber(int index);  // atoi of the copy.
+
+// Reads every setting from the profile into the copies, in the start-up
+// order, decoding "AutoText"; then reads "Socket" (default PortText) into
+// ListenPort. Main thread, while the main window is created.
+void ReadAllSettings();
+// Empties every copy (tests).
+void ClearAllSettings();
+
+// "AutoText" line-end coding: CR <-> "~", LF <-> "^".
+std::string DecodeAutoText(const std::string& stored);
+std::string EncodeAutoText(const std::string& text);
+
+// This copy's TCP port, set by ReadAllSettings.
+extern std::atomic<int> ListenPort;
+
+// The version text the main window shows ("OS/2 1.12"), at most 31 bytes;
+// read by the receive listener for automatic replies.
+std::string VersionTextValue();
+void SetVersionText(const std::string& text);

@@ -1,0 +1,26 @@
+// What every dialog window of the program shares: its creation record, how
+// it is opened, and the common handler every dialog procedure calls.
+#pragma once
+
+#include "platform/win/pmwin.h"
+
+struct WindowRecord {
+  void* windowData;    // Reserved for CommonDialogHandler; 0 at creation.
+  HWND helpInstance;   // The program's help instance, 0 without help.
+};
+
+// Made by start-up for the main window; holds the help instance.
+extern WindowRecord* SharedWindowRecord;
+
+enum class DialogForm { TopLevel, Page };
+
+// Opens template with procedure; 0 when the window could not be made.
+HWND OpenDialog(ULONG templateId, PFNWP procedure, HWND owner, WindowRecord* record,
+                DialogForm form = DialogForm::TopLevel);
+
+// Creation set-up, dismiss-and-destroy on WM_CLOSE, record release on
+// WM_DESTROY. Always returns 0.
+MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The program's help instance, 0 when help is unavailable.
+HWND ProgramHelpInstance();

@@ -1,0 +1,38 @@
+// The records that carry a received note or an automatic reply from a
+// transport thread to a window, and a quoted note to a reply window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.h"
+
+// A received note (size = bytes read + 32) or an automatic-reply body
+// (size = answer bytes + 28), allocated from the MessageHeap. The text
+// follows the four fields and ends with a zero byte; a reader keeps within
+// size.
+struct NoteRecord {
+  NoteRecord* self;  // Pointer-sized on a 64-bit build; passed back to SubHeapFree.
+  ULONG size;
+  ULONG peerAddress;  // IPv4, network byte order.
+  ULONG sequence;
+  char text[1];  // Really size - offsetof(NoteRecord, text) bytes.
+};
+
+// Bytes of text (zero included) that fit in a record of the given size.
+inline std::size_t NoteRecordTextRoom(std::size_t size) {
+  return size > offsetof(NoteRecord, text) ? size - offsetof(NoteRecord, text) : 0;
+}
+
+// A send request and a quoted note share this layout: Len is the size of the
+// whole block, 12 + text length + 1 as the wire of the queue counts it.
+struct SendRequest {
+  ULONG Req;
+  USHORT Set;
+  USHORT Len;
+  HWND hwnd;
+  char Data[1];
+};
+using QuotedNoteRecord = SendRequest;
+
+constexpr std::size_t SEND_REQUEST_HEADER = 12;

@@ -1,0 +1,49 @@
+// Transport statuses: their codes, the operation that posts one, the texts
+// the windows show, and the two address formatters the windows share.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+
+enum StatusCode : ULONG {
+  ST_SENT = 1,
+  ST_NOT_SENT = 2,
+  ST_SEND_READY = 3,
+  ST_WORKER_CLOSED = 4,
+  ST_TCP_INIT_FAILED = 5,
+  ST_NO_LISTEN_SOCKET = 6,
+  ST_HOST_NOT_FOUND = 7,
+  ST_NO_SOCKET = 8,
+  ST_CONNECT_FAILED = 9,
+  ST_CONNECTED = 10,
+  ST_SEND_FAILED = 11,
+  ST_QUEUED = 12,
+  ST_BIND_FAILED = 13,
+  ST_LISTEN_FAILED = 14,
+  ST_SEND_STARTING = 15,
+  ST_RECV_STARTING = 16,
+  ST_RECV_READY = 17,
+  ST_CLEAR = 18,
+};
+
+// Where a transport thread posts its statuses.
+struct StatusTarget {
+  HWND mainWindow = 0;
+  HWND requestWindow = 0;
+};
+
+// Posts UM_TRANSPORT_STATUS (code, value) to the request window, then to the
+// main window when it differs, and writes "UserStatus: %d [%d]".
+void UserStatus(const StatusTarget& target, ULONG code, ULONG value);
+
+// The text of a status into buffer (at least 64 bytes); returns the code.
+ULONG StatusText(ULONG code, ULONG value, char* buffer, std::size_t capacity);
+
+// "%d.%d.%d.%d" of an address in network byte order, in one static buffer.
+// Window thread only.
+const char* DottedAddress(ULONG address);
+
+// The host name of address when ReverseLookup is on and a name exists, else
+// its dotted form.
+void HostDisplayName(ULONG address, char* buffer, std::size_t capacity);

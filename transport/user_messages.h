@@ -1,0 +1,11 @@
+// The window messages between the program's own threads and windows.
+#pragma once
+
+#include "platform/types.h"
+
+constexpr ULONG UM_TRANSPORT_STATUS = WM_USER + 1;    // status code, status value
+constexpr ULONG UM_NOTE_RECEIVED = WM_USER + 2;       // NoteRecord, its size
+constexpr ULONG UM_REPLY_ADDRESS = WM_USER + 3;       // sender's IPv4 address, 0
+constexpr ULONG UM_AUTOREPLY_RECEIVED = WM_USER + 4;  // NoteRecord, its size
+constexpr ULONG UM_RESTORE_WINDOW = WM_USER + 5;      // 0, 0
+constexpr ULONG UM_REPLY_QUOTE = WM_USER + 6;         // QuotedNoteRecord, 0
