@@ -111,3 +111,9 @@ struct HELPINIT {
 HWND WinCreateHelpInstance(HAB hab, HELPINIT* init);
 BOOL WinDestroyHelpInstance(HWND helpInstance);
 BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd);
+
+// F1 in a dialog calls this handler with the dialog and the control that has
+// the focus (0 when none). The help module installs it; without one, F1 does
+// nothing.
+using HelpRequestHandler = void (*)(HWND dialog, HWND focus);
+void WinSetHelpRequestHandler(HelpRequestHandler handler);
