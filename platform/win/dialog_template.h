@@ -40,6 +40,26 @@ struct MenuTemplate {
   int itemCount;
 };
 
+// A help table: for each window template its extended help panel and the
+// panels of its controls.
+struct HelpSubtableEntry {
+  ULONG controlId;
+  ULONG panel;
+};
+
+struct HelpTableEntry {
+  ULONG windowId;
+  ULONG extendedPanel;
+  const HelpSubtableEntry* subtable;
+  int subtableCount;
+};
+
+struct HelpTable {
+  ULONG id;
+  const HelpTableEntry* entries;
+  int entryCount;
+};
+
 // The program's resources as the layer sees them. The resource module
 // registers one of these at start-up; tests may register their own.
 struct ResourceSet {
@@ -48,6 +68,7 @@ struct ResourceSet {
   // The Qt resource path of pointer (icon) number id, or nullptr when the
   // program has no such pointer.
   const char* (*pointerPath)(ULONG id);
+  const HelpTable* (*findHelpTable)(ULONG id);
 };
 
 void WinRegisterResources(const ResourceSet& resources);
