@@ -1,0 +1,58 @@
+// Files opened with a share mode.
+//
+// The platform lets a program open a file "deny-write": while it holds the
+// file open, nobody else may open it for writing. Here that is an advisory
+// lock (flock) taken right after the open and held until the close. Every
+// open creates its own open file description, so the lock keeps out another
+// process and another thread of this process alike.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+class ShareFile {
+ public:
+  ShareFile() = default;
+  ~ShareFile();
+  ShareFile(ShareFile&& other) noexcept;
+  ShareFile& operator=(ShareFile&& other) noexcept;
+  ShareFile(const ShareFile&) = delete;
+  ShareFile& operator=(const ShareFile&) = delete;
+
+  // Opens path read-write with the deny-write share mode, creating it with
+  // createMode when it is missing. Does not wait: a file that someone else
+  // holds open this way is a failed open, to be retried by the caller.
+  bool OpenDenyWrite(const char* path, mode_t createMode);
+
+  // Opens an existing file for reading under a shared lock, waiting while a
+  // rewrite holds the exclusive one.
+  bool OpenForReading(const char* path);
+
+  // Opens a file read-write under an exclusive lock held for a whole
+  // rewrite, waiting while others read or rewrite it. With createMode != 0 a
+  // missing file is made (and Created() tells so); otherwise a missing file
+  // fails with errno ENOENT.
+  bool OpenForRewrite(const char* path, mode_t createMode);
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  bool Created() const { return created_; }
+  int Descriptor() const { return descriptor_; }
+
+  // Reads the whole file from its start. Fails for a file longer than limit.
+  bool ReadAll(std::string* content, std::size_t limit) const;
+  // Writes every byte at the end of the file.
+  bool Append(const void* data, std::size_t size) const;
+  // Writes every byte at offset.
+  bool WriteAt(const void* data, std::size_t size, off_t offset) const;
+
+  // Releases the lock and closes the file; nothing when not open.
+  void Close();
+
+ private:
+  bool OpenLocked(const char* path, int flags, mode_t createMode, int lockOperation);
+
+  int descriptor_ = -1;
+  bool created_ = false;
+};
