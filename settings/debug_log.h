@@ -2,9 +2,17 @@
 // written while the DebugLog setting is on.
 #pragma once
 
+#include <string>
+
+#include "platform/dos/doscalls.h"
+
 // Appends one line; callable from any thread.
 void WriteDebugLine(const char* text);
 // printf-style convenience over WriteDebugLine.
 void WriteDebugLineF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Forgets the per-run line count and deletion flag (tests).
 void ResetDebugLogState();
+
+// The line for text at the given time: "hh:mm:ss.hh ", at most the first 200
+// bytes of text, then a carriage return and a line feed.
+std::string DebugLineText(const DATETIME& time, const char* text);

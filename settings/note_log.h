@@ -2,5 +2,13 @@
 // and received and of the automatic replies, written while LogJotnet is on.
 #pragma once
 
+#include <string>
+
+#include "platform/dos/doscalls.h"
+
 // Appends one entry around text; window thread.
 void LogNote(const char* text);
+
+// The whole entry for text at the given time: separator, time stamp
+// (year/month/day hour:minute:second.hundredths), the text, separator.
+std::string NoteLogEntry(const DATETIME& time, const char* text);

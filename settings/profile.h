@@ -5,8 +5,8 @@
 #include <cstddef>
 
 // Result codes of ProfileRead and ProfileWrite.
-constexpr int PROFILE_FOUND = 0;      // Read: found. Write: done in place or file created.
-constexpr int PROFILE_NO_FILE = 1;    // Read: the file cannot be opened.
+constexpr int PROFILE_FOUND = 0;    // Read: found. Write: done in place or file created.
+constexpr int PROFILE_NO_FILE = 1;  // Read: the file cannot be opened.
 constexpr int PROFILE_NO_SECTION = 2;
 constexpr int PROFILE_NO_KEY = 3;
 

@@ -50,19 +50,26 @@ struct SettingKey {
 extern const SettingKey SettingKeys[SETTING_COUNT];
 
 // The in-memory copy of one setting (empty before the start-up read).
+// Setting 0 has no copy: its value lives in ListenPort, so this is empty.
 std::string SettingValue(int index);
 // Replaces the in-memory copy; a value longer than capacity - 1 bytes is cut.
+// Setting 0 is ignored.
 void SetSettingValue(int index, const std::string& value);
 // Convenience readers over SettingValue.
 bool SettingIsOn(int index);   // ValueIsOn of the copy.
 bool SettingIsOff(int index);  // ValueIsOff of the copy.
 int SettingNumber(int index);  // atoi of the copy.
 
+// The decimal conversion of stored numbers, as atoi does it (leading blanks,
+// an optional sign, digits up to the first non-digit; no digits give 0), but
+// a number beyond the range of int is held at its nearest end.
+int DecimalValue(const char* text);
+
 // Reads every setting from the profile into the copies, in the start-up
 // order, decoding "AutoText"; then reads "Socket" (default PortText) into
 // ListenPort. Main thread, while the main window is created.
 void ReadAllSettings();
-// Empties every copy (tests).
+// Empties every copy, the version text and ListenPort (tests).
 void ClearAllSettings();
 
 // "AutoText" line-end coding: CR <-> "~", LF <-> "^".

@@ -1,0 +1,100 @@
+// The debug log: one time-stamped line per call, from any thread.
+//
+// The file is opened and closed around every line with the deny-write share
+// mode, which keeps the lines of different threads and copies apart. The
+// line count and the deletion flag are shared by every thread, so they are
+// atomics; the deletion itself runs once per run, and a line of another
+// thread waits for it rather than being written into the file about to go.
+#include "settings/debug_log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+#include "settings/log_file.h"
+#include "settings/settings.h"
+#include "settings/startup_values.h"
+
+namespace {
+
+constexpr std::uint64_t DEBUG_LINE_LIMIT = 10000;
+constexpr const char* DEBUG_FILE_NAME = "JOTNET2.DBG";
+// "hh:mm:ss.hh " + 200 bytes + CR LF, and the terminator.
+constexpr std::size_t DEBUG_LINE_CAPACITY = 12 + 200 + 2 + 1;
+
+std::atomic<std::uint64_t> DebugLineCount{0};
+std::atomic<bool> DebugFileDeleted{false};
+std::mutex DebugDeletion;
+
+// Deletes the previous run's file before the first line of this run.
+void DeletePreviousRunOnce(const std::string& path) {
+  if (DebugFileDeleted.load(std::memory_order_acquire)) {
+    return;
+  }
+  std::lock_guard guard(DebugDeletion);
+  if (!DebugFileDeleted.load(std::memory_order_relaxed)) {
+    DosDelete(path.c_str());
+    DebugFileDeleted.store(true, std::memory_order_release);
+  }
+}
+
+}  // namespace
+
+std::string DebugLineText(const DATETIME& time, const char* text) {
+  char line[DEBUG_LINE_CAPACITY];
+  const int length =
+      std::snprintf(line, sizeof line, "%02d:%02d:%02d.%02d %-.200s\r\n", time.hours, time.minutes,
+                    time.seconds, time.hundredths, text == nullptr ? "" : text);
+  if (length < 0) {
+    return {};
+  }
+  return std::string(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+}
+
+void WriteDebugLine(const char* text) {
+  if (SettingIsOff(SET_DEBUG_LOG)) {
+    return;
+  }
+  if (DebugLineCount.fetch_add(1) + 1 > DEBUG_LINE_LIMIT) {
+    return;
+  }
+  const std::string path = ProgramDir() + DEBUG_FILE_NAME;
+  DeletePreviousRunOnce(path);
+  ShareFile file;
+  if (!OpenLogFile(path, &file)) {
+    return;
+  }
+  DATETIME now;
+  DosGetDateTime(&now);
+  const std::string line = DebugLineText(now, text);
+  file.Append(line.data(), line.size());
+}
+
+void WriteDebugLineF(const char* format, ...) {
+  if (SettingIsOff(SET_DEBUG_LOG)) {
+    return;
+  }
+  va_list arguments;
+  va_start(arguments, format);
+  va_list measure;
+  va_copy(measure, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    text.resize(static_cast<std::size_t>(length));
+  }
+  va_end(arguments);
+  WriteDebugLine(text.c_str());
+}
+
+void ResetDebugLogState() {
+  std::lock_guard guard(DebugDeletion);
+  DebugLineCount.store(0);
+  DebugFileDeleted.store(false);
+}

@@ -1,0 +1,46 @@
+// The note log: framed, time-stamped entries that grow from run to run.
+#include "settings/note_log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "settings/debug_log.h"
+#include "settings/log_file.h"
+#include "settings/settings.h"
+#include "settings/startup_values.h"
+
+namespace {
+
+constexpr const char* NOTE_FILE_NAME = "JOTNET2.LOG";
+constexpr const char* SEPARATOR = "===========================================\r\n";
+
+}  // namespace
+
+std::string NoteLogEntry(const DATETIME& time, const char* text) {
+  char stamp[64];
+  const int length =
+      std::snprintf(stamp, sizeof stamp, "%d/%02d/%d %02d:%02d:%02d.%02d\r\n", time.year,
+                    time.month, time.day, time.hours, time.minutes, time.seconds, time.hundredths);
+  std::string entry(SEPARATOR);
+  if (length > 0) {
+    entry.append(stamp, std::min(static_cast<std::size_t>(length), sizeof stamp - 1));
+  }
+  entry.append(text == nullptr ? "" : text).append(SEPARATOR);
+  return entry;
+}
+
+void LogNote(const char* text) {
+  WriteDebugLine("Logging Jotnet ----");
+  if (SettingIsOff(SET_LOG_JOTNET)) {
+    return;
+  }
+  ShareFile file;
+  if (!OpenLogFile(ProgramDir() + NOTE_FILE_NAME, &file)) {
+    WriteDebugLine("Error Opening JotnetLog");
+    return;
+  }
+  DATETIME now;
+  DosGetDateTime(&now);
+  const std::string entry = NoteLogEntry(now, text);
+  file.Append(entry.data(), entry.size());
+}

@@ -1,0 +1,35 @@
+// The rules of the profile file's format, applied to its bytes in memory.
+//
+// ProfileRead and ProfileWrite (profile.h) lock the file, read it whole,
+// apply these and write the result back; the fuzz target and the tests use
+// them directly. A line is everything up to and including its line feed (the
+// last line may have none); a carriage return before the line feed belongs to
+// the line end. Lines are never split, however long they are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The bracketed header text of a section: the name unchanged when it begins
+// with "[", otherwise "[" + name + "]".
+std::string ProfileHeaderText(std::string_view section);
+
+// Looks key up in section. Returns PROFILE_FOUND with the value (the line
+// end not included, nothing trimmed), PROFILE_NO_SECTION or PROFILE_NO_KEY.
+int FindProfileValue(std::string_view content, std::string_view section, std::string_view key,
+                     std::string* value);
+
+// Whether ProfileWrite accepts these texts: none may hold a line end (it
+// would split the line and plant lines of its own), a key may neither
+// begin with a space, "[" or ";" nor hold "=" (the line could never be read
+// back), and an empty key comes only with an empty value (section removal).
+bool ProfileUpdateIsValid(std::string_view section, std::string_view key, std::string_view value);
+
+// Sets key to value in section, removes the key (empty value) or the whole
+// section (empty key and value). Leaves the new file text in updated and
+// returns PROFILE_FOUND (done in place), PROFILE_NO_SECTION or
+// PROFILE_NO_KEY (the section ran to the end of the text). The texts must
+// pass ProfileUpdateIsValid.
+int UpdateProfileText(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value, std::string* updated);
