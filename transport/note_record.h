@@ -24,6 +24,26 @@ inline std::size_t NoteRecordTextRoom(std::size_t size) {
   return size > offsetof(NoteRecord, text) ? size - offsetof(NoteRecord, text) : 0;
 }
 
+// The text of a record, addressed without going through the one-byte array.
+inline char* NoteRecordText(NoteRecord* record) {
+  return reinterpret_cast<char*>(record) + offsetof(NoteRecord, text);
+}
+inline const char* NoteRecordText(const NoteRecord* record) {
+  return reinterpret_cast<const char*>(record) + offsetof(NoteRecord, text);
+}
+
+// The record sizes: the text bytes plus these, as every record has been sized.
+constexpr std::size_t RECEIVED_NOTE_EXTRA = 32;  // A received note: bytes read + 32.
+constexpr std::size_t AUTO_REPLY_EXTRA = 28;     // An automatic reply: answer bytes + 28.
+
+// The count of text bytes a record carries (its zero not included): size - 32
+// for both kinds, kept within the record.
+inline std::size_t NoteRecordTextLength(std::size_t size) {
+  std::size_t room = NoteRecordTextRoom(size);
+  std::size_t length = size > RECEIVED_NOTE_EXTRA ? size - RECEIVED_NOTE_EXTRA : 0;
+  return room == 0 ? 0 : (length < room ? length : room - 1);
+}
+
 // A send request and a quoted note share this layout: Len is the size of the
 // whole block, 12 + text length + 1 as the wire of the queue counts it.
 struct SendRequest {

@@ -13,6 +13,12 @@ constexpr ULONG REQ_CLOSE_WORKER = 1001;
 constexpr char FIELD_SEPARATOR = '\xFF';
 constexpr std::size_t MESSAGE_HEAP_SIZE = 262144;
 
+// Results of QueueNote and SendToThread besides 0, the queue's own codes
+// and 0xFFFF (no slot or no queue).
+constexpr USHORT QUEUE_NO_RECIPIENT = 0xFFFE;   // The list names nobody; nothing queued.
+constexpr USHORT QUEUE_TEXT_TOO_LONG = 0xFFFD;  // The request text would not fit its buffer.
+constexpr USHORT QUEUE_NO_MEMORY = ERROR_NOT_ENOUGH_MEMORY;  // No room for the request record.
+
 // The heap for records between threads and windows; null until the first
 // slot is claimed.
 SubHeap* MessageHeap();
@@ -22,7 +28,8 @@ SubHeap* MessageHeap();
 // the table is full.
 ULONG SockInit(ULONG port, HWND window);
 
-// Queues text for every ';'-separated recipient. 0 when queued.
+// Queues text for every ';'-separated recipient (empty pieces name nobody).
+// 0 when every recipient was queued; otherwise the last failing result.
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text);
 USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* text);
 APIRET OpenSendQueue(int slot);

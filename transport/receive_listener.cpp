@@ -1,0 +1,190 @@
+// The receive listener: one connection at a time, each read with a
+// deadline, answered, and its note handed to the slot's window.
+#include "transport/receive_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos/doscalls.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+#include "transport/note_record.h"
+#include "transport/post.h"
+#include "transport/socket_table.h"
+#include "transport/socket_wait.h"
+#include "transport/status.h"
+#include "transport/transport_deadlines.h"
+#include "transport/user_messages.h"
+#include "transport/wire.h"
+
+namespace {
+
+constexpr int LISTEN_BACKLOG = 5;
+// A failed accept (out of descriptors, say) is retried after this pause, so
+// that a lasting failure does not spin the thread.
+constexpr int ACCEPT_RETRY_MS = 50;
+// What is read, at most, of bytes a peer sends beyond its note, so that the
+// close does not reset the connection before the peer has read its answer.
+constexpr std::size_t DRAIN_LIMIT = 65536;
+
+struct Listener {
+  StatusTarget target;
+  ULONG port = 0;
+  int socket = -1;
+  ULONG sequence = 1;
+};
+
+AnswerSettings CurrentAnswerSettings() {
+  AnswerSettings settings;
+  settings.autoReply = SettingIsOn(SET_AUTO_REPLY);
+  if (settings.autoReply) {
+    settings.autoText = SettingValue(SET_AUTO_TEXT);
+    settings.autoName = SettingIsOn(SET_AUTO_NAME);
+    settings.autoVersion = SettingIsOn(SET_AUTO_VERSION);
+    settings.autoTime = SettingIsOn(SET_AUTO_TIME);
+    settings.myName = SettingValue(SET_MY_NAME);
+    settings.versionText = VersionTextValue();
+    DATETIME now;
+    DosGetDateTime(&now);
+    settings.hour = now.hours;
+    settings.minute = now.minutes;
+    settings.second = now.seconds;
+  }
+  return settings;
+}
+
+// Creates, binds and opens the listening socket; false after reporting a
+// failure.
+bool SetUp(Listener& listener) {
+  listener.socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener.socket < 0) {
+    WriteDebugLineF("Socket RC=%d", listener.socket);
+    UserStatus(listener.target, ST_NO_LISTEN_SOCKET, static_cast<ULONG>(listener.socket));
+    return false;
+  }
+  WriteDebugLineF("Receive Socket handle = %d", listener.socket);
+  // Without this, connections this copy closed first (every one it serves)
+  // would keep the port from being bound again for a minute after a
+  // restart. It never lets two listeners share a port.
+  int reuse = 1;
+  setsockopt(listener.socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(static_cast<uint16_t>(listener.port));
+  local.sin_addr.s_addr = INADDR_ANY;
+  WriteDebugLineF("Binding <%d> Socket %d [%x] to addr [%x]", listener.socket,
+                  static_cast<int>(listener.port), static_cast<unsigned>(local.sin_port),
+                  static_cast<unsigned>(gethostid()));
+  int result = bind(listener.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
+  if (result != 0) {
+    WriteDebugLineF("Bind RC=%d LastError=%d", result, errno);
+    UserStatus(listener.target, ST_BIND_FAILED, static_cast<ULONG>(result));
+    close(listener.socket);
+    return false;
+  }
+  result = listen(listener.socket, LISTEN_BACKLOG);
+  if (result != 0) {
+    WriteDebugLineF("Listen RC=%d LastError=%d", result, errno);
+    UserStatus(listener.target, ST_LISTEN_FAILED, static_cast<ULONG>(result));
+    close(listener.socket);
+    return false;
+  }
+  return true;
+}
+
+// Waits for the next connection; -1 when the transport stops.
+int NextConnection(const Listener& listener, ULONG* peerAddress) {
+  while (!TransportStopping()) {
+    pollfd fds[2] = {{listener.socket, POLLIN, 0}, {TransportStopDescriptor(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) {
+      continue;
+    }
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    int connection =
+        accept4(listener.socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    if (connection >= 0) {
+      *peerAddress = peer.sin_addr.s_addr;
+      return connection;
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+      pollfd stop = {TransportStopDescriptor(), POLLIN, 0};
+      poll(&stop, 1, ACCEPT_RETRY_MS);
+    }
+  }
+  return -1;
+}
+
+// Half-closes, reads off what the peer still sends (within a bound), closes.
+void CloseConnection(int connection) {
+  shutdown(connection, SHUT_WR);
+  char discard[4096];
+  std::size_t drained = 0;
+  while (drained < DRAIN_LIMIT) {
+    long count = recv(connection, discard, sizeof discard, MSG_DONTWAIT);
+    if (count <= 0) {
+      break;
+    }
+    drained += static_cast<std::size_t>(count);
+  }
+  close(connection);
+}
+
+void Serve(Listener& listener, int connection, ULONG peerAddress) {
+  WriteDebugLineF("Address = %x", static_cast<unsigned>(peerAddress));
+  char received[RECEIVE_CAPACITY + 1] = {};
+  long count = ReadNoteWithin(connection, received, RECEIVE_CAPACITY,
+                              CurrentTransportDeadlines().listenerIdleMs);
+  WriteDebugLineF("Receive Len=%d", static_cast<int>(count));
+  if (count < 0) {
+    close(connection);
+    return;
+  }
+  WriteDebugLine(received);
+  ULONG size = static_cast<ULONG>(count) + RECEIVED_NOTE_EXTRA;
+  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+  if (record == nullptr) {
+    WriteDebugLine("Receive: no room for the note, not answered");
+    close(connection);
+    return;
+  }
+  std::string answer = ComposeAnswer(CurrentAnswerSettings());
+  SendOnce(connection, answer.data(), answer.size());
+  record->self = record;
+  record->size = size;
+  record->peerAddress = peerAddress;
+  record->sequence = listener.sequence++;
+  char* text = NoteRecordText(record);
+  std::memcpy(text, received, static_cast<std::size_t>(count));
+  text[count] = '\0';
+  PostNoteRecord(listener.target.mainWindow, UM_NOTE_RECEIVED, record);
+  CloseConnection(connection);
+}
+
+}  // namespace
+
+void RecvThread(ULONG slotIndex) {
+  SocketSlot& slot = SocketTable[slotIndex];
+  Listener listener;
+  listener.target.mainWindow = slot.window.load();
+  listener.target.requestWindow = listener.target.mainWindow;
+  listener.port = slot.port.load();
+  WriteDebugLineF("Starting Recv Thread! Socket [%ld]", static_cast<long>(listener.port));
+  UserStatus(listener.target, ST_RECV_STARTING, listener.port);
+  if (!SetUp(listener)) {
+    return;
+  }
+  UserStatus(listener.target, ST_RECV_READY, listener.port);
+  ULONG peerAddress = 0;
+  for (int connection; (connection = NextConnection(listener, &peerAddress)) >= 0;) {
+    Serve(listener, connection, peerAddress);
+  }
+  close(listener.socket);
+}

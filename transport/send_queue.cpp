@@ -1,0 +1,139 @@
+// Handing notes to the send workers: one request per recipient, written to
+// the queue of an idle worker if one comes free within two short pauses,
+// else to the next worker in turn.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+#include "transport/note_record.h"
+#include "transport/request_text.h"
+#include "transport/socket_table.h"
+
+namespace {
+
+constexpr USHORT NO_QUEUE = 0xFFFF;
+constexpr ULONG REQUEST_PRIORITY = 7;
+constexpr ULONG PAUSE_MS = 100;
+constexpr int ROUND_ROBIN_PASS = 2;
+
+std::vector<std::string_view> SplitRecipients(std::string_view list) {
+  std::vector<std::string_view> pieces;
+  while (!list.empty()) {
+    std::size_t end = list.find(';');
+    std::string_view piece = list.substr(0, end);
+    if (!piece.empty()) {
+      pieces.push_back(piece);
+    }
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+  }
+  return pieces;
+}
+
+int ChooseSlot() {
+  for (int pass = 0;; ++pass) {
+    int count = SlotCount.load();
+    if (count == 1) {
+      return 0;
+    }
+    for (int slot = 0; slot < count; ++slot) {
+      if (SocketTable[slot].workerIdle.load() == 1) {
+        return slot;
+      }
+    }
+    if (pass == ROUND_ROBIN_PASS) {
+      int slot = NextSlot.load();
+      NextSlot.store(slot + 1 >= count ? 0 : slot + 1);
+      return slot;
+    }
+    DosSleep(PAUSE_MS);
+  }
+}
+
+}  // namespace
+
+USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text) {
+  std::string name = SettingValue(SET_MY_NAME);
+  std::string_view note = text != nullptr ? text : "";
+  std::vector<std::string_view> pieces = SplitRecipients(recipients != nullptr ? recipients : "");
+  if (pieces.empty()) {
+    return QUEUE_NO_RECIPIENT;
+  }
+  USHORT result = NO_ERROR;
+  for (std::string_view recipient : pieces) {
+    std::string request;
+    USHORT sent = QUEUE_TEXT_TOO_LONG;
+    if (ComposeRequestText(port, recipient, name, note, &request)) {
+      sent = SendToThread(static_cast<ULONG>(ListenPort.load()), window, request.size(),
+                          request.c_str());
+    } else {
+      WriteDebugLine("COMMS:Request text too long, not queued");
+    }
+    if (sent != NO_ERROR) {
+      result = sent;
+    }
+  }
+  return result;
+}
+
+USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* text) {
+  if (text == nullptr || length + 1 > REQUEST_TEXT_BUFFER) {
+    return QUEUE_TEXT_TOO_LONG;
+  }
+  if (SlotCount.load() == 0) {
+    return NO_QUEUE;
+  }
+  int slot = ChooseSlot();
+  SocketSlot& entry = SocketTable[slot];
+  if (entry.queueHandle.load() == 0) {
+    OpenSendQueue(slot);
+    if (entry.queueHandle.load() == 0) {
+      return NO_QUEUE;
+    }
+  }
+  ULONG size = static_cast<ULONG>(SEND_REQUEST_HEADER + length + 1);
+  auto* record = static_cast<SendRequest*>(SubHeapAlloc(MessageHeap(), size));
+  WriteDebugLineF("COMMS:Sending Msg:Port=%d, Len=%ld, Data=%ld, MQ=%d, Thread=%d",
+                  static_cast<int>(port), static_cast<long>(size),
+                  static_cast<long>(reinterpret_cast<std::intptr_t>(text)),
+                  static_cast<int>(reinterpret_cast<std::intptr_t>(record)), slot);
+  WriteDebugLine(text);
+  if (record == nullptr) {
+    return QUEUE_NO_MEMORY;
+  }
+  record->Req = 1;
+  record->Set = 0;
+  record->Len = static_cast<USHORT>(size);
+  record->hwnd = window;
+  char* data = reinterpret_cast<char*>(record) + SEND_REQUEST_HEADER;
+  std::memcpy(data, text, length);
+  data[length] = '\0';
+  entry.workerIdle.store(0);
+  APIRET written =
+      DosWriteQueue(entry.queueHandle.load(), REQ_SEND_NOTE, size, record, REQUEST_PRIORITY);
+  WriteDebugLineF("DosWriteQueue RC=%d", static_cast<int>(written));
+  if (written != NO_ERROR) {
+    SubHeapFree(MessageHeap(), record, size);
+  }
+  DosSleep(PAUSE_MS);
+  return static_cast<USHORT>(written);
+}
+
+APIRET OpenSendQueue(int slot) {
+  char name[64];
+  SlotQueueName(slot, name, sizeof name);
+  WriteDebugLine(name);
+  PID owner = 0;
+  HQUEUE queue = 0;
+  APIRET result = DosOpenQueue(&owner, &queue, name);
+  if (result == NO_ERROR) {
+    SocketTable[slot].queueOwnerPid.store(owner);
+    SocketTable[slot].queueHandle.store(queue);
+  }
+  WriteDebugLineF("Open Queue RC=%ld, Queue Handle=%ld", static_cast<long>(result),
+                  static_cast<long>(queue));
+  return result;
+}

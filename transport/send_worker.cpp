@@ -1,0 +1,253 @@
+// The send worker: one request at a time from the slot's queue, each a note
+// delivered to one recipient over its own connection.
+#include "transport/send_worker.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "settings/debug_log.h"
+#include "transport/note_record.h"
+#include "transport/post.h"
+#include "transport/request_text.h"
+#include "transport/socket_table.h"
+#include "transport/socket_wait.h"
+#include "transport/transport_deadlines.h"
+#include "transport/user_messages.h"
+#include "transport/wire.h"
+
+namespace {
+
+// The value ST_HOST_NOT_FOUND carries: no address, shown as 255.255.255.255.
+constexpr ULONG UNRESOLVED_ADDRESS = 0xFFFFFFFF;
+
+// The request just read, checked: a record of the size the queue says, whose
+// text ends with its zero inside the record.
+const SendRequest* CheckedRequest(const WorkerContext& context) {
+  if (context.data == nullptr || context.dataLength < SEND_REQUEST_HEADER + 1) {
+    return nullptr;
+  }
+  const auto* record = static_cast<const SendRequest*>(context.data);
+  const char* text = reinterpret_cast<const char*>(record) + SEND_REQUEST_HEADER;
+  if (record->Len != context.dataLength ||
+      std::memchr(text, '\0', context.dataLength - SEND_REQUEST_HEADER) == nullptr) {
+    return nullptr;
+  }
+  return record;
+}
+
+const char* RequestText(const SendRequest* record) {
+  return reinterpret_cast<const char*>(record) + SEND_REQUEST_HEADER;
+}
+
+void FreeRequest(WorkerContext& context) {
+  if (context.data != nullptr) {
+    SubHeapFree(MessageHeap(), context.data, context.dataLength);
+  }
+  context.data = nullptr;
+}
+
+void WriteField(std::string_view field) {
+  WriteDebugLine(std::string(field).c_str());
+}
+
+// The recipient as a dotted address, else by name; UNRESOLVED_ADDRESS when neither.
+ULONG Resolve(std::string_view recipient) {
+  std::string host(recipient);
+  in_addr_t address = inet_addr(host.c_str());
+  if (address != INADDR_NONE) {
+    return address;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    return UNRESOLVED_ADDRESS;
+  }
+  address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  freeaddrinfo(found);
+  return address;
+}
+
+// Hands the automatic-reply body to the main window in a NoteRecord.
+void HandOverReply(WorkerContext& context, std::string_view body, ULONG address) {
+  ULONG size = static_cast<ULONG>(body.size() + 4 + AUTO_REPLY_EXTRA);
+  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+  if (record == nullptr) {
+    return;
+  }
+  record->self = record;
+  record->size = size;
+  record->peerAddress = address;
+  record->sequence = context.replySequence++;
+  char* text = NoteRecordText(record);
+  std::memcpy(text, body.data(), body.size());
+  text[body.size()] = '\0';
+  PostNoteRecord(context.target.mainWindow, UM_AUTOREPLY_RECEIVED, record);
+}
+
+// Connects, sends the message, reads the answer; the socket is closed after.
+void Deliver(WorkerContext& context, ULONG address, unsigned short port,
+             const std::string& message) {
+  context.socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (context.socket < 0) {
+    UserStatus(context.target, ST_NO_SOCKET, static_cast<ULONG>(context.slot));
+    return;
+  }
+  TransportDeadlines deadlines = CurrentTransportDeadlines();
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(port);
+  peer.sin_addr.s_addr = address;
+  if (ConnectWithin(context.socket, peer, deadlines.connectMs) != 0) {
+    UserStatus(context.target, ST_CONNECT_FAILED, address);
+  } else {
+    WriteDebugLine(message.c_str());
+    UserStatus(context.target, ST_CONNECTED, address);
+    long sent = SendOnce(context.socket, message.data(), message.size());
+    if (sent != static_cast<long>(message.size())) {
+      UserStatus(context.target, ST_SEND_FAILED, address);
+    } else {
+      char answer[ANSWER_CAPACITY + 1] = {};
+      long count = ReadAnswerWithin(context.socket, answer, ANSWER_CAPACITY, deadlines.answerMs);
+      WriteDebugLineF("nchars=%d, [%-.256s]", static_cast<int>(count), answer);
+      AnswerReading reading =
+          ReadAnswer(std::string_view(answer, count > 0 ? static_cast<std::size_t>(count) : 0));
+      if (!reading.delivered) {
+        UserStatus(context.target, ST_NOT_SENT, address);
+      } else {
+        UserStatus(context.target, ST_SENT, static_cast<ULONG>(message.size()));
+        if (!reading.body.empty()) {
+          HandOverReply(context, reading.body, address);
+        }
+      }
+    }
+  }
+  close(context.socket);
+  context.socket = -1;
+}
+
+void CarryOut(WorkerContext& context, const SendRequest* record) {
+  WriteDebugLine("Message Queued...");
+  UserStatus(context.target, ST_QUEUED, context.slotPort);
+  const char* text = RequestText(record);
+  WriteDebugLine(text);
+  if (TransportStopping()) {
+    WriteDebugLine("ProcessQUE:Transport stopping, request dropped");
+    return;
+  }
+  RequestFields fields;
+  if (!CutRequestFields(text, &fields)) {
+    WriteDebugLine("ProcessQUE:Request text has fewer than three separators, refused");
+    UserStatus(context.target, ST_NOT_SENT, UNRESOLVED_ADDRESS);
+    return;
+  }
+  WriteField(fields.port);
+  WriteField(fields.recipient);
+  WriteField(fields.name);
+  WriteField(fields.note);
+  ULONG address = Resolve(fields.recipient);
+  if (address == UNRESOLVED_ADDRESS) {
+    UserStatus(context.target, ST_HOST_NOT_FOUND, UNRESOLVED_ADDRESS);
+    return;
+  }
+  std::string message;
+  if (!ComposeNoteMessage(fields.name, fields.note, &message)) {
+    WriteDebugLine("ProcessQUE:Note message longer than 4095 bytes, refused");
+    UserStatus(context.target, ST_SEND_FAILED, address);
+    return;
+  }
+  Deliver(context, address, RequestPort(fields.port), message);
+}
+
+// Ends the worker for good: both queue handles closed, the slot told.
+void CloseDown(WorkerContext& context) {
+  SocketSlot& slot = SocketTable[context.slot];
+  HQUEUE writer = slot.queueHandle.exchange(0);
+  WriteDebugLineF("DosCloseQue [que] RC=%d", static_cast<int>(DosCloseQueue(writer)));
+  WriteDebugLineF("DosCloseQue [RQueue] RC=%d", static_cast<int>(DosCloseQueue(context.queue)));
+  context.queue = 0;
+  slot.sendTid.store(0);
+  WriteDebugLine("Exiting thread!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+  UserStatus(context.target, ST_WORKER_CLOSED, static_cast<ULONG>(context.slot));
+}
+
+}  // namespace
+
+WorkerStep ProcessQue(WorkerContext& context) {
+  SocketSlot& slot = SocketTable[context.slot];
+  APIRET read = DosReadQueue(context.queue, &context.request, &context.dataLength, &context.data, 0,
+                             DCWW_WAIT, &context.priority, context.event);
+  if (read != NO_ERROR) {
+    WriteDebugLineF("ProcessQUE:DosReadQueue RC=%d, worker ends", static_cast<int>(read));
+    context.data = nullptr;
+    CloseDown(context);
+    return WorkerStep::End;
+  }
+  slot.workerIdle.store(0);
+  const SendRequest* record = CheckedRequest(context);
+  if (record != nullptr) {
+    ULONG firstBytes = 0;
+    std::memcpy(&firstBytes, RequestText(record),
+                std::min<std::size_t>(sizeof firstBytes, record->Len - SEND_REQUEST_HEADER));
+    WriteDebugLineF("ProcessQUE:Req=%ld, Set=%d, hwnd=%ld, Len=%ld, Data=%ld",
+                    static_cast<long>(record->Req), static_cast<int>(record->Set),
+                    static_cast<long>(record->hwnd), static_cast<long>(record->Len),
+                    static_cast<long>(firstBytes));
+    context.target.requestWindow = record->hwnd;
+  }
+  if (context.request.ulData == REQ_CLOSE_WORKER) {
+    FreeRequest(context);
+    CloseDown(context);
+    return WorkerStep::End;
+  }
+  if (context.request.ulData == REQ_SEND_NOTE && record != nullptr) {
+    CarryOut(context, record);
+  } else if (context.request.ulData == REQ_SEND_NOTE) {
+    WriteDebugLine("ProcessQUE:Malformed send request, refused");
+  }
+  FreeRequest(context);
+  return WorkerStep::Continue;
+}
+
+void SendThread(ULONG slotIndex) {
+  SocketSlot& slot = SocketTable[slotIndex];
+  WorkerContext context;
+  context.slot = static_cast<int>(slotIndex);
+  context.target.mainWindow = slot.window.load();
+  context.target.requestWindow = context.target.mainWindow;
+  context.slotPort = slot.port.load();
+  slot.workerIdle.store(0);
+  WriteDebugLineF("Starting Sending Thread! Socket [%ld] ix=%d",
+                  static_cast<long>(context.slotPort), context.slot);
+  UserStatus(context.target, ST_SEND_STARTING, context.slotPort);
+  char name[64];
+  SlotQueueName(context.slot, name, sizeof name);
+  APIRET created = DosCreateQueue(&context.queue, QUE_PRIORITY, name);
+  WriteDebugLineF("SendTHREAD:Created Queue for READ \\QUEUES\\0JOTNET\\JOTNET%ld.QUE RC=%d",
+                  static_cast<long>(slotIndex), static_cast<int>(created));
+  if (created != NO_ERROR) {
+    context.queue = 0;
+    CloseDown(context);
+    slot.workerEnded.store(true);
+    return;
+  }
+  DosCreateEventSem(nullptr, &context.event, 0, 0);
+  UserStatus(context.target, ST_SEND_READY, context.slotPort);
+  for (;;) {
+    slot.workerIdle.store(1);
+    UserStatus(context.target, ST_CLEAR, static_cast<ULONG>(context.slot));
+    if (ProcessQue(context) == WorkerStep::End) {
+      break;
+    }
+  }
+  DosCloseEventSem(context.event);
+  slot.workerEnded.store(true);
+}

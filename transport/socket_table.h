@@ -1,0 +1,39 @@
+// The slot table shared by the window thread and the transport threads.
+// Every field that more than one thread touches is an atomic.
+#pragma once
+
+#include <atomic>
+
+#include "platform/types.h"
+#include "transport/slots.h"
+
+struct SocketSlot {
+  std::atomic<TID> sendTid{0};
+  std::atomic<ULONG> workerIdle{0};
+  std::atomic<TID> recvTid{0};
+  std::atomic<PID> queueOwnerPid{0};
+  std::atomic<HWND> window{0};
+  std::atomic<HQUEUE> queueHandle{0};
+  std::atomic<ULONG> port{0};
+  // The worker's thread, kept for the join at stop even after the worker
+  // has cleared sendTid on a close request.
+  std::atomic<TID> workerThread{0};
+  // Set by the send worker when its thread is about to end, however it ends.
+  std::atomic<bool> workerEnded{false};
+};
+
+extern SocketSlot SocketTable[SLOT_COUNT];
+// Touched by the window thread only; atomics so that tests on other threads
+// may read them.
+extern std::atomic<int> SlotCount;
+extern std::atomic<int> NextSlot;
+
+// "\QUEUES\0JOTNET\JOTNET%ld.QUE" for a slot index, into buffer.
+void SlotQueueName(int slot, char* buffer, std::size_t capacity);
+
+// Set while StopTransport runs: workers then drop the requests still queued
+// and the listeners stop serving.
+bool TransportStopping();
+// A descriptor that becomes readable when StopTransport begins; every wait
+// of a transport thread on a socket also waits on it.
+int TransportStopDescriptor();

@@ -1,0 +1,146 @@
+// Deadline-bounded socket calls over poll, each also woken by the stop.
+#include "transport/socket_wait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+
+#include "transport/socket_table.h"
+#include "transport/wire.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Wait { Ready, TimedOut, Failed };
+
+// Waits for events on socket until deadline; the stop counts as a failure.
+Wait WaitFor(int socket, short events, Clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      return Wait::TimedOut;
+    }
+    pollfd fds[2] = {{socket, events, 0}, {TransportStopDescriptor(), POLLIN, 0}};
+    int ready = poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return Wait::Failed;
+    }
+    if (fds[1].revents != 0) {
+      return Wait::Failed;
+    }
+    if (fds[0].revents != 0) {
+      return Wait::Ready;
+    }
+  }
+}
+
+bool SetBlocking(int socket, bool blocking) {
+  int flags = fcntl(socket, F_GETFL, 0);
+  if (flags < 0) {
+    return false;
+  }
+  flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+  return fcntl(socket, F_SETFL, flags) == 0;
+}
+
+// One recv that does not block; 0 means the peer closed, -1 with EAGAIN
+// means nothing is there after all.
+long ReadSome(int socket, char* buffer, std::size_t room) {
+  long count;
+  do {
+    count = recv(socket, buffer, room, MSG_DONTWAIT);
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
+}  // namespace
+
+int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
+  if (!SetBlocking(socket, false)) {
+    return -1;
+  }
+  int result = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (result != 0 && errno == EINPROGRESS) {
+    Wait waited = WaitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs));
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (waited == Wait::Ready && getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+        error == 0) {
+      result = 0;
+    }
+  }
+  if (!SetBlocking(socket, true)) {
+    return -1;
+  }
+  return result == 0 ? 0 : -1;
+}
+
+long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs) {
+  std::size_t received = 0;
+  while (received < capacity) {
+    Wait waited = WaitFor(socket, POLLIN, Clock::now() + std::chrono::milliseconds(idleMs));
+    if (waited == Wait::Failed) {
+      return -1;
+    }
+    if (waited == Wait::TimedOut) {
+      break;
+    }
+    long count = ReadSome(socket, buffer + received, capacity - received);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    }
+    if (count < 0) {
+      return -1;
+    }
+    if (count == 0) {
+      return static_cast<long>(received);
+    }
+    received += static_cast<std::size_t>(count);
+    if (NoteMessageComplete(std::string_view(buffer, received))) {
+      break;
+    }
+  }
+  return received == 0 ? -1 : static_cast<long>(received);
+}
+
+long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::size_t received = 0;
+  while (received < capacity) {
+    Wait waited = WaitFor(socket, POLLIN, deadline);
+    if (waited != Wait::Ready) {
+      break;
+    }
+    long count = ReadSome(socket, buffer + received, capacity - received);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    }
+    if (count <= 0) {
+      if (count < 0 && received == 0) {
+        return -1;
+      }
+      break;
+    }
+    received += static_cast<std::size_t>(count);
+  }
+  if (received == 0) {
+    return 0;
+  }
+  return static_cast<long>(received);
+}
+
+long SendOnce(int socket, const char* data, std::size_t length) {
+  long sent;
+  do {
+    sent = send(socket, data, length, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  return sent;
+}

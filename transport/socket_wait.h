@@ -1,0 +1,26 @@
+// Socket calls with deadlines. Each wait also ends when StopTransport
+// begins, so no transport thread is held by a peer at shutdown.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+
+// Connects socket to address within timeoutMs. 0 on success, -1 on failure,
+// time-out or stop; the socket is left blocking.
+int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs);
+
+// Reads a note message into buffer until it is complete by its length
+// fields, capacity bytes have arrived, the peer closes, or no byte has come
+// for idleMs. The count read; -1 when the read failed, when the stop began,
+// or when the deadline passed before any byte came.
+long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs);
+
+// Reads an answer into buffer until the peer closes or capacity bytes have
+// arrived, for at most timeoutMs in all. The count read (what had come when
+// the deadline passed); 0 when nothing came, -1 when the read failed first.
+long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs);
+
+// Sends all of length bytes with one call, never raising SIGPIPE. The count
+// the call accepted, or -1.
+long SendOnce(int socket, const char* data, std::size_t length);

@@ -1,0 +1,12 @@
+// How long the transport waits on a peer. The defaults serve the program;
+// tests shorten them so that a silent peer does not take real seconds.
+#pragma once
+
+struct TransportDeadlines {
+  int listenerIdleMs = 5000;  // No byte from a connected peer for this long ends its read.
+  int connectMs = 10000;      // A connect that has not completed by then fails.
+  int answerMs = 30000;       // The whole wait for the receiver's answer.
+};
+
+TransportDeadlines CurrentTransportDeadlines();
+void SetTransportDeadlines(const TransportDeadlines& deadlines);
