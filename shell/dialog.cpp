@@ -1,1 +1,100 @@
 #include "shell/dialog.h"
+
+#include <cstdlib>
+
+WindowRecord* SharedWindowRecord = nullptr;
+std::atomic<HWND> MainWindowHandle{0};
+
+namespace {
+
+// Creation set-up: keep the record, place the window where the shell would
+// put a new one (kept on the screen at the top and right only), give it its
+// icon.
+void SetUpNewDialog(HWND hwnd, WindowRecord* record) {
+  WinSetWindowPtr(hwnd, QWL_USER, record);
+  if (record != nullptr) {
+    record->windowData = nullptr;
+  }
+
+  RECTL rect;
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG width = rect.xRight - rect.xLeft;
+  const LONG height = rect.yTop - rect.yBottom;
+
+  SWP suggested;
+  WinQueryTaskSizePos(0, 0, &suggested);
+  LONG x = suggested.x;
+  LONG y = suggested.y;
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  if (y + height > screenHeight) {
+    y = screenHeight - height;
+  }
+  if (x + width > screenWidth) {
+    x = screenWidth - width;
+  }
+  WinSetWindowPos(hwnd, 0, x, y, width, height, SWP_MOVE | SWP_SIZE);
+
+  HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, WinQueryWindowUShort(hwnd, QWS_ID));
+  if (icon == 0) {
+    icon = WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, 0);
+  }
+  WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(icon), MPVOID);
+}
+
+void ReleaseRecord(HWND hwnd) {
+  auto* record = static_cast<WindowRecord*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (record == nullptr) {
+    return;
+  }
+  std::free(record->windowData);
+  if (record == SharedWindowRecord) {
+    // Nobody may read the help instance through a released record.
+    SharedWindowRecord = nullptr;
+  }
+  std::free(record);
+  WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+}
+
+}  // namespace
+
+HWND OpenDialog(ULONG templateId, PFNWP procedure, HWND owner, WindowRecord* record,
+                DialogForm form) {
+  if (owner != 0 && WinQueryWindowUShort(owner, QWS_ID) == FID_CLIENT) {
+    owner = WinQueryWindow(owner, QW_PARENT);
+  }
+  if (form == DialogForm::Page) {
+    return WinLoadDlg(owner, owner, procedure, NULLHANDLE, templateId, record);
+  }
+  const HWND hwnd = WinLoadDlg(HWND_DESKTOP, owner, procedure, NULLHANDLE, templateId, record);
+  WinShowWindow(hwnd, 1);
+  return hwnd;
+}
+
+MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      SetUpNewDialog(hwnd, static_cast<WindowRecord*>(PVOIDFROMMP(mp2)));
+      break;
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, DID_CANCEL);
+      WinDestroyWindow(hwnd);
+      break;
+    case WM_DESTROY:
+      ReleaseRecord(hwnd);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord) {
+  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(swpRecord));
+  const bool minimized = swp != nullptr && (swp->fl & SWP_MINIMIZE) != 0;
+  WinShowWindow(WinWindowFromID(hwnd, controlId), minimized ? 0 : 1);
+}
+
+HWND ProgramHelpInstance() {
+  return SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
+}

@@ -2,15 +2,28 @@
 // it is opened, and the common handler every dialog procedure calls.
 #pragma once
 
+#include <atomic>
+
 #include "platform/win/pmwin.h"
 
 struct WindowRecord {
   void* windowData;    // Reserved for CommonDialogHandler; 0 at creation.
-  HWND helpInstance;   // The program's help instance, 0 without help.
+  HWND helpInstance;   // WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
+// control while the position record (mp2) minimises the window, shows it
+// otherwise.
+void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
+
+// The program's help instance, 0 without help.
 };
 
-// Made by start-up for the main window; holds the help instance.
+// Made by start-up for the main window; holds the help instance. It belongs
+// to the main window once handed over, and is null again after the main
+// window released it.
 extern WindowRecord* SharedWindowRecord;
+
+// The main window, 0 before it exists and after it is destroyed. Other
+// windows post to it (the Setup page its UM_RESTORE_WINDOW).
+extern std::atomic<HWND> MainWindowHandle;
 
 enum class DialogForm { TopLevel, Page };
 
@@ -21,6 +34,11 @@ HWND OpenDialog(ULONG templateId, PFNWP procedure, HWND owner, WindowRecord* rec
 // Creation set-up, dismiss-and-destroy on WM_CLOSE, record release on
 // WM_DESTROY. Always returns 0.
 MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
+// control while the position record (mp2) minimises the window, shows it
+// otherwise.
+void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
 
 // The program's help instance, 0 when help is unavailable.
 HWND ProgramHelpInstance();

@@ -1,0 +1,250 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/doscalls.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+#include "shell/dialog.h"
+#include "shell/main_window_forms.h"
+#include "transport/slots.h"
+#include "transport/status.h"
+#include "transport/user_messages.h"
+#include "windows/auto_reply_display.h"
+#include "windows/close_only_dialog.h"
+#include "windows/received_note_window.h"
+
+namespace {
+
+constexpr const char* POSITION_APPLICATION = "Jotnet/2";
+constexpr const char* POSITION_KEY = "WINDOW_POS";
+constexpr const char* NAME_PROMPT =
+    "Your name is not set.  Config screen will be displayed, please set your name.";
+constexpr const char* NAME_PROMPT_TITLE = "Name not Set";
+constexpr ULONG POPUP_FLAGS = PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD;
+// The version text is copied with its terminator into at most this many bytes.
+constexpr LONG VERSION_TEXT_CAPACITY = 32;
+// The status list keeps this many of its newest lines above the top one.
+constexpr LONG STATUS_LINES_IN_VIEW = 5;
+
+// The popup menu's commands and the buttons they stand for.
+struct MenuCommand {
+  ULONG menu;
+  ULONG button;
+};
+constexpr MenuCommand MENU_COMMANDS[] = {
+    {CMD_MENU_SEND, MAIN_SEND},   {CMD_MENU_CONFIG, MAIN_CONFIG}, {CMD_MENU_CLEAR, MAIN_CLEAR},
+    {CMD_MENU_ABOUT, MAIN_ABOUT}, {CMD_MENU_EXIT, MAIN_EXIT},
+};
+
+// The windows that Clear closes, in the order it closes them.
+constexpr ULONG CLEARED_WINDOWS[] = {DLG_RECEIVED_NOTE, DLG_AUTOREPLY_DISPLAY};
+
+bool TransportStarted = false;
+HWND PopupMenu = 0;
+
+void StartTransport(HWND hwnd) {
+  if (TransportStarted) {
+    return;
+  }
+  SockInit(static_cast<ULONG>(ListenPort.load()), hwnd);
+  // Only SLOT_COUNT - 1 additional workers can ever start; asking for more
+  // would only make calls that fail.
+  const int threads = std::min(SettingNumber(SET_THREADS), SLOT_COUNT - 1);
+  for (int i = 1; i <= threads; ++i) {
+    SockInit(static_cast<ULONG>(i), hwnd);
+  }
+  TransportStarted = true;
+}
+
+void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  auto* record = static_cast<WindowRecord*>(PVOIDFROMMP(mp2));
+  if (record == nullptr) {
+    record = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  }
+  CommonDialogHandler(hwnd, WM_INITDLG, mp1, MPFROMP(record));
+  WinAssociateHelpInstance(record != nullptr ? record->helpInstance : 0, hwnd);
+  MainWindowHandle = hwnd;
+
+  char version[VERSION_TEXT_CAPACITY] = {};
+  WinQueryDlgItemText(hwnd, MAIN_VERSION_TEXT, VERSION_TEXT_CAPACITY, version);
+  SetVersionText(version);
+
+  ReadAllSettings();
+  StartTransport(hwnd);
+  TakeUpStoredPlacement(hwnd);
+
+  if (SettingValue(SET_MY_NAME).empty()) {
+    WinMessageBox(HWND_DESKTOP, hwnd, NAME_PROMPT, NAME_PROMPT_TITLE, DLG_MAIN,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(MAIN_CONFIG), MPFROM2SHORT(CMDSRC_OTHER, 0));
+  }
+}
+
+void RunModal(ULONG templateId, PFNWP procedure, HWND owner) {
+  const HWND dialog = OpenDialog(templateId, procedure, owner, nullptr);
+  if (dialog != 0) {
+    WinProcessDlg(dialog);
+  }
+}
+
+void ClearNoteWindows() {
+  for (ULONG id : CLEARED_WINDOWS) {
+    HWND found;
+    do {
+      found = WinWindowFromID(HWND_DESKTOP, id);
+      WriteDebugLineF("hwnd=%d", static_cast<int>(found));
+      if (found != 0) {
+        WinSendMsg(found, WM_CLOSE, MPVOID, MPVOID);
+      }
+    } while (found != 0);
+  }
+}
+
+void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  const ULONG command = SHORT1FROMMP(mp1);
+  for (const MenuCommand& entry : MENU_COMMANDS) {
+    if (entry.menu == command) {
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(entry.button)), mp2);
+      return;
+    }
+  }
+  switch (command) {
+    case MAIN_SEND:
+      RunModal(DLG_SEND_NOTE, CloseOnlyDialogProc, hwnd);
+      break;
+    case MAIN_CONFIG:
+      // The configuration window is not part of this program yet, so the
+      // command opens nothing.
+      break;
+    case MAIN_ABOUT:
+      RunModal(DLG_ABOUT, CloseOnlyDialogProc, hwnd);
+      break;
+    case MAIN_CLEAR:
+      ClearNoteWindows();
+      break;
+    case MAIN_EXIT:
+      WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      break;
+    case CMD_MENU_MAXIMIZE:
+      MaximizeForm(hwnd);
+      break;
+    default:
+      break;
+  }
+}
+
+void Close(HWND hwnd) {
+  WinStoreWindowPos(POSITION_APPLICATION, POSITION_KEY, hwnd);
+  WriteDebugLine("Saving Window Location/Position");
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+}
+
+void ShowPopupMenu(HWND hwnd, MPARAM mp1) {
+  if (PopupMenu == 0) {
+    PopupMenu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, MENU_MAIN_POPUP);
+  }
+  const auto x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  const auto y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  WinPopupMenu(hwnd, hwnd, PopupMenu, x, y, 0, POPUP_FLAGS);
+}
+
+void ShowStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (!SettingIsOn(SET_SEND_STATUS)) {
+    return;
+  }
+  char text[128] = {};
+  StatusText(LONGFROMMP(mp1), LONGFROMMP(mp2), text, sizeof text);
+  if (text[0] != '\0') {
+    WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_INSERTITEM, MPFROMLONG(static_cast<ULONG>(LIT_END)),
+                      MPFROMP(text));
+  }
+  auto count = static_cast<LONG>(
+      WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  if (count > SettingNumber(SET_SEND_LINES)) {
+    WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_DELETEITEM, MPVOID, MPVOID);
+    count = static_cast<LONG>(
+        WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  }
+  WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_SETTOPINDEX,
+                    MPFROMLONG(static_cast<ULONG>(count - STATUS_LINES_IN_VIEW)), MPVOID);
+}
+
+void SoundTone() {
+  if (SettingIsOn(SET_BEEP)) {
+    DosBeep(static_cast<ULONG>(std::max(0, SettingNumber(SET_FREQUENCY))),
+            static_cast<ULONG>(std::max(0, SettingNumber(SET_DURATION))));
+  }
+}
+
+// Opens the window that shows a record and hands the record over. If the
+// window cannot take it, the record is shown the only other way there is:
+// written to the note log, then freed.
+void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
+                    void (*fallback)(MPARAM, MPARAM)) {
+  const HWND window = OpenDialog(templateId, procedure, HWND_DESKTOP, nullptr);
+  if (window != 0 && deactivate) {
+    WinSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
+  }
+  if (window == 0 || !WinPostMsg(window, UM_NOTE_RECEIVED, mp1, mp2)) {
+    WriteDebugLineF("No window for note record, template %u", static_cast<unsigned>(templateId));
+    fallback(mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void ForgetTransportStarted() { TransportStarted = false; }
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      Create(hwnd, mp1, mp2);
+      return 0;
+    case WM_COMMAND:
+      Command(hwnd, mp1, mp2);
+      return 0;
+    case WM_CLOSE:
+      Close(hwnd);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      MainWindowHandle = 0;
+      return 0;
+    case WM_MOVE:
+      FollowMove(hwnd);
+      return 0;
+    case WM_MINMAXFRAME:
+      SwitchForm(hwnd, static_cast<SWP*>(PVOIDFROMMP(mp2)));
+      return 0;
+    case WM_BUTTON1DBLCLK:
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(MAIN_SEND), MPFROM2SHORT(CMDSRC_OTHER, 0));
+      return 0;
+    case WM_BUTTON2DOWN:
+      ShowPopupMenu(hwnd, mp1);
+      return 0;
+    case UM_TRANSPORT_STATUS:
+      ShowStatus(hwnd, mp1, mp2);
+      return 0;
+    case UM_NOTE_RECEIVED:
+      OpenNoteWindow(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, mp1, mp2,
+                     SettingIsOff(SET_POPUP_JOTNET), LogUnshownNote);
+      SoundTone();
+      return 0;
+    case UM_AUTOREPLY_RECEIVED:
+      OpenNoteWindow(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, mp1, mp2, false,
+                     LogUnshownAutoReply);
+      SoundTone();
+      return 0;
+    case UM_RESTORE_WINDOW:
+      ReapplyForm(hwnd);
+      return 0;
+    default:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}

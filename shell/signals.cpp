@@ -1,0 +1,65 @@
+// The signals are never delivered to a handler: they stay blocked in every
+// thread and one small thread takes them with sigwait(), so that posting the
+// close message happens in ordinary thread context rather than inside an
+// asynchronous signal handler.
+#include "shell/signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/win/pmwin.h"
+
+namespace {
+
+std::thread Watcher;
+std::atomic<bool> WatcherStopping{false};
+
+sigset_t TerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
+
+void Watch(HWND window) {
+  const sigset_t signals = TerminationSignals();
+  while (true) {
+    int received = 0;
+    if (sigwait(&signals, &received) != 0) {
+      continue;
+    }
+    if (WatcherStopping.load()) {
+      return;
+    }
+    WinPostMsg(window, WM_CLOSE, MPVOID, MPVOID);
+  }
+}
+
+}  // namespace
+
+void BlockTerminationSignals() {
+  const sigset_t signals = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void StartSignalWatcher(HWND window) {
+  if (Watcher.joinable()) {
+    return;
+  }
+  WatcherStopping = false;
+  Watcher = std::thread(Watch, window);
+}
+
+void StopSignalWatcher() {
+  if (!Watcher.joinable()) {
+    return;
+  }
+  WatcherStopping = true;
+  // Directed at the watcher alone; every other thread keeps it blocked.
+  pthread_kill(Watcher.native_handle(), SIGTERM);
+  Watcher.join();
+}

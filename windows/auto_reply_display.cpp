@@ -1,0 +1,128 @@
+#include "windows/auto_reply_display.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/doscalls.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "settings/note_log.h"
+#include "settings/settings.h"
+#include "shell/dialog.h"
+#include "transport/note_record.h"
+#include "transport/slots.h"
+#include "transport/status.h"
+#include "transport/user_messages.h"
+#include "windows/auto_reply.h"
+#include "windows/note_texts.h"
+
+int AutoReplyCount = 0;
+
+namespace {
+
+constexpr std::size_t HOST_CAPACITY = 2560;
+
+struct ShownAutoReply {
+  std::string host;
+  std::string title;
+  AutoReply reply;
+};
+
+// Composes what the display shows, logs it and gives the record back.
+ShownAutoReply TakeAutoReply(MPARAM mp1, MPARAM mp2) {
+  ShownAutoReply shown;
+  const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
+  if (record == nullptr) {
+    return shown;
+  }
+  std::string log = "< >--- AutoReply\r\n";
+
+  char host[HOST_CAPACITY] = {};
+  HostDisplayName(record->peerAddress, host, sizeof host);
+  shown.host = host;
+  log += shown.host + "\r\n";
+
+  ++AutoReplyCount;
+  shown.title = "AutoReply # " + std::to_string(AutoReplyCount) + " @ " + AsctimeNow();
+  log += shown.title + "\r\n";
+  WriteDebugLine(shown.title.c_str());
+
+  const std::size_t size = std::min<std::size_t>(record->size, mp2);
+  shown.reply = ParseAutoReply(RecordText(record->text, NoteRecordTextRoom(size)));
+  log += shown.reply.infoLog + shown.reply.replyText + "\r\n";
+  LogNote(log.c_str());
+
+  const APIRET rc = SubHeapFree(MessageHeap(), record->self, record->size);
+  WriteDebugLineF("RC from FreeSubMem = %d", static_cast<int>(rc));
+  return shown;
+}
+
+void ShowAutoReply(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (PVOIDFROMMP(mp1) == nullptr) {
+    return;
+  }
+  const ShownAutoReply shown = TakeAutoReply(mp1, mp2);
+  WinSetDlgItemText(hwnd, AUTOREPLY_HOST, shown.host.c_str());
+  WinSetWindowText(hwnd, shown.title.c_str());
+  if (shown.reply.hasReceivedAt) {
+    WinSetDlgItemText(hwnd, AUTOREPLY_TIME, shown.reply.receivedAt.c_str());
+  }
+  if (shown.reply.hasReceivedBy) {
+    WinSetDlgItemText(hwnd, AUTOREPLY_NAME_GROUP, shown.reply.receivedBy.c_str());
+  }
+  if (shown.reply.hasVersion) {
+    WinSetDlgItemText(hwnd, AUTOREPLY_VERSION, shown.reply.jotnetVersion.c_str());
+  }
+  WinSetDlgItemText(hwnd, AUTOREPLY_TEXT, shown.reply.replyText.c_str());
+}
+
+// A ClearAuto of 0 or less keeps the display open until the user closes it.
+void StartClearTimer(HWND hwnd) {
+  const int seconds = SettingNumber(SET_CLEAR_AUTO);
+  if (seconds <= 0) {
+    return;
+  }
+  const std::uint64_t period = std::uint64_t{static_cast<unsigned>(seconds)} * 1000;
+  WinStartTimer(0, hwnd, CLEAR_TIMER_ID,
+                static_cast<ULONG>(std::min<std::uint64_t>(period, 0xFFFFFFFFu)));
+}
+
+}  // namespace
+
+void LogUnshownAutoReply(MPARAM record, MPARAM size) { TakeAutoReply(record, size); }
+
+MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
+      StartClearTimer(hwnd);
+      return 0;
+    case WM_TIMER:
+      WinStopTimer(0, hwnd, CLEAR_TIMER_ID);
+      WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      return 0;
+    case UM_NOTE_RECEIVED:
+      ShowAutoReply(hwnd, mp1, mp2);
+      return 0;
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == AUTOREPLY_CLOSE) {
+        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      }
+      return 0;
+    case WM_CLOSE:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_MINMAXFRAME:
+      ShowUnlessMinimized(hwnd, AUTOREPLY_CLOSE, mp2);
+      return 0;
+    default:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}

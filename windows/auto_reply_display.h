@@ -1,0 +1,17 @@
+// The auto-reply display (template 265): shows an automatic reply that
+// came back with a sent note, with who received it, when and with which
+// version, and closes itself after ClearAuto seconds when that is not 0.
+#pragma once
+
+#include "platform/win/pmwin.h"
+
+// Displays filled so far in this run; each shows its new value.
+extern int AutoReplyCount;
+
+constexpr ULONG CLEAR_TIMER_ID = 100;
+
+MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// For an automatic reply whose display could not be opened: logs it and
+// frees it.
+void LogUnshownAutoReply(MPARAM record, MPARAM size);

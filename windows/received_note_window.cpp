@@ -1,0 +1,179 @@
+#include "windows/received_note_window.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/doscalls.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "shell/dialog.h"
+#include "transport/note_record.h"
+#include "transport/slots.h"
+#include "transport/user_messages.h"
+#include "windows/received_note.h"
+#include "windows/reply_window.h"
+
+namespace {
+
+// The size of the entry field's transfer buffer.
+constexpr ULONG TRANSFER_BUFFER_SIZE = 65535;
+// The host text read back for a reply, terminator included.
+constexpr LONG REPLY_HOST_CAPACITY = 255;
+// A quoted note's Len field is 16 bits wide.
+constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
+constexpr ULONG UNRESOLVED_ADDRESS = 0xFFFFFFFF;
+
+void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (PVOIDFROMMP(mp1) == nullptr) {
+    return;
+  }
+  const ReceivedNote shown = TakeReceivedNote(mp1, mp2);
+  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.name.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.host.c_str());
+  WinSetWindowText(hwnd, shown.title.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_NOTE, shown.note.c_str());
+}
+
+// Opens a reply window addressed to the sender and returns it.
+HWND OpenReply(HWND hwnd, ULONG* address) {
+  const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
+  char host[REPLY_HOST_CAPACITY] = {};
+  WinQueryDlgItemText(hwnd, RECEIVED_HOST, sizeof host, host);
+  *address = ReplyAddress(host);
+  return reply;
+}
+
+// The note's text as a quoted-note record for reply; nullptr when the
+// record could not be made.
+QuotedNoteRecord* QuoteNote(HWND hwnd, HWND reply) {
+  std::size_t length = 0;
+  char* text = ExportEditorText(hwnd, RECEIVED_NOTE, &length);
+  if (text == nullptr) {
+    return nullptr;
+  }
+  length = std::min(length, QUOTED_NOTE_LARGEST - SEND_REQUEST_HEADER - 1);
+  const std::size_t size = SEND_REQUEST_HEADER + length + 1;
+  auto* quoted = static_cast<QuotedNoteRecord*>(
+      MessageHeap() != nullptr ? SubHeapAlloc(MessageHeap(), size) : nullptr);
+  if (quoted != nullptr) {
+    quoted->Req = 1;
+    quoted->Set = 0;
+    quoted->Len = static_cast<USHORT>(size);
+    quoted->hwnd = reply;
+    std::memcpy(quoted->Data, text, length);
+    quoted->Data[length] = '\0';
+  }
+  std::free(text);
+  return quoted;
+}
+
+void Reply(HWND hwnd, bool includeNote) {
+  ULONG address = UNRESOLVED_ADDRESS;
+  const HWND reply = OpenReply(hwnd, &address);
+  QuotedNoteRecord* quoted = includeNote ? QuoteNote(hwnd, reply) : nullptr;
+  WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
+  if (quoted != nullptr && !WinPostMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID)) {
+    SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  }
+}
+
+}  // namespace
+
+void LogUnshownNote(MPARAM record, MPARAM size) { TakeReceivedNote(record, size); }
+
+ULONG ReplyAddress(const char* host) {
+  in_addr dotted{};
+  if (inet_pton(AF_INET, host, &dotted) == 1) {
+    return dotted.s_addr;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+    return UNRESOLVED_ADDRESS;
+  }
+  const ULONG address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  freeaddrinfo(found);
+  return address;
+}
+
+char* ExportEditorText(HWND window, ULONG controlId, std::size_t* length) {
+  *length = 0;
+  const auto total = static_cast<std::size_t>(WinSendDlgItemMsg(
+      window, controlId, MLM_QUERYFORMATTEXTLENGTH, MPVOID, MPFROMLONG(0xFFFFFFFF)));
+  auto* result = static_cast<char*>(std::malloc(total + 1));
+  auto* transfer = static_cast<char*>(std::malloc(TRANSFER_BUFFER_SIZE));
+  if (result == nullptr || transfer == nullptr) {
+    std::free(result);
+    std::free(transfer);
+    return nullptr;
+  }
+  WinSendDlgItemMsg(window, controlId, MLM_SETIMPORTEXPORT, MPFROMP(transfer),
+                    MPFROMLONG(TRANSFER_BUFFER_SIZE));
+  LONG position = 0;
+  std::size_t have = 0;
+  while (have < total) {
+    ULONG wanted = static_cast<ULONG>(std::min<std::size_t>(total - have, TRANSFER_BUFFER_SIZE));
+    const auto delivered = static_cast<std::size_t>(
+        WinSendDlgItemMsg(window, controlId, MLM_EXPORT, MPFROMP(&position), MPFROMP(&wanted)));
+    if (delivered == 0) {
+      break;
+    }
+    const std::size_t taken = std::min(delivered, total - have);
+    std::memcpy(result + have, transfer, taken);
+    have += taken;
+  }
+  // The field must not keep a buffer that is about to be released.
+  WinSendDlgItemMsg(window, controlId, MLM_SETIMPORTEXPORT, MPVOID, MPVOID);
+  std::free(transfer);
+  result[have] = '\0';
+  *length = have;
+  return result;
+}
+
+MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
+      return 0;
+    case UM_NOTE_RECEIVED:
+      ShowNote(hwnd, mp1, mp2);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case RECEIVED_CLOSE:
+          WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        case RECEIVED_REPLY:
+          Reply(hwnd, false);
+          break;
+        case RECEIVED_REPLY_INCLUDE:
+          Reply(hwnd, true);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_CLOSE:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_DESTROY:
+      WinAssociateHelpInstance(0, hwnd);
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return 0;
+    case WM_MINMAXFRAME:
+      ShowUnlessMinimized(hwnd, RECEIVED_CLOSE, mp2);
+      return 0;
+    default:
+      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}

@@ -1,0 +1,24 @@
+// The received-note window (template 259): one per note that arrives. It
+// shows the sender's name, host and note, logs the note, and offers Reply
+// and Reply Include.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win/pmwin.h"
+
+MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// For a note whose window could not be opened: logs it and frees it.
+void LogUnshownNote(MPARAM record, MPARAM size);
+
+// The whole text of a multi-line entry field in its export form (line
+// breaks as CR LF), in a new malloc block with a zero after it; the caller
+// frees it. *length gets the text's length. nullptr when no block could be
+// had.
+char* ExportEditorText(HWND window, ULONG controlId, std::size_t* length);
+
+// The IPv4 address (network byte order) that a reply to host goes to: the
+// dotted form itself, else the first address the name resolves to, else all
+// ones.
+ULONG ReplyAddress(const char* host);
