@@ -45,15 +45,22 @@ bool DirectoryIsWritable(const std::string& dir) {
   return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
 // The base of the user's data folders by the XDG rules, or empty.
 std::string DataHome() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome != nullptr && dataHome[0] == '/') {
-    return dataHome;
+    return WithoutTrailingSeparators(dataHome);
   }
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') {
-    return std::string(home) + "/.local/share";
+    return WithoutTrailingSeparators(home) + "/.local/share";
   }
   return {};
 }
