@@ -1,0 +1,48 @@
+// Template 268: the About box. The program icon and name head the box, the
+// version follows, then the description and the contact lines, with the
+// Okay button in the lower right corner.
+#include <iterator>
+
+#include "resources/resource_ids.h"
+#include "resources/template_tables.h"
+
+namespace {
+
+using namespace template_style;
+
+constexpr const char* kFont = "8.Helv";
+
+// The version value is drawn in dark yellow to set it off from its label.
+constexpr ULONG kVersionColour = 0x808000;
+
+const ControlTemplate kControls[] = {
+    {ABOUT_HEADING, WC_STATIC, "Jotnet/2 ", kCentredText, 32, 89, 162, 16, "14.Helv"},
+    {ABOUT_ICON, WC_STATIC, "", kIcon, 8, 83, 22, 22, nullptr},
+    {ABOUT_VERSION_LABEL, WC_STATIC, "Version:", kRightText, 60, 79, 50, 8, kFont},
+    {ABOUT_VERSION, WC_STATIC, "", kText, 112, 79, 80, 8, kFont, 0, kVersionColour},
+    {ABOUT_DESCRIPTION, WC_STATIC,
+     "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This OS/2 "
+     "version has been tested with Jotnet for Windows Version 0.87.",
+     kParagraph, 8, 46, 210, 31, kFont},
+    {ABOUT_APPEAL, WC_STATIC, "", kParagraph, 8, 38, 210, 8, kFont},
+    {ABOUT_CONTACT_NAME, WC_STATIC, "Jotnet/2 for Linux", kText, 8, 28, 110, 8, kFont},
+    {ABOUT_CONTACT_STREET, WC_STATIC, "Made by its developers", kText, 8, 20, 110, 8, kFont},
+    {ABOUT_CONTACT_TOWN, WC_STATIC, "Help: press F1", kText, 8, 12, 110, 8, kFont},
+    {ABOUT_CONTACT_COUNTRY, WC_STATIC, "in any window", kText, 8, 4, 110, 8, kFont},
+    {ABOUT_CONTACT_WEB, WC_STATIC, "Web: see the README", kText, 120, 28, 98, 8, kFont},
+    {ABOUT_CONTACT_MAIL, WC_STATIC, "Mail: see the README", kText, 120, 20, 98, 8, kFont},
+    {ABOUT_OKAY, WC_BUTTON, "Okay", kDefaultButton, 178, 4, 40, 14, kFont},
+};
+
+}  // namespace
+
+const DialogTemplate kAboutBoxTemplate = {
+    DLG_ABOUT,
+    "About Jotnet/2",
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST | FCF_ICON,
+    226,
+    109,
+    nullptr,
+    kControls,
+    static_cast<int>(std::size(kControls)),
+};

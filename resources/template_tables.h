@@ -1,0 +1,53 @@
+// The dialog templates of the program, one table per window, and the style
+// shorthands the tables are written with.
+//
+// Each table lists its controls in template order, which is also the tab
+// order. Positions and sizes are dialog units from the lower left corner of
+// the dialog.
+#pragma once
+
+#include "platform/win/dialog_template.h"
+
+namespace template_style {
+
+constexpr ULONG kPushButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr ULONG kDefaultButton = kPushButton | BS_DEFAULT;
+constexpr ULONG kCheckBox = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr ULONG kText = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
+constexpr ULONG kCentredLineText = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER;
+constexpr ULONG kRightText = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_TOP;
+constexpr ULONG kCentredText = WS_VISIBLE | SS_TEXT | DT_CENTER | DT_TOP;
+constexpr ULONG kParagraph = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK;
+constexpr ULONG kGroupBox = WS_VISIBLE | SS_GROUPBOX;
+constexpr ULONG kIcon = WS_VISIBLE | SS_ICON;
+constexpr ULONG kEntryField = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;
+constexpr ULONG kEditor = WS_VISIBLE | WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL;
+constexpr ULONG kViewer = kEditor | MLS_READONLY;
+constexpr ULONG kSpinButton = WS_VISIBLE | WS_TABSTOP | SPBS_MASTER;
+constexpr ULONG kDigitSpinButton = kSpinButton | SPBS_NUMERICONLY;
+constexpr ULONG kNameList = WS_VISIBLE | WS_TABSTOP | CCS_EXTENDSEL | CCS_READONLY;
+constexpr ULONG kPageList =
+    WS_VISIBLE | WS_TABSTOP | CCS_SINGLESEL | CCS_AUTOPOSITION | CCS_READONLY;
+
+// Frames of the top-level windows. Pages have no frame controls at all.
+constexpr ULONG kNoteFrame =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON;
+constexpr ULONG kThinNoteFrame =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
+constexpr ULONG kPageFrame = 0;
+
+}  // namespace template_style
+
+extern const DialogTemplate kMainWindowTemplate;
+extern const DialogTemplate kSendNoteTemplate;
+extern const DialogTemplate kConfigWindowTemplate;
+extern const DialogTemplate kReceivedNoteTemplate;
+extern const DialogTemplate kReplyTemplate;
+extern const DialogTemplate kUserPageTemplate;
+extern const DialogTemplate kDebugPageTemplate;
+extern const DialogTemplate kSetupPageTemplate;
+extern const DialogTemplate kNamesPageTemplate;
+extern const DialogTemplate kAutoReplyDisplayTemplate;
+extern const DialogTemplate kAutoReplyPageTemplate;
+extern const DialogTemplate kAboutBoxTemplate;
+extern const DialogTemplate kThreadsPageTemplate;
