@@ -1,0 +1,213 @@
+// The debug log and the note log: line and entry formats, the per-run
+// rules of the debug log, and the share mode that keeps writers apart.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/share_file.h"
+#include "settings/debug_log.h"
+#include "settings/note_log.h"
+#include "settings/settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* DEBUG_FILE = "JOTNET2.DBG";
+constexpr const char* NOTE_FILE = "JOTNET2.LOG";
+constexpr const char* SEPARATOR = "===========================================\r\n";
+
+DATETIME FourthOfJuly() {
+  DATETIME time;
+  time.year = 2026;
+  time.month = 7;
+  time.day = 4;
+  time.hours = 9;
+  time.minutes = 5;
+  time.seconds = 3;
+  time.hundredths = 7;
+  return time;
+}
+
+std::vector<std::string> LinesOf(const std::string& content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(content.substr(start));
+      break;
+    }
+    lines.push_back(content.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Strips the "hh:mm:ss.hh " stamps of a debug log, checking their form.
+std::vector<std::string> DebugTexts(const std::string& content) {
+  static const std::regex stamp("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d ");
+  std::vector<std::string> texts;
+  for (const std::string& line : LinesOf(content)) {
+    EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+    texts.push_back(line.substr(std::min<std::size_t>(12, line.size())));
+  }
+  return texts;
+}
+
+class LogTest : public testing::Test {
+ protected:
+  LogTest() {
+    ClearAllSettings();
+    SetSettingValue(SET_DEBUG_LOG, "Yes");
+    SetSettingValue(SET_LOG_JOTNET, "Yes");
+  }
+  ~LogTest() override { ClearAllSettings(); }
+
+  std::string DebugLog() const { return dir_.ReadFile(DEBUG_FILE); }
+
+  TempDir dir_;
+};
+
+TEST(DebugLineText, StampsCutsAndKeepsTheBytes) {
+  const DATETIME time = FourthOfJuly();
+  EXPECT_EQ(DebugLineText(time, "Starting"), "09:05:03.07 Starting\r\n");
+  EXPECT_EQ(DebugLineText(time, ""), "09:05:03.07 \r\n");
+  EXPECT_EQ(DebugLineText(time, "two\r\nlines"), "09:05:03.07 two\r\nlines\r\n");
+  const std::string longText = std::string(200, 'x') + std::string(100, 'y');
+  const std::string line = DebugLineText(time, longText.c_str());
+  EXPECT_EQ(line, "09:05:03.07 " + std::string(200, 'x') + "\r\n");
+  EXPECT_EQ(line.size(), 214u);
+}
+
+TEST(NoteLogEntry, FramesTheTextWithYearFirstStamp) {
+  EXPECT_EQ(NoteLogEntry(FourthOfJuly(), "<<<--- Received Jotnet !\r\nhello"),
+            std::string(SEPARATOR) + "2026/07/4 09:05:03.07\r\n<<<--- Received Jotnet !\r\nhello" +
+                SEPARATOR);
+}
+
+TEST_F(LogTest, DebugLinesGoToTheProgramDirectoryOwnerOnly) {
+  WriteDebugLine("first");
+  WriteDebugLineF("Socket [%ld] ix=%d", 6711L, 0);
+  EXPECT_EQ(DebugTexts(DebugLog()), (std::vector<std::string>{"first", "Socket [6711] ix=0"}));
+  struct stat status {};
+  ASSERT_EQ(stat(dir_.FilePath(DEBUG_FILE).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogTest, DebugLogOffTouchesNothingAndCountsNothing) {
+  dir_.WriteFile(DEBUG_FILE, "previous run\r\n");
+  for (const char* off : {"No", "", "0", "off"}) {
+    SetSettingValue(SET_DEBUG_LOG, off);
+    for (int i = 0; i < 10001; ++i) {
+      WriteDebugLine("dropped");
+    }
+  }
+  EXPECT_EQ(DebugLog(), "previous run\r\n");
+  SetSettingValue(SET_DEBUG_LOG, "maybe");
+  WriteDebugLine("counted from zero");
+  EXPECT_EQ(DebugTexts(DebugLog()), std::vector<std::string>{"counted from zero"});
+}
+
+TEST_F(LogTest, FirstLineOfARunDeletesTheFileAndReenablingAppends) {
+  dir_.WriteFile(DEBUG_FILE, "previous run\r\n");
+  WriteDebugLine("one");
+  SetSettingValue(SET_DEBUG_LOG, "No");
+  WriteDebugLine("off");
+  SetSettingValue(SET_DEBUG_LOG, "Yes");
+  WriteDebugLine("two");
+  EXPECT_EQ(DebugTexts(DebugLog()), (std::vector<std::string>{"one", "two"}));
+  ResetDebugLogState();
+  WriteDebugLine("next run");
+  EXPECT_EQ(DebugTexts(DebugLog()), std::vector<std::string>{"next run"});
+}
+
+TEST_F(LogTest, AtMostTenThousandLinesPerRun) {
+  for (int i = 1; i <= 10001; ++i) {
+    WriteDebugLineF("%d", i);
+  }
+  const std::vector<std::string> texts = LinesOf(DebugLog());
+  ASSERT_EQ(texts.size(), 10000u);
+  EXPECT_EQ(texts.back().substr(12), "10000");
+}
+
+// The share mode: while another descriptor holds the file open, a line is
+// tried three times and then lost; the next line tries again.
+TEST_F(LogTest, ADebugLineIsDroppedWhileTheFileIsHeld) {
+  WriteDebugLine("before");
+  {
+    ShareFile holder;
+    ASSERT_TRUE(holder.OpenDenyWrite(dir_.FilePath(DEBUG_FILE).c_str(), 0600));
+    WriteDebugLine("while held");
+  }
+  WriteDebugLine("after");
+  EXPECT_EQ(DebugTexts(DebugLog()), (std::vector<std::string>{"before", "after"}));
+}
+
+// Threads of one process are kept apart like copies: no line is mixed with
+// another, whatever the share mode costs in dropped lines.
+TEST_F(LogTest, LinesOfConcurrentThreadsNeverMix) {
+  constexpr int THREADS = 4;
+  constexpr int LINES = 50;
+  std::vector<std::thread> writers;
+  for (int thread = 0; thread < THREADS; ++thread) {
+    writers.emplace_back([thread] {
+      const std::string text = "thread " + std::to_string(thread) + " " + std::string(150, 'z');
+      for (int i = 0; i < LINES; ++i) {
+        WriteDebugLine(text.c_str());
+      }
+    });
+  }
+  for (std::thread& writer : writers) {
+    writer.join();
+  }
+  const std::vector<std::string> texts = DebugTexts(DebugLog());
+  EXPECT_FALSE(texts.empty());
+  EXPECT_LE(texts.size(), static_cast<std::size_t>(THREADS * LINES));
+  static const std::regex whole("^thread [0-3] z{150}$");
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(std::regex_match(text, whole)) << text;
+  }
+}
+
+TEST_F(LogTest, NoteEntriesAreFramedStampedAndKept) {
+  dir_.WriteFile(NOTE_FILE, "earlier runs\r\n");
+  LogNote(">>>--- Sent Jotnet\r\n");
+  LogNote("< >--- AutoReply");
+  const std::string stamp = "\\d{4}/\\d\\d/\\d{1,2} \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\r\\n";
+  const std::string separator = "={43}\\r\\n";
+  const std::regex log("earlier runs\\r\\n" + separator + stamp + ">>>--- Sent Jotnet\\r\\n" +
+                       separator + separator + stamp + "< >--- AutoReply" + separator);
+  EXPECT_TRUE(std::regex_match(dir_.ReadFile(NOTE_FILE), log)) << dir_.ReadFile(NOTE_FILE);
+  EXPECT_EQ(DebugTexts(DebugLog()),
+            (std::vector<std::string>{"Logging Jotnet ----", "Logging Jotnet ----"}));
+}
+
+TEST_F(LogTest, NoteLogOffWritesOnlyTheDebugLine) {
+  SetSettingValue(SET_LOG_JOTNET, "No");
+  LogNote("not logged");
+  EXPECT_FALSE(dir_.Exists(NOTE_FILE));
+  EXPECT_EQ(DebugTexts(DebugLog()), std::vector<std::string>{"Logging Jotnet ----"});
+}
+
+TEST_F(LogTest, ANewNoteLogIsTheOwnersAlone) {
+  LogNote("private");
+  struct stat status {};
+  ASSERT_EQ(stat(dir_.FilePath(NOTE_FILE).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogTest, ANoteEntryIsDroppedWhileTheFileIsHeld) {
+  ShareFile holder;
+  ASSERT_TRUE(holder.OpenDenyWrite(dir_.FilePath(NOTE_FILE).c_str(), 0600));
+  LogNote("lost");
+  holder.Close();
+  EXPECT_EQ(dir_.ReadFile(NOTE_FILE), "");
+  EXPECT_EQ(DebugTexts(DebugLog()),
+            (std::vector<std::string>{"Logging Jotnet ----", "Error Opening JotnetLog"}));
+}
+
+}  // namespace
