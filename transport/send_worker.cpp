@@ -153,15 +153,15 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   WriteField(fields.recipient);
   WriteField(fields.name);
   WriteField(fields.note);
-  ULONG address = Resolve(fields.recipient);
-  if (address == UNRESOLVED_ADDRESS) {
-    UserStatus(context.target, ST_HOST_NOT_FOUND, UNRESOLVED_ADDRESS);
-    return;
-  }
   std::string message;
   if (!ComposeNoteMessage(fields.name, fields.note, &message)) {
     WriteDebugLine("ProcessQUE:Note message longer than 4095 bytes, refused");
-    UserStatus(context.target, ST_SEND_FAILED, address);
+    UserStatus(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS);
+    return;
+  }
+  ULONG address = Resolve(fields.recipient);
+  if (address == UNRESOLVED_ADDRESS) {
+    UserStatus(context.target, ST_HOST_NOT_FOUND, UNRESOLVED_ADDRESS);
     return;
   }
   Deliver(context, address, RequestPort(fields.port), message);

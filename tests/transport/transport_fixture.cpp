@@ -1,0 +1,243 @@
+// The recording sink, waits, ports and raw peers of the transport tests.
+#include "tests/transport/transport_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "settings/settings.h"
+#include "transport/post.h"
+#include "transport/slots.h"
+#include "transport/status.h"
+#include "transport/transport_deadlines.h"
+#include "transport/user_messages.h"
+
+namespace {
+
+std::mutex SinkLock;
+std::vector<PostedMessage> SinkPosted;
+int SinkAttempts = 0;
+
+BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  std::lock_guard<std::mutex> guard(SinkLock);
+  ++SinkAttempts;
+  if (hwnd == GONE_WINDOW) {
+    return 0;
+  }
+  SinkPosted.push_back(PostedMessage{hwnd, msg, mp1, mp2});
+  return 1;
+}
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+}  // namespace
+
+void PostSink::Install() {
+  SetTransportPoster(Record);
+}
+
+void PostSink::Reset() {
+  std::lock_guard<std::mutex> guard(SinkLock);
+  SinkPosted.clear();
+  SinkAttempts = 0;
+}
+
+std::vector<PostedMessage> PostSink::Posted() {
+  std::lock_guard<std::mutex> guard(SinkLock);
+  return SinkPosted;
+}
+
+std::vector<std::pair<ULONG, ULONG>> PostSink::Statuses(HWND hwnd) {
+  std::vector<std::pair<ULONG, ULONG>> statuses;
+  for (const PostedMessage& posted : Posted()) {
+    if (posted.hwnd == hwnd && posted.msg == UM_TRANSPORT_STATUS) {
+      statuses.emplace_back(LONGFROMMP(posted.mp1), LONGFROMMP(posted.mp2));
+    }
+  }
+  return statuses;
+}
+
+std::vector<NoteRecord*> PostSink::Records(ULONG msg) {
+  std::vector<NoteRecord*> records;
+  for (const PostedMessage& posted : Posted()) {
+    if (posted.msg == msg) {
+      records.push_back(static_cast<NoteRecord*>(PVOIDFROMMP(posted.mp1)));
+    }
+  }
+  return records;
+}
+
+int PostSink::Attempts() {
+  std::lock_guard<std::mutex> guard(SinkLock);
+  return SinkAttempts;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+bool HasStatus(HWND hwnd, ULONG code) {
+  for (const auto& status : PostSink::Statuses(hwnd)) {
+    if (status.first == code) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HasStatus(HWND hwnd, ULONG code, ULONG value) {
+  for (const auto& status : PostSink::Statuses(hwnd)) {
+    if (status.first == code && status.second == value) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int FreeLoopbackPort() {
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+ULONG LoopbackAddress() {
+  return htonl(INADDR_LOOPBACK);
+}
+
+SilentReceiver::SilentReceiver(int port) {
+  socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket_, 5) != 0) {
+    close(socket_);
+    socket_ = -1;
+  }
+}
+
+SilentReceiver::~SilentReceiver() {
+  if (socket_ >= 0) {
+    close(socket_);
+  }
+}
+
+RawPeer::RawPeer(int port) {
+  socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(socket_);
+    socket_ = -1;
+  }
+}
+
+RawPeer::~RawPeer() {
+  if (socket_ >= 0) {
+    close(socket_);
+  }
+}
+
+void RawPeer::Send(const std::string& bytes) {
+  ASSERT_EQ(send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+void RawPeer::CloseWriting() {
+  shutdown(socket_, SHUT_WR);
+}
+
+std::string RawPeer::ReadToClose() {
+  std::string received;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {socket_, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) {
+      continue;
+    }
+    char buffer[4096];
+    ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      break;
+    }
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  return received;
+}
+
+void TransportTest::SetUp() {
+  ClearAllSettings();
+  SetSettingValue(SET_MY_NAME, "Bob");
+  SetVersionText("OS/2 1.12");
+  PostSink::Install();
+  PostSink::Reset();
+  TransportDeadlines deadlines;
+  deadlines.listenerIdleMs = 300;
+  deadlines.connectMs = 2000;
+  deadlines.answerMs = 2000;
+  SetTransportDeadlines(deadlines);
+  port_ = FreeLoopbackPort();
+  ListenPort.store(port_);
+}
+
+void TransportTest::TearDown() {
+  StopTransport();
+  for (ULONG msg : {UM_NOTE_RECEIVED, UM_AUTOREPLY_RECEIVED}) {
+    for (NoteRecord* record : PostSink::Records(msg)) {
+      EXPECT_EQ(SubHeapFree(MessageHeap(), record->self, record->size), NO_ERROR);
+    }
+  }
+  PostSink::Reset();
+  SetTransportDeadlines(TransportDeadlines{});
+  ClearAllSettings();
+}
+
+void TransportTest::StartTransport(int extraThreads) {
+  std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
+  ASSERT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
+  for (int thread = 1; thread <= extraThreads; ++thread) {
+    ASSERT_EQ(SockInit(static_cast<ULONG>(thread), MAIN_WINDOW), NO_ERROR);
+  }
+  ASSERT_TRUE(WaitForReady(earlier, extraThreads + 2));
+}
+
+void TransportTest::StartWorkerOnly() {
+  std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
+  ASSERT_EQ(SockInit(1, MAIN_WINDOW), NO_ERROR);
+  ASSERT_TRUE(WaitForReady(earlier, 1));
+}
+
+bool TransportTest::WaitForReady(std::size_t earlier, int count) {
+  return WaitUntil([&] {
+    std::vector<std::pair<ULONG, ULONG>> statuses = PostSink::Statuses(MAIN_WINDOW);
+    int ready = 0;
+    for (std::size_t index = earlier; index < statuses.size(); ++index) {
+      ready += statuses[index].first == ST_SEND_READY || statuses[index].first == ST_RECV_READY;
+    }
+    return ready == count;
+  });
+}
+
+std::string TransportTest::RecordText(const NoteRecord* record) const {
+  return std::string(NoteRecordText(record), NoteRecordTextLength(record->size));
+}

@@ -1,0 +1,96 @@
+// Shared pieces of the transport tests: a recording sink in place of the
+// window system, waiting with a generous deadline, free loopback ports and
+// raw peers that speak to a listener the way another copy (or a stranger)
+// would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "tests/support/temp_dir.h"
+#include "transport/note_record.h"
+
+constexpr HWND MAIN_WINDOW = 100;
+constexpr HWND REQUEST_WINDOW = 200;
+// Posts to this window are refused, as to a window that has been destroyed.
+constexpr HWND GONE_WINDOW = 300;
+
+struct PostedMessage {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+};
+
+// Everything posted since the last Reset, in order.
+class PostSink {
+ public:
+  static void Install();
+  static void Reset();
+  static std::vector<PostedMessage> Posted();
+  // Statuses (code, value) posted to hwnd, in order.
+  static std::vector<std::pair<ULONG, ULONG>> Statuses(HWND hwnd);
+  // Records posted with msg, in order.
+  static std::vector<NoteRecord*> Records(ULONG msg);
+  // Count of times a post was offered, taken or not.
+  static int Attempts();
+};
+
+// Polls condition until it holds or 10 seconds have passed.
+bool WaitUntil(const std::function<bool()>& condition);
+
+bool HasStatus(HWND hwnd, ULONG code);
+bool HasStatus(HWND hwnd, ULONG code, ULONG value);
+
+// A port on which nothing listens at the moment of asking.
+int FreeLoopbackPort();
+ULONG LoopbackAddress();  // 127.0.0.1, network byte order
+
+// A listening socket on 127.0.0.1:port that never accepts: connects succeed
+// (the backlog takes them) and nothing is ever answered.
+class SilentReceiver {
+ public:
+  explicit SilentReceiver(int port);
+  ~SilentReceiver();
+  bool Listening() const { return socket_ >= 0; }
+
+ private:
+  int socket_ = -1;
+};
+
+// A raw client connection to 127.0.0.1:port.
+class RawPeer {
+ public:
+  explicit RawPeer(int port);
+  ~RawPeer();
+  bool Connected() const { return socket_ >= 0; }
+  void Send(const std::string& bytes);
+  void CloseWriting();
+  // Everything until the other side closes (at most 10 seconds).
+  std::string ReadToClose();
+
+ private:
+  int socket_ = -1;
+};
+
+// One copy's transport on a free port, with every record it hands over
+// freed at the end of the test.
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // SockInit for the listen port (and threads 1..extraThreads), waiting for
+  // every worker and the listener to be ready.
+  void StartTransport(int extraThreads = 0);
+  // One send-only slot (thread 1) and no listener, its worker ready.
+  void StartWorkerOnly();
+  bool WaitForReady(std::size_t earlier, int count);
+  std::string RecordText(const NoteRecord* record) const;
+
+  TempDir dir_;
+  int port_ = 0;
+};
