@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,22 @@ TEST(PrepareStartup, ASocketValueTooLongForThePortTextIsRefused) {
     EXPECT_EQ(PrepareStartup(1, argv).mainSection,
               length <= 127 ? "Jotnet/2_" + port : std::string("Jotnet/2"));
   }
+}
+
+// Started through a path with no directory part: the profile is the one in
+// the current directory.
+TEST(PrepareStartup, APathWithoutDirectoryUsesTheCurrentDirectory) {
+  TempDir dir;
+  dir.WriteFile("Jotnet2.INI", "[Jotnet/2]\n  Socket=6712\n\n");
+  const std::string saved = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.Path());
+  const char* argv[] = {"jotnet2", nullptr};
+  const StartupValues values = PrepareStartup(1, argv);
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(values.programDir, "");
+  EXPECT_EQ(values.profilePath, "Jotnet2.INI");
+  EXPECT_EQ(values.mainSection, "Jotnet/2_6712");
+  EXPECT_EQ(values.portText, "6711");
 }
 
 bool AlwaysWritable(const std::string&) {
