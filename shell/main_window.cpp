@@ -197,7 +197,7 @@ void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, b
 
 }  // namespace
 
-void ForgetTransportStarted() { TransportStarted = false; }
+void SetTransportStarted(bool started) { TransportStarted = started; }
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -7,6 +7,6 @@
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Starts the transport during the first creation only; tests may allow it
-// again after they stopped the transport.
-void ForgetTransportStarted();
+// The transport is started during the first creation only. Tests set this
+// to leave it alone, or clear it after they stopped the transport.
+void SetTransportStarted(bool started);

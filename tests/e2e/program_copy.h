@@ -1,0 +1,248 @@
+// A running copy of the jotnet2 program for tests and benchmarks: its own
+// program directory in a temporary folder (the binary linked into it, the
+// help library beside it, a profile), its own window-position store, a free
+// loopback port, and a peer's side of the note protocol.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "settings/profile.h"
+
+extern char** environ;
+
+namespace program_copy {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Polls condition until it holds or the deadline passes.
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+  const auto end = Clock::now() + deadline;
+  while (!condition()) {
+    if (Clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A loopback port that was free a moment ago.
+inline int FreeLoopbackPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(socket);
+  return ntohs(address.sin_port);
+}
+
+inline int ConnectLoopback(int port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// The note message of the protocol: "%04d%s%04d%s".
+inline std::string NoteMessage(const std::string& name, const std::string& note) {
+  char lengths[2][8];
+  std::snprintf(lengths[0], sizeof lengths[0], "%04d", static_cast<int>(name.size()));
+  std::snprintf(lengths[1], sizeof lengths[1], "%04d", static_cast<int>(note.size()));
+  return lengths[0] + name + lengths[1] + note;
+}
+
+// Sends one note as a peer does and returns the whole answer, or nullopt
+// when no connection could be made.
+inline std::optional<std::string> SendNote(int port, const std::string& message) {
+  const int socket = ConnectLoopback(port);
+  if (socket < 0) {
+    return std::nullopt;
+  }
+  ::send(socket, message.data(), message.size(), MSG_NOSIGNAL);
+  std::string answer;
+  char buffer[4096];
+  while (answer.size() < sizeof buffer) {
+    const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      break;
+    }
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(socket);
+  return answer;
+}
+
+inline std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline int CountOccurrences(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size())) {
+    ++count;
+  }
+  return count;
+}
+
+class ProgramCopy {
+ public:
+  // Prepares the program directory; settings are (key, value) pairs of the
+  // copy's own profile section.
+  explicit ProgramCopy(const std::vector<std::pair<std::string, std::string>>& settings)
+      : port_(FreeLoopbackPort()) {
+    char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    const char* binaryDir = std::getenv("JOTNET_BINARY_DIR");
+    const fs::path built = fs::path(binaryDir != nullptr ? binaryDir : ".");
+    fs::create_symlink(fs::absolute(built / "jotnet2"), dir_ / "jotnet2");
+    if (fs::exists(built / "jotnet2.hlp")) {
+      fs::copy_file(built / "jotnet2.hlp", dir_ / "jotnet2.hlp");
+    }
+    fs::create_directory(dir_ / "config");
+    const std::string section = "Jotnet/2_" + std::to_string(port_);
+    const std::string profile = (dir_ / "Jotnet2.INI").string();
+    for (const auto& [key, value] : settings) {
+      ProfileWrite(section.c_str(), key.c_str(), value.c_str(), profile.c_str());
+    }
+  }
+
+  ~ProgramCopy() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  // Starts the program on its port; true once it accepts connections.
+  bool Start() {
+    const std::string program = (dir_ / "jotnet2").string();
+    const std::string portText = std::to_string(port_);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+        environment.push_back(text);
+      }
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::vector<char*> envp;
+      for (std::string& text : environment) {
+        envp.push_back(text.data());
+      }
+      envp.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(portText.c_str()),
+                      nullptr};
+      ::execve(program.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    return WaitFor([this] { return Exited() || Listening(port_); }) && !Exited();
+  }
+
+  // Whether some socket listens on port, read from the kernel's table so
+  // that the check itself sends no note.
+  static bool Listening(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const std::size_t colon = local.find(':');
+      if (state == "0A" && colon != std::string::npos &&
+          std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Signal(int signal) const { ::kill(pid_, signal); }
+
+  // The exit status once the process ended within the deadline, else -1.
+  int WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+    WaitFor([this] { return Exited(); }, deadline);
+    return exitStatus_;
+  }
+
+  int Port() const { return port_; }
+  const fs::path& Dir() const { return dir_; }
+  std::string NoteLog() const { return ReadWholeFile(dir_ / "JOTNET2.LOG"); }
+  std::string DebugLog() const { return ReadWholeFile(dir_ / "JOTNET2.DBG"); }
+
+  // The text of the window-position store, wherever under the copy's
+  // configuration folder it lives.
+  std::string PositionStore() const {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "config")) {
+      if (entry.is_regular_file()) {
+        all += ReadWholeFile(entry.path());
+      }
+    }
+    return all;
+  }
+
+ private:
+  bool Exited() {
+    if (pid_ <= 0) {
+      return exitStatus_ != -1;
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
+      return false;
+    }
+    pid_ = 0;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+
+  int port_;
+  fs::path dir_;
+  pid_t pid_ = 0;
+  int exitStatus_ = -1;
+};
+
+}  // namespace program_copy

@@ -1,0 +1,99 @@
+// Shared by the shell and note-window tests: a program directory of its own
+// for each test, the message loop run until a condition holds, and the
+// window-position store emptied.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/pmwin.h"
+#include "platform/win/test_seams.h"
+#include "resources/program_resources.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+#include "settings/startup_values.h"
+#include "tests/support/temp_dir.h"
+
+namespace shell_test {
+
+// Runs the message loop until condition holds; false when it did not
+// within the (generous) deadline.
+inline bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
+  return WinPumpUntil(
+      [](void* context) { return (*static_cast<const std::function<bool()>*>(context))(); },
+      const_cast<std::function<bool()>*>(&condition), milliseconds);
+}
+
+// Takes a WM_QUIT that a closing main window left in the queue; true when
+// there was one.
+inline bool TakeQuit() {
+  if (!QuitPending()) {
+    return false;
+  }
+  QMSG message;
+  TakeMessage(&message, false);
+  return message.msg == WM_QUIT;
+}
+
+inline void ForgetStoredPositions() {
+  QSettings store("Jotnet/2", "Jotnet/2");
+  store.remove("WINDOW_POS");
+  store.sync();
+}
+
+// Each test gets a fresh program directory with its own profile, empty
+// setting copies, an empty position store and a message box that answers
+// OK by itself.
+class ProgramDirTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearAllSettings();
+    ForgetStoredPositions();
+    MessageBoxes().clear();
+    Events().clear();
+    WinSetMessageBoxAnswerer([](HWND, PCSZ text, PCSZ title, ULONG windowId, ULONG) -> ULONG {
+      MessageBoxes().push_back({text, title, windowId});
+      Events().push_back("message box");
+      return MBID_OK;
+    });
+  }
+
+  void TearDown() override {
+    WinSetMessageBoxAnswerer(nullptr);
+    ClearAllSettings();
+  }
+
+  // Writes settings into this copy's profile section before the main window
+  // reads them.
+  void WriteProfile(const std::vector<std::pair<int, std::string>>& settings) {
+    for (const auto& [index, value] : settings) {
+      SettingWrite(index, value.c_str());
+    }
+  }
+
+  struct ShownMessageBox {
+    std::string text;
+    std::string title;
+    ULONG windowId;
+  };
+  static std::vector<ShownMessageBox>& MessageBoxes() {
+    static std::vector<ShownMessageBox> shown;
+    return shown;
+  }
+
+  // What happened, in order, as the tests' procedures and seams saw it.
+  static std::vector<std::string>& Events() {
+    static std::vector<std::string> events;
+    return events;
+  }
+
+  TempDir programDir_;
+};
+
+}  // namespace shell_test

@@ -1,0 +1,29 @@
+// The window layer runs once per test program, on the offscreen platform,
+// with a window-position store of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/win/pmwin.h"
+#include "resources/program_resources.h"
+#include "transport/post.h"
+#include "transport/slots.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  char pattern[] = "/tmp/jotnet2-windows-tests-XXXXXX";
+  const char* configHome = ::mkdtemp(pattern);
+  ::setenv("XDG_CONFIG_HOME", configHome, 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const HAB hab = WinInitialize(0);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  RegisterProgramResources();
+  SetTransportPoster(WinPostMsg);
+  const int result = RUN_ALL_TESTS();
+  StopTransport();
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  std::filesystem::remove_all(configHome);
+  return result;
+}
