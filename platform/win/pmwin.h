@@ -21,7 +21,10 @@ struct QMSG {
   MPARAM mp2 = 0;
 };
 
-// Window system and message queue.
+// Window system and message queue. WinSetCommandLine, called before
+// WinInitialize, hands the real command line to the toolkit (which may take
+// its own options from it); without it a fixed program name is used.
+void WinSetCommandLine(int argc, char** argv);
 HAB WinInitialize(ULONG options);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);

@@ -1,0 +1,69 @@
+// Start and end of the window system: the QApplication and the queue.
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+// QApplication keeps references to argc and argv for its whole life.
+int commandLineCount = 1;
+char defaultProgramName[] = "jotnet2";
+char* defaultArguments[] = {defaultProgramName, nullptr};
+char** commandLineArguments = defaultArguments;
+
+// The application lives until the process ends: windows may still be
+// deleted during shutdown, and a second WinInitialize reuses it.
+QApplication* application = nullptr;
+
+bool HasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Qt ends the process when its platform plugin cannot connect to a display;
+// check first so that a missing display is a failed start like any other.
+bool DisplayAvailable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && platform[0] != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
+      std::strncmp(platform, "wayland", 7) != 0) {
+    return true;
+  }
+  return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+void WinSetCommandLine(int argc, char** argv) {
+  if (argc > 0 && argv != nullptr) {
+    commandLineCount = argc;
+    commandLineArguments = argv;
+  }
+}
+
+HAB WinInitialize(ULONG) {
+  if (application == nullptr && QCoreApplication::instance() == nullptr) {
+    if (!DisplayAvailable())
+      return 0;
+    application = new QApplication(commandLineCount, commandLineArguments);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  MarkMainThread();
+  return 1;
+}
+
+BOOL WinTerminate(HAB) {
+  WindowTable::Instance().Clear();
+  ClearQueue();
+  return 1;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  return hab != 0 && QCoreApplication::instance() != nullptr ? 1 : 0;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  return hmq != 0;
+}

@@ -1,0 +1,37 @@
+// What every control shares: it belongs to a dialog (its owner) and tells
+// that owner about the user's actions.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/window.h"
+
+class Control : public Window {
+ public:
+  Control(const ControlTemplate& controlTemplate, QWidget* widget);
+
+ protected:
+  // Sends WM_CONTROL (id, code) with this control's handle, or with
+  // notifyData when it is given, to the owner.
+  void Notify(USHORT code, MPARAM notifyData = 0);
+};
+
+// Places widget at the control's rectangle and gives it the font.
+struct ControlPlacement {
+  QRect geometry;
+  QFont font;
+};
+
+std::unique_ptr<Window> CreateControl(const ControlTemplate& controlTemplate, QWidget* parent,
+                                      const ControlPlacement& placement);
+
+// One factory per control class.
+std::unique_ptr<Window> CreateButton(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateStatic(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateEntryField(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateMultiLineEntry(const ControlTemplate& controlTemplate,
+                                             QWidget* parent);
+std::unique_ptr<Window> CreateSpinButton(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateListBox(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateContainer(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateNotebook(const ControlTemplate& controlTemplate, QWidget* parent);

@@ -1,0 +1,198 @@
+// Templates to windows, modal processing and the default dialog procedure.
+#include <QGroupBox>
+#include <QWidget>
+
+#include "platform/win/controls/control.h"
+#include "platform/win/dialog_units.h"
+#include "platform/win/dialog_window.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/pointer.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+struct ModalFrame {
+  bool dismissed = false;
+  ULONG result = DID_ERROR;
+};
+
+// The modal loops under way, by dialog; a dismissal records its result in
+// the frame, which outlives a dialog destroyed inside its own loop.
+std::map<HWND, ModalFrame*>& ModalFrames() {
+  static std::map<HWND, ModalFrame*> frames;
+  return frames;
+}
+
+void AddFrameControl(HWND frame, ULONG id) {
+  auto control = std::make_unique<Window>(WindowKind::FrameControl, id);
+  control->parent = frame;
+  control->owner = frame;
+  WindowTable::Instance().Insert(std::move(control));
+}
+
+void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
+                    const DialogUnits& units) {
+  WindowTable& table = WindowTable::Instance();
+  std::vector<QWidget*> groupBoxes;
+  for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+    const ControlTemplate& controlTemplate = dialogTemplate.controls[i];
+    ControlPlacement placement;
+    placement.geometry = units.Rectangle(controlTemplate.x, controlTemplate.y, controlTemplate.cx,
+                                         controlTemplate.cy, dialogTemplate.cy);
+    placement.font = controlTemplate.font != nullptr ? FontFromPresentation(controlTemplate.font)
+                                                     : dialog->dialogFont;
+    std::unique_ptr<Window> control = CreateControl(controlTemplate, dialog->widget, placement);
+    if (control == nullptr)
+      continue;
+    control->parent = dialog->hwnd;
+    control->owner = dialog->hwnd;
+    if (qobject_cast<QGroupBox*>(control->widget.data()) != nullptr)
+      groupBoxes.push_back(control->widget);
+    const HWND hwnd = table.Insert(std::move(control));
+    const bool tabStop =
+        (controlTemplate.style & WS_TABSTOP) && !(controlTemplate.style & WS_DISABLED);
+    if (dialog->initialFocus == 0 && tabStop)
+      dialog->initialFocus = hwnd;
+    if (controlTemplate.windowClass == WC_BUTTON && (controlTemplate.style & BS_DEFAULT)) {
+      dialog->SetDefaultButton(hwnd);
+    }
+  }
+  // A group box frames the controls listed before it; it must not cover them.
+  for (QWidget* box : groupBoxes)
+    box->lower();
+}
+
+}  // namespace
+
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templateId,
+                PVOID createParams) {
+  const ResourceSet* resources = WinQueryResources();
+  if (resources == nullptr || resources->findDialog == nullptr)
+    return 0;
+  const DialogTemplate* dialogTemplate = resources->findDialog(templateId);
+  WindowTable& table = WindowTable::Instance();
+  Window* parentWindow = table.Find(parent);
+  if (dialogTemplate == nullptr || parentWindow == nullptr || parentWindow->destroying)
+    return 0;
+  const bool topLevel = parent == HWND_DESKTOP || parent == HWND_OBJECT;
+
+  auto dialog = std::make_unique<DialogWindow>(*dialogTemplate, dialogProc);
+  dialog->parent = topLevel ? HWND_DESKTOP : parent;
+  dialog->owner = owner;
+  dialog->dialogFont = FontFromPresentation(dialogTemplate->font);
+  auto* widget = new DialogWidget(topLevel ? nullptr : parentWindow->widget.data());
+  widget->hide();
+  widget->setFont(dialog->dialogFont);
+  widget->setWindowTitle(TextFromBytes(dialogTemplate->title));
+  const DialogUnits units(dialog->dialogFont);
+  widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  dialog->widget = widget;
+  DialogWindow* raw = dialog.get();
+  const HWND hwnd = table.Insert(std::move(dialog));
+
+  if (dialogTemplate->frameFlags & FCF_SYSMENU)
+    AddFrameControl(hwnd, FID_SYSMENU);
+  if (dialogTemplate->frameFlags & FCF_MINMAX)
+    AddFrameControl(hwnd, FID_MINMAX);
+  raw->UpdateFrameFlags();
+  CreateControls(*dialogTemplate, raw, units);
+
+  WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
+  Window* loaded = table.Find(hwnd);
+  return loaded != nullptr && !loaded->destroying ? hwnd : 0;
+}
+
+BOOL WinDismissDlg(HWND hwnd, ULONG result) {
+  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+  if (dialog == nullptr)
+    return 0;
+  dialog->dismissed = true;
+  dialog->result = result;
+  const auto frame = ModalFrames().find(hwnd);
+  if (frame != ModalFrames().end()) {
+    frame->second->dismissed = true;
+    frame->second->result = result;
+  }
+  if (dialog->widget)
+    dialog->widget->hide();
+  return 1;
+}
+
+// The dialog's loop runs inside the caller's, so posted messages keep being
+// dispatched to every window while it is open. It ends when the dialog is
+// dismissed or destroyed, or when WM_QUIT is queued (which stays queued for
+// the outermost loop).
+ULONG WinProcessDlg(HWND hwnd) {
+  WindowTable& table = WindowTable::Instance();
+  auto* dialog = table.FindAs<DialogWindow>(hwnd);
+  if (dialog == nullptr || dialog->destroying || dialog->inModalLoop)
+    return DID_ERROR;
+  if (dialog->dismissed) {
+    dialog->dismissed = false;
+    return dialog->result;
+  }
+  ModalFrame frame;
+  ModalFrames()[hwnd] = &frame;
+  dialog->inModalLoop = true;
+  if (dialog->widget && dialog->widget->isHidden())
+    dialog->widget->show();
+
+  const HWND owner = dialog->owner;
+  Window* ownerWindow = table.Find(owner);
+  const bool disableOwner = ownerWindow != nullptr && ownerWindow->kind == WindowKind::Dialog &&
+                            ownerWindow->widget && ownerWindow->widget->isEnabled();
+  if (disableOwner)
+    ownerWindow->widget->setEnabled(false);
+
+  RunNestedLoop([&frame, hwnd, &table] {
+    Window* window = table.Find(hwnd);
+    return frame.dismissed || window == nullptr || window->destroying;
+  });
+
+  ModalFrames().erase(hwnd);
+  if (disableOwner) {
+    if (Window* stillThere = table.Find(owner); stillThere != nullptr && stillThere->widget) {
+      stillThere->widget->setEnabled(true);
+    }
+  }
+  if (auto* after = table.FindAs<DialogWindow>(hwnd)) {
+    after->inModalLoop = false;
+    after->dismissed = false;
+  }
+  return frame.dismissed ? frame.result : DID_ERROR;
+}
+
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,
+                PVOID createParams) {
+  const HWND dialog = WinLoadDlg(parent, owner, dialogProc, module, templateId, createParams);
+  if (dialog == 0)
+    return DID_ERROR;
+  const ULONG result = WinProcessDlg(dialog);
+  WinDestroyWindow(dialog);
+  return result;
+}
+
+// What a dialog gets for the messages its procedure leaves alone. Commands
+// are ignored, so an Escape (DID_CANCEL) does nothing in a window that does
+// not handle it; WM_CLOSE dismisses with DID_CANCEL; the frame's own
+// messages are carried out here.
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
+  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+  if (dialog == nullptr || dialog->destroying)
+    return 0;
+  switch (msg) {
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, DID_CANCEL);
+      return 0;
+    case WM_SETICON:
+      if (dialog->widget)
+        dialog->widget->setWindowIcon(PointerIcon(static_cast<HPOINTER>(mp1)));
+      return 1;
+    case WM_UPDATEFRAME:
+      dialog->UpdateFrameFlags();
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,219 @@
+#include "platform/win/dialog_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+HelpRequestHandler helpHandler = nullptr;
+
+bool FrameControlOnFrame(HWND dialog, ULONG id) {
+  const HWND control = WinWindowFromID(dialog, id);
+  return control != 0;
+}
+
+}  // namespace
+
+void WinSetHelpRequestHandler(HelpRequestHandler handler) {
+  helpHandler = handler;
+}
+
+DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, PFNWP dialogProc)
+    : Window(WindowKind::Dialog, dialogTemplate.id), frameFlags(dialogTemplate.frameFlags) {
+  procedure = dialogProc;
+  windowClass = WC_FRAME;
+}
+
+MRESULT DialogWindow::Message(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void DialogWindow::SetText(const QString& text) {
+  if (widget)
+    widget->setWindowTitle(text);
+}
+
+QString DialogWindow::Text() const {
+  return widget ? widget->windowTitle() : QString();
+}
+
+void DialogWindow::PressDefaultButton() {
+  Window* button = WindowTable::Instance().Find(defaultButton_);
+  if (button == nullptr || button->destroying)
+    return;
+  auto* pushButton = qobject_cast<QPushButton*>(button->widget.data());
+  if (pushButton != nullptr && pushButton->isEnabled() && pushButton->isVisibleTo(widget))
+    pushButton->click();
+}
+
+void DialogWindow::SetDefaultButton(HWND button) {
+  if (Window* old = WindowTable::Instance().Find(defaultButton_)) {
+    if (auto* pushButton = qobject_cast<QPushButton*>(old->widget.data()))
+      pushButton->setDefault(false);
+  }
+  defaultButton_ = button;
+  if (Window* current = WindowTable::Instance().Find(button)) {
+    if (auto* pushButton = qobject_cast<QPushButton*>(current->widget.data()))
+      pushButton->setDefault(true);
+  }
+}
+
+void DialogWindow::UpdateFrameFlags() {
+  if (!widget || !TopLevel())
+    return;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if (frameFlags & FCF_TITLEBAR)
+    flags |= Qt::WindowTitleHint;
+  if ((frameFlags & FCF_SYSMENU) && FrameControlOnFrame(hwnd, FID_SYSMENU)) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  if (FrameControlOnFrame(hwnd, FID_MINMAX)) {
+    if (frameFlags & FCF_MINBUTTON)
+      flags |= Qt::WindowMinimizeButtonHint;
+    if (frameFlags & FCF_MAXBUTTON)
+      flags |= Qt::WindowMaximizeButtonHint;
+  }
+  if (widget->windowFlags() == flags)
+    return;
+  const bool shown = widget->isVisible();
+  const QRect geometry = widget->geometry();
+  widget->setWindowFlags(flags);
+  widget->setGeometry(geometry);
+  if (shown)
+    widget->show();
+}
+
+DialogWindow* OwningDialog(HWND control) {
+  WindowTable& table = WindowTable::Instance();
+  for (Window* window = table.Find(control); window != nullptr;
+       window = table.Find(window->parent)) {
+    if (auto* dialog = dynamic_cast<DialogWindow*>(window))
+      return dialog;
+    if (window->parent == window->hwnd)
+      break;
+  }
+  return nullptr;
+}
+
+void RequestHelp(HWND dialog) {
+  if (helpHandler == nullptr)
+    return;
+  DialogWindow* window = WindowTable::Instance().FindAs<DialogWindow>(dialog);
+  if (window == nullptr || !window->widget)
+    return;
+  HWND focus = 0;
+  if (Window* focused = WindowTable::Instance().FindByWidget(window->widget->focusWidget())) {
+    if (focused != window)
+      focus = focused->hwnd;
+  }
+  helpHandler(dialog, focus);
+}
+
+DialogWidget::DialogWidget(QWidget* parent) : QWidget(parent) {}
+
+DialogWindow* DialogWidget::Dialog() const {
+  auto* dialog = dynamic_cast<DialogWindow*>(WindowTable::Instance().FindByWidget(this));
+  return dialog != nullptr && !dialog->destroying ? dialog : nullptr;
+}
+
+MPARAM DialogWidget::PointerPosition(const QPoint& position) const {
+  return MPFROM2SHORT(static_cast<USHORT>(position.x()),
+                      static_cast<USHORT>(height() - 1 - position.y()));
+}
+
+// The frame's close button asks the window; Qt does not close it.
+void DialogWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (DialogWindow* dialog = Dialog())
+    WinPostMsg(dialog->hwnd, WM_CLOSE, 0, 0);
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  DialogWindow* dialog = Dialog();
+  if (dialog == nullptr) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!plain)
+        break;
+      dialog->PressDefaultButton();
+      return;
+    case Qt::Key_Escape:
+      if (!plain)
+        break;
+      WinPostMsg(dialog->hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
+                 MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
+      return;
+    case Qt::Key_F1:
+      RequestHelp(dialog->hwnd);
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// Presses on the dialog's surface (not on a control, which takes its own)
+// reach the window with the position in its own coordinates.
+void DialogWidget::mousePressEvent(QMouseEvent* event) {
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && event->button() == Qt::RightButton) {
+    WinPostMsg(dialog->hwnd, WM_BUTTON2DOWN, PointerPosition(event->position().toPoint()), 0);
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void DialogWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && event->button() == Qt::LeftButton) {
+    WinPostMsg(dialog->hwnd, WM_BUTTON1DBLCLK, PointerPosition(event->position().toPoint()), 0);
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+// A state change from the window manager is taken up after its event, so
+// that the layer's own change of the Qt state does not run inside it.
+void DialogWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange)
+    return;
+  DialogWindow* dialog = Dialog();
+  if (dialog == nullptr || dialog->applyingState)
+    return;
+  const HWND hwnd = dialog->hwnd;
+  const Qt::WindowStates state = windowState();
+  QMetaObject::invokeMethod(
+      this, [hwnd, state] { WindowManagerStateChanged(hwnd, state); }, Qt::QueuedConnection);
+}
+
+void DialogWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && dialog->TopLevel())
+    WinSendMsg(dialog->hwnd, WM_MOVE, 0, 0);
+}
+
+void DialogWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  DialogWindow* dialog = Dialog();
+  if (dialog == nullptr || dialog->focusPlaced)
+    return;
+  dialog->focusPlaced = true;
+  if (Window* focus = WindowTable::Instance().Find(dialog->initialFocus)) {
+    if (focus->widget)
+      focus->widget->setFocus(Qt::OtherFocusReason);
+  }
+}

@@ -1,0 +1,79 @@
+// A dialog window: the frame of a template with its controls, run by the
+// program's dialog procedure.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/win/window.h"
+
+class DialogWindow : public Window {
+ public:
+  DialogWindow(const DialogTemplate& dialogTemplate, PFNWP dialogProc);
+
+  MRESULT Message(ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  void SetText(const QString& text) override;
+  QString Text() const override;
+
+  // Enter in the dialog presses this button.
+  void PressDefaultButton();
+  void SetDefaultButton(HWND button);
+  HWND DefaultButton() const { return defaultButton_; }
+
+  // Applies the Qt window flags that the frame flags and the frame controls
+  // now on the frame call for.
+  void UpdateFrameFlags();
+  bool TopLevel() const { return parent == HWND_DESKTOP; }
+
+  const ULONG frameFlags;
+  QFont dialogFont;
+  HWND initialFocus = 0;
+  bool focusPlaced = false;
+
+  // Modal processing.
+  bool dismissed = false;
+  ULONG result = DID_ERROR;
+  bool inModalLoop = false;
+
+  // The frame state kept by the layer: 0 until the first change, then one of
+  // SWP_MINIMIZE, SWP_MAXIMIZE, SWP_RESTORE.
+  ULONG frameState = 0;
+  // Set while the layer itself changes the Qt window state.
+  bool applyingState = false;
+  // Where a restore goes back to once the frame is minimised or maximised.
+  QRect restoreGeometry;
+
+ private:
+  HWND defaultButton_ = 0;
+};
+
+// The QWidget of a dialog: turns the frame's and the surface's Qt input
+// into the program's messages.
+class DialogWidget : public QWidget {
+ public:
+  explicit DialogWidget(QWidget* parent);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  DialogWindow* Dialog() const;
+  MPARAM PointerPosition(const QPoint& position) const;
+};
+
+// The dialog a control belongs to (its nearest dialog ancestor), or null.
+DialogWindow* OwningDialog(HWND control);
+
+// Called by frame.cpp when the Qt window state changed under the window
+// manager's hand.
+void WindowManagerStateChanged(HWND dialog, Qt::WindowStates newState);
+
+// Posts the help request for F1 in dialog.
+void RequestHelp(HWND dialog);

@@ -1,0 +1,256 @@
+#include "platform/win/frame.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include "platform/win/dialog_window.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+Window* Live(HWND hwnd) {
+  Window* window = WindowTable::Instance().Find(hwnd);
+  return window != nullptr && !window->destroying ? window : nullptr;
+}
+
+int ParentHeight(const QWidget* widget) {
+  if (widget->isWindow() || widget->parentWidget() == nullptr)
+    return ScreenRect().height();
+  return widget->parentWidget()->height();
+}
+
+ULONG TargetState(ULONG flags) {
+  if (flags & SWP_MINIMIZE)
+    return SWP_MINIMIZE;
+  if (flags & SWP_MAXIMIZE)
+    return SWP_MAXIMIZE;
+  return SWP_RESTORE;
+}
+
+// The record offered for a change to state: a minimise keeps the window
+// where it is, a maximise offers the screen's work area, a restore the
+// place the window had before it was minimised or maximised.
+SWP OfferedRecord(DialogWindow* dialog, ULONG flags, ULONG state) {
+  SWP record = PositionOf(dialog->widget);
+  record.hwnd = dialog->hwnd;
+  record.fl = flags;
+  if (state == SWP_MAXIMIZE) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : ScreenRect();
+    record.x = area.x();
+    record.y = ScreenRect().height() - (area.y() + area.height());
+    record.cx = area.width();
+    record.cy = area.height();
+  } else if (state == SWP_RESTORE && dialog->restoreGeometry.isValid()) {
+    record.x = dialog->restoreGeometry.x();
+    record.y =
+        ScreenRect().height() - (dialog->restoreGeometry.y() + dialog->restoreGeometry.height());
+    record.cx = dialog->restoreGeometry.width();
+    record.cy = dialog->restoreGeometry.height();
+  }
+  return record;
+}
+
+void ApplyPosition(Window* window, HWND insertBehind, const SWP& request) {
+  QWidget* widget = window->widget;
+  if (widget == nullptr)
+    return;
+  const ULONG flags = request.fl;
+  if (flags & (SWP_MOVE | SWP_SIZE)) {
+    SWP position = PositionOf(widget);
+    if (flags & SWP_SIZE) {
+      position.cx = std::max<LONG>(0, request.cx);
+      position.cy = std::max<LONG>(0, request.cy);
+    }
+    if (flags & SWP_MOVE) {
+      position.x = request.x;
+      position.y = request.y;
+    }
+    PlaceWidget(widget, position.x, position.y, position.cx, position.cy);
+  }
+  if (flags & SWP_ZORDER) {
+    if (insertBehind == HWND_TOP) {
+      widget->raise();
+    } else if (insertBehind == HWND_BOTTOM) {
+      widget->lower();
+    } else if (Window* behind = Live(insertBehind); behind != nullptr && behind->widget) {
+      widget->stackUnder(behind->widget);
+    }
+  }
+  if (flags & SWP_HIDE)
+    widget->hide();
+  if (flags & SWP_SHOW)
+    widget->show();
+  if (flags & SWP_ACTIVATE) {
+    widget->raise();
+    widget->activateWindow();
+  }
+  // Qt cannot take the activation away from a window; a window deactivated
+  // before it is shown at least does not take it.
+  if (flags & SWP_DEACTIVATE)
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+}  // namespace
+
+QRect ScreenRect() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+SWP PositionOf(const QWidget* widget) {
+  SWP position;
+  if (widget == nullptr)
+    return position;
+  const QRect geometry = widget->geometry();
+  position.x = geometry.x();
+  position.y = ParentHeight(widget) - (geometry.y() + geometry.height());
+  position.cx = geometry.width();
+  position.cy = geometry.height();
+  return position;
+}
+
+void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
+  widget->setGeometry(x, ParentHeight(widget) - (y + cy), cx, cy);
+}
+
+void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {
+  QWidget* widget = dialog->widget;
+  if (widget == nullptr)
+    return;
+  const bool wasNormal = dialog->frameState != SWP_MINIMIZE && dialog->frameState != SWP_MAXIMIZE;
+  if (wasNormal && state != SWP_RESTORE)
+    dialog->restoreGeometry = widget->geometry();
+  dialog->frameState = state;
+  dialog->applyingState = true;
+  if (state == SWP_MINIMIZE) {
+    if (widget->isVisible())
+      widget->showMinimized();
+  } else {
+    // The maximised state is the window's full form: the record's geometry
+    // in a normal Qt window, not a screen-filling one.
+    if (widget->windowState() != Qt::WindowNoState)
+      widget->setWindowState(Qt::WindowNoState);
+    PlaceWidget(widget, record.x, record.y, std::max<LONG>(0, record.cx),
+                std::max<LONG>(0, record.cy));
+    if (record.fl & SWP_HIDE) {
+      widget->hide();
+    } else if (record.fl & SWP_SHOW) {
+      widget->show();
+    }
+  }
+  dialog->applyingState = false;
+}
+
+BOOL ChangeFrameState(DialogWindow* dialog, ULONG flags) {
+  const HWND hwnd = dialog->hwnd;
+  const ULONG state = TargetState(flags);
+  SWP record = OfferedRecord(dialog, flags, state);
+  WinSendMsg(hwnd, WM_MINMAXFRAME, MPFROMHWND(hwnd), MPFROMP(&record));
+  auto* after = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (after == nullptr)
+    return 0;
+  ApplyFrameState(after, state, record);
+  return 1;
+}
+
+void WindowManagerStateChanged(HWND hwnd, Qt::WindowStates newState) {
+  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (dialog == nullptr || dialog->applyingState)
+    return;
+  ULONG flags = 0;
+  if (newState & Qt::WindowMinimized) {
+    if (dialog->frameState == SWP_MINIMIZE)
+      return;
+    flags = SWP_MINIMIZE;
+  } else if (newState & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    // The layer keeps a maximised frame as a normal Qt window, so the
+    // window manager's maximise button on it means "restore".
+    flags = dialog->frameState == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE;
+  } else if (dialog->frameState == SWP_MINIMIZE) {
+    flags = SWP_RESTORE;
+  } else {
+    return;
+  }
+  ChangeFrameState(dialog, flags | SWP_SHOW);
+}
+
+BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
+  Window* window = Live(hwnd);
+  if (window == nullptr)
+    return 0;
+  auto* dialog = dynamic_cast<DialogWindow*>(window);
+  if (dialog != nullptr && dialog->TopLevel() &&
+      (flags & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))) {
+    return ChangeFrameState(dialog, flags);
+  }
+  SWP request;
+  request.fl = flags;
+  request.x = x;
+  request.y = y;
+  request.cx = cx;
+  request.cy = cy;
+  ApplyPosition(window, insertBehind, request);
+  return 1;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
+  Window* window = Live(hwnd);
+  if (window == nullptr || swp == nullptr)
+    return 0;
+  *swp = PositionOf(window->widget);
+  swp->hwnd = hwnd;
+  if (auto* dialog = dynamic_cast<DialogWindow*>(window))
+    swp->fl = dialog->frameState;
+  return 1;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
+  Window* window = Live(hwnd);
+  if (window == nullptr || rect == nullptr)
+    return 0;
+  *rect = RECTL{};
+  if (window->kind == WindowKind::Desktop) {
+    rect->xRight = ScreenRect().width();
+    rect->yTop = ScreenRect().height();
+  } else if (window->widget) {
+    rect->xRight = window->widget->width();
+    rect->yTop = window->widget->height();
+  }
+  return 1;
+}
+
+LONG WinQuerySysValue(HWND, LONG index) {
+  switch (index) {
+    case SV_CXSCREEN:
+      return ScreenRect().width();
+    case SV_CYSCREEN:
+      return ScreenRect().height();
+    case SV_CYTITLEBAR:
+      return QApplication::instance() != nullptr
+                 ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight)
+                 : 0;
+    default:
+      return 0;
+  }
+}
+
+// Each new top-level window is offered the next step of a cascade in the
+// upper left area of the screen; the cascade starts over after ten steps.
+BOOL WinQueryTaskSizePos(HAB, ULONG, SWP* swp) {
+  if (swp == nullptr)
+    return 0;
+  static int step = 0;
+  constexpr int kStep = 24;
+  const QRect screen = ScreenRect();
+  *swp = SWP{};
+  swp->cx = screen.width() / 2;
+  swp->cy = screen.height() / 2;
+  swp->x = 32 + kStep * step;
+  swp->y = screen.height() - 48 - kStep * step - swp->cy;
+  step = (step + 1) % 10;
+  return 1;
+}

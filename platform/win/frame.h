@@ -1,0 +1,22 @@
+// Frame geometry in the platform's coordinates: pixels, origin at the lower
+// left of the screen for top-level windows and of the parent for the rest.
+#pragma once
+
+#include <QRect>
+
+#include "platform/win/window.h"
+
+class DialogWindow;
+
+QRect ScreenRect();
+// Window rectangle (x, y of the lower left corner, width, height) of a
+// widget, and its inverse.
+SWP PositionOf(const QWidget* widget);
+void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy);
+
+// Offers the change to the window as WM_MINMAXFRAME and applies the record
+// as the window left it.
+BOOL ChangeFrameState(DialogWindow* dialog, ULONG flags);
+// Sets the state and geometry of a record without offering it first (a
+// restored stored position).
+void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record);

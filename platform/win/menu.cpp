@@ -1,0 +1,74 @@
+// Popup menus from menu templates. The "~" before a mnemonic letter is
+// shown as Qt's "&"; a chosen item posts WM_COMMAND (command, CMDSRC_MENU)
+// to the menu's owner.
+#include <QAction>
+#include <QMenu>
+
+#include "platform/win/frame.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+class MenuWindow : public Window {
+ public:
+  explicit MenuWindow(ULONG menuId) : Window(WindowKind::Menu, menuId) { windowClass = WC_FRAME; }
+};
+
+QString MenuText(const char* text) {
+  QString shown = TextFromBytes(text);
+  shown.replace('&', "&&");
+  shown.replace('~', '&');
+  return shown;
+}
+
+}  // namespace
+
+HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
+  const ResourceSet* resources = WinQueryResources();
+  if (resources == nullptr || resources->findMenu == nullptr)
+    return 0;
+  const MenuTemplate* menuTemplate = resources->findMenu(id);
+  if (menuTemplate == nullptr)
+    return 0;
+  auto window = std::make_unique<MenuWindow>(id);
+  window->owner = owner;
+  window->parent = HWND_OBJECT;
+  auto* menu = new QMenu;
+  window->widget = menu;
+  const HWND hwnd = WindowTable::Instance().Insert(std::move(window));
+  for (int i = 0; i < menuTemplate->itemCount; ++i) {
+    const MenuItemTemplate& item = menuTemplate->items[i];
+    if (item.text == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(MenuText(item.text));
+    const ULONG command = item.command;
+    QObject::connect(action, &QAction::triggered, menu, [hwnd, command] {
+      Window* self = WindowTable::Instance().Find(hwnd);
+      if (self == nullptr || self->destroying)
+        return;
+      WinPostMsg(self->owner, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(command)),
+                 MPFROM2SHORT(CMDSRC_MENU, 0));
+    });
+  }
+  return hwnd;
+}
+
+// Shows the menu at (x, y) of parent (origin lower left) and returns at
+// once; the choice arrives later as WM_COMMAND to owner.
+BOOL WinPopupMenu(HWND parent, HWND owner, HWND menuHandle, LONG x, LONG y, LONG, ULONG) {
+  WindowTable& table = WindowTable::Instance();
+  Window* menuWindow = table.Find(menuHandle);
+  if (menuWindow == nullptr || menuWindow->kind != WindowKind::Menu || !menuWindow->widget)
+    return 0;
+  if (owner != 0)
+    menuWindow->owner = owner;
+  QPoint global(x, ScreenRect().height() - 1 - y);
+  if (Window* parentWindow = table.Find(parent); parentWindow != nullptr && parentWindow->widget) {
+    global = parentWindow->widget->mapToGlobal(QPoint(x, parentWindow->widget->height() - 1 - y));
+  }
+  static_cast<QMenu*>(menuWindow->widget.data())->popup(global);
+  return 1;
+}

@@ -1,0 +1,93 @@
+// Message boxes: Qt's, with the program's texts shown as plain text, run in
+// the layer's own loop so that posted messages keep arriving meanwhile.
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/test_seams.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+MessageBoxAnswerer answerer = nullptr;
+
+struct ButtonChoice {
+  QMessageBox::StandardButton button;
+  ULONG result;
+};
+
+struct ButtonSet {
+  ULONG style;
+  std::vector<ButtonChoice> buttons;
+};
+
+const ButtonSet kButtonSets[] = {
+    {MB_OK, {{QMessageBox::Ok, MBID_OK}}},
+    {MB_OKCANCEL, {{QMessageBox::Ok, MBID_OK}, {QMessageBox::Cancel, MBID_CANCEL}}},
+    {MB_YESNO, {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}}},
+    {MB_YESNOCANCEL,
+     {{QMessageBox::Yes, MBID_YES},
+      {QMessageBox::No, MBID_NO},
+      {QMessageBox::Cancel, MBID_CANCEL}}},
+};
+
+const ButtonSet& ButtonsFor(ULONG style) {
+  for (const ButtonSet& set : kButtonSets) {
+    if (set.style == (style & 0x000F))
+      return set;
+  }
+  return kButtonSets[0];
+}
+
+QMessageBox::Icon IconFor(ULONG style) {
+  switch (style & 0x00F0) {
+    case MB_INFORMATION:
+      return QMessageBox::Information;
+    case MB_WARNING:
+      return QMessageBox::Warning;
+    case MB_QUERY:
+      return QMessageBox::Question;
+    case MB_ERROR:
+      return QMessageBox::Critical;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void WinSetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) {
+  answerer = newAnswerer;
+}
+
+ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULONG style) {
+  if (answerer != nullptr)
+    return answerer(owner, text, title, windowId, style);
+  Window* ownerWindow = WindowTable::Instance().Find(owner);
+  QWidget* parent = ownerWindow != nullptr ? ownerWindow->widget.data() : nullptr;
+  QMessageBox box(parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(TextFromBytes(text));
+  box.setWindowTitle(TextFromBytes(title));
+  box.setIcon(IconFor(style));
+  const ButtonSet& set = ButtonsFor(style);
+  QMessageBox::StandardButtons buttons;
+  for (const ButtonChoice& choice : set.buttons)
+    buttons |= choice.button;
+  box.setStandardButtons(buttons);
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  bool finished = false;
+  QObject::connect(&box, &QMessageBox::finished, [&finished](int) { finished = true; });
+  box.open();
+  RunNestedLoop([&finished] { return finished; });
+  const QAbstractButton* clicked = box.clickedButton();
+  for (const ButtonChoice& choice : set.buttons) {
+    if (clicked != nullptr &&
+        box.standardButton(const_cast<QAbstractButton*>(clicked)) == choice.button) {
+      return choice.result;
+    }
+  }
+  // Closed without a button (Escape, the frame): the cancelling answer.
+  return set.buttons.size() > 1 ? set.buttons.back().result : MBID_OK;
+}

@@ -1,0 +1,180 @@
+#include "platform/win/message_queue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <atomic>
+#include <cassert>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/win/test_seams.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+std::thread::id mainThread = std::this_thread::get_id();
+
+// Receives the wake-up events; the event itself carries nothing, its only
+// work is to make a waiting processEvents() return.
+class Waker : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    return event->type() == QEvent::User || QObject::event(event);
+  }
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::deque<QMSG> messages;
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
+
+// Made on the main thread by WinInitialize before any other thread exists;
+// posting threads only read it.
+std::atomic<Waker*> theWaker{nullptr};
+
+void Wake() {
+  if (Waker* waker = theWaker.load())
+    QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
+}
+
+}  // namespace
+
+bool IsMainThread() {
+  return std::this_thread::get_id() == mainThread;
+}
+
+void MarkMainThread() {
+  mainThread = std::this_thread::get_id();
+  if (theWaker.load() == nullptr && QCoreApplication::instance() != nullptr)
+    theWaker.store(new Waker);
+}
+
+MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  assert(IsMainThread());
+  if (window == nullptr)
+    return 0;
+  BusyGuard busy(window);
+  try {
+    if (window->procedure != nullptr)
+      return window->procedure(window->hwnd, msg, mp1, mp2);
+    return window->Message(msg, mp1, mp2);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "window %u: message 0x%x failed: %s\n", window->hwnd, msg, error.what());
+  } catch (...) {
+    std::fprintf(stderr, "window %u: message 0x%x failed\n", window->hwnd, msg);
+  }
+  return 0;
+}
+
+bool TakeMessage(QMSG* message, bool keepQuit) {
+  Queue& queue = TheQueue();
+  for (;;) {
+    QMSG next;
+    {
+      std::lock_guard lock(queue.mutex);
+      if (queue.messages.empty())
+        return false;
+      if (keepQuit && queue.messages.front().msg == WM_QUIT)
+        return false;
+      next = queue.messages.front();
+      queue.messages.pop_front();
+    }
+    if (next.msg == WM_QUIT || next.hwnd == 0 || WindowTable::Instance().AcceptsPosts(next.hwnd)) {
+      *message = next;
+      return true;
+    }
+  }
+}
+
+bool QuitPending() {
+  Queue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  return !queue.messages.empty() && queue.messages.front().msg == WM_QUIT;
+}
+
+int WinQueryQueuedCount() {
+  Queue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  return static_cast<int>(queue.messages.size());
+}
+
+void ClearQueue() {
+  Queue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  queue.messages.clear();
+}
+
+bool RunNestedLoop(const std::function<bool()>& done) {
+  for (;;) {
+    WindowTable::Instance().FlushGraveyard();
+    if (done())
+      return true;
+    if (QuitPending())
+      return false;
+    QMSG message;
+    if (TakeMessage(&message, true)) {
+      WinDispatchMsg(0, &message);
+      continue;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* window = WindowTable::Instance().Find(hwnd);
+  if (window == nullptr)
+    return 0;
+  return CallWindow(window, msg, mp1, mp2);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd != 0 && !WindowTable::Instance().AcceptsPosts(hwnd))
+    return 0;
+  bool wasEmpty = false;
+  {
+    Queue& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    wasEmpty = queue.messages.empty();
+    queue.messages.push_back(QMSG{hwnd, msg, mp1, mp2});
+  }
+  if (wasEmpty)
+    Wake();
+  return 1;
+}
+
+BOOL WinGetMsg(HAB, QMSG* message, HWND, ULONG, ULONG) {
+  assert(IsMainThread());
+  if (message == nullptr)
+    return 0;
+  for (;;) {
+    WindowTable::Instance().FlushGraveyard();
+    if (TakeMessage(message, false))
+      return message->msg != WM_QUIT;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* message) {
+  if (message == nullptr || message->hwnd == 0)
+    return 0;
+  // A window destroyed after the post was queued gets nothing.
+  if (!WindowTable::Instance().AcceptsPosts(message->hwnd))
+    return 0;
+  return WinSendMsg(message->hwnd, message->msg, message->mp1, message->mp2);
+}
+
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND control = WinWindowFromID(dialog, id);
+  if (control == 0)
+    return 0;
+  return WinSendMsg(control, msg, mp1, mp2);
+}

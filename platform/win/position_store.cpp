@@ -1,0 +1,80 @@
+// The window-position store over QSettings: organisation "Jotnet/2", the
+// application and the key as the program gives them.
+#include <QSettings>
+
+#include "platform/win/dialog_window.h"
+#include "platform/win/frame.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+constexpr const char* kOrganisation = "Jotnet/2";
+
+QString GroupName(PCSZ key) {
+  // A "/" would nest groups; the key is one name.
+  return TextFromBytes(key).replace('/', '_');
+}
+
+}  // namespace
+
+BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
+  SWP position;
+  if (application == nullptr || key == nullptr || !WinQueryWindowPos(hwnd, &position))
+    return 0;
+  // A window that is neither minimised nor maximised is stored restored.
+  ULONG state = position.fl & (SWP_MINIMIZE | SWP_MAXIMIZE);
+  if (state == 0)
+    state = SWP_RESTORE;
+  if (auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+      dialog != nullptr && dialog->frameState == SWP_MINIMIZE &&
+      dialog->restoreGeometry.isValid()) {
+    // A minimised window is stored where it will come back to.
+    position.x = dialog->restoreGeometry.x();
+    position.y =
+        ScreenRect().height() - (dialog->restoreGeometry.y() + dialog->restoreGeometry.height());
+  }
+  QSettings settings(kOrganisation, TextFromBytes(application));
+  settings.beginGroup(GroupName(key));
+  settings.setValue("x", position.x);
+  settings.setValue("y", position.y);
+  settings.setValue("cx", position.cx);
+  settings.setValue("cy", position.cy);
+  settings.setValue("state", state);
+  settings.endGroup();
+  settings.sync();
+  return settings.status() == QSettings::NoError;
+}
+
+// Applies the stored place and state directly; it is not offered to the
+// window as WM_MINMAXFRAME, and WinQueryWindowPos reports the stored state.
+BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
+  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+  if (application == nullptr || key == nullptr || dialog == nullptr || dialog->destroying)
+    return 0;
+  QSettings settings(kOrganisation, TextFromBytes(application));
+  settings.beginGroup(GroupName(key));
+  bool ok[5] = {};
+  SWP record;
+  record.x = settings.value("x").toInt(&ok[0]);
+  record.y = settings.value("y").toInt(&ok[1]);
+  record.cx = settings.value("cx").toInt(&ok[2]);
+  record.cy = settings.value("cy").toInt(&ok[3]);
+  const ULONG state = settings.value("state").toUInt(&ok[4]);
+  settings.endGroup();
+  for (const bool valid : ok) {
+    if (!valid)
+      return 0;
+  }
+  if (record.cx <= 0 || record.cy <= 0 || record.cx > 16384 || record.cy > 16384)
+    return 0;
+  if (state != SWP_MINIMIZE && state != SWP_MAXIMIZE && state != SWP_RESTORE)
+    return 0;
+  record.fl = state;
+  if (state == SWP_MINIMIZE) {
+    // Place it first, so that a later restore comes back there.
+    ApplyFrameState(dialog, SWP_RESTORE, record);
+  }
+  ApplyFrameState(dialog, state, record);
+  return 1;
+}

@@ -1,0 +1,38 @@
+#include "platform/win/test_seams.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/window_table.h"
+
+QWidget* WinQueryWidget(HWND hwnd) {
+  Window* window = WindowTable::Instance().Find(hwnd);
+  return window != nullptr ? window->widget.data() : nullptr;
+}
+
+HWND WinWindowFromWidget(const QWidget* widget) {
+  Window* window = WindowTable::Instance().FindByWidget(widget);
+  return window != nullptr ? window->hwnd : 0;
+}
+
+bool WinPumpUntil(bool (*done)(void* context), void* context, int timeoutMilliseconds) {
+  const QDeadlineTimer deadline(timeoutMilliseconds);
+  // Wakes the wait below now and then, so that the deadline is seen.
+  QTimer tick;
+  tick.start(20);
+  for (;;) {
+    WindowTable::Instance().FlushGraveyard();
+    if (done(context))
+      return true;
+    if (deadline.hasExpired())
+      return false;
+    QMSG message;
+    if (TakeMessage(&message, true)) {
+      WinDispatchMsg(0, &message);
+      continue;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}

@@ -1,0 +1,23 @@
+#include "platform/win/window.h"
+
+#include <QTimer>
+
+Window::Window(WindowKind windowKind, ULONG windowId) : id(windowId), kind(windowKind) {}
+
+Window::~Window() {
+  timers.clear();
+  delete widget.data();
+}
+
+MRESULT Window::Message(ULONG, MPARAM, MPARAM) {
+  return 0;
+}
+
+void Window::SetText(const QString& text) {
+  if (widget)
+    widget->setWindowTitle(text);
+}
+
+QString Window::Text() const {
+  return widget ? widget->windowTitle() : QString();
+}

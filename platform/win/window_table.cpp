@@ -1,0 +1,129 @@
+#include "platform/win/window_table.h"
+
+#include <QVariant>
+#include <algorithm>
+#include <cassert>
+
+WindowTable& WindowTable::Instance() {
+  static WindowTable table;
+  return table;
+}
+
+WindowTable::WindowTable() {
+  InsertSpecial(HWND_DESKTOP, WindowKind::Desktop);
+  InsertSpecial(HWND_OBJECT, WindowKind::Object);
+}
+
+void WindowTable::InsertSpecial(HWND hwnd, WindowKind kind) {
+  auto window = std::make_unique<Window>(kind, 0);
+  window->hwnd = hwnd;
+  windows_[hwnd] = std::move(window);
+}
+
+HWND WindowTable::Insert(std::unique_ptr<Window> window) {
+  const HWND hwnd = next_++;
+  window->hwnd = hwnd;
+  if (window->widget)
+    window->widget->setProperty(kHandleProperty, QVariant::fromValue<uint>(hwnd));
+  Window* raw = window.get();
+  windows_[hwnd] = std::move(window);
+  {
+    std::lock_guard lock(postsMutex_);
+    acceptingPosts_.insert(hwnd);
+  }
+  raw->Attached();
+  return hwnd;
+}
+
+Window* WindowTable::Find(HWND hwnd) const {
+  const auto found = windows_.find(hwnd);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+Window* WindowTable::FindByWidget(const QWidget* widget) const {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    const QVariant handle = widget->property(kHandleProperty);
+    if (handle.isValid())
+      return Find(handle.toUInt());
+  }
+  return nullptr;
+}
+
+bool WindowTable::AcceptsPosts(HWND hwnd) const {
+  std::lock_guard lock(postsMutex_);
+  return acceptingPosts_.count(hwnd) != 0;
+}
+
+void WindowTable::StopPosts(HWND hwnd) {
+  std::lock_guard lock(postsMutex_);
+  acceptingPosts_.erase(hwnd);
+}
+
+std::vector<Window*> WindowTable::Children(HWND parent) const {
+  std::vector<Window*> children;
+  for (const auto& [hwnd, window] : windows_) {
+    if (window->parent == parent && hwnd != parent && !window->destroying)
+      children.push_back(window.get());
+  }
+  return children;
+}
+
+std::vector<Window*> WindowTable::Subtree(HWND hwnd) const {
+  std::vector<Window*> result;
+  Window* root = Find(hwnd);
+  if (root == nullptr)
+    return result;
+  result.push_back(root);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    for (const auto& [handle, window] : windows_) {
+      if (window->parent == result[i]->hwnd && handle != result[i]->hwnd &&
+          std::find(result.begin(), result.end(), window.get()) == result.end()) {
+        result.push_back(window.get());
+      }
+    }
+  }
+  return result;
+}
+
+void WindowTable::Bury(const std::vector<HWND>& handles) {
+  std::vector<std::unique_ptr<Window>> group;
+  for (const HWND hwnd : handles) {
+    StopPosts(hwnd);
+    const auto found = windows_.find(hwnd);
+    if (found == windows_.end())
+      continue;
+    group.push_back(std::move(found->second));
+    windows_.erase(found);
+  }
+  if (!group.empty())
+    graveyard_.push_back(std::move(group));
+}
+
+void WindowTable::FlushGraveyard() {
+  auto idle = [](const std::vector<std::unique_ptr<Window>>& group) {
+    return std::all_of(group.begin(), group.end(),
+                       [](const auto& window) { return window->busy == 0; });
+  };
+  // Deleting a widget can run arbitrary Qt code; take the groups out first
+  // so that nothing here is touched while they go.
+  std::vector<std::vector<std::unique_ptr<Window>>> ready;
+  for (auto it = graveyard_.begin(); it != graveyard_.end();) {
+    if (idle(*it)) {
+      ready.push_back(std::move(*it));
+      it = graveyard_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ready.clear();
+}
+
+void WindowTable::Clear() {
+  std::vector<HWND> handles;
+  for (const auto& [hwnd, window] : windows_) {
+    if (window->kind != WindowKind::Desktop && window->kind != WindowKind::Object)
+      handles.push_back(hwnd);
+  }
+  Bury(handles);
+  FlushGraveyard();
+}
