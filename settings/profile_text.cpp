@@ -2,6 +2,7 @@
 #include "settings/profile_text.h"
 
 #include <cassert>
+#include <initializer_list>
 
 #include "settings/profile.h"
 
@@ -92,16 +93,19 @@ class ProfileOutput {
 
   void Copy(std::string_view raw) { out_->append(raw); }
 
-  void WriteLine(std::string_view first, std::string_view second = {},
-                 std::string_view third = {}) {
+  // Writes the pieces as one line, ended with the platform's line feed.
+  void WriteLine(std::initializer_list<std::string_view> pieces) {
     if (!out_->empty() && out_->back() != '\n') {
       out_->push_back('\n');
     }
-    out_->append(first).append(second).append(third).push_back('\n');
+    for (const std::string_view piece : pieces) {
+      out_->append(piece);
+    }
+    out_->push_back('\n');
   }
 
   void WriteKeyLine(std::string_view key, std::string_view value) {
-    WriteLine("  ", key, std::string(1, '=').append(value));
+    WriteLine({"  ", key, "=", value});
   }
 
  private:
@@ -206,11 +210,11 @@ int UpdateProfileText(std::string_view content, std::string_view section, std::s
   if (!key.empty() && !value.empty()) {
     if (result == PROFILE_NO_KEY) {
       output.WriteKeyLine(key, value);
-      output.WriteLine("");
+      output.WriteLine({});
     } else if (result == PROFILE_NO_SECTION) {
-      output.WriteLine(header);
+      output.WriteLine({header});
       output.WriteKeyLine(key, value);
-      output.WriteLine("");
+      output.WriteLine({});
     }
   }
   output.Copy(cursor.Rest());
