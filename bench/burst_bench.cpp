@@ -120,7 +120,7 @@ void PrintRate(const char* who, const BurstResult& result) {
 }  // namespace
 
 int main() {
-  ProgramCopy copy({{"MyName", "Bench"}, {"DebugLog", "Yes"}});
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Bench"}, {"DebugLog", "Yes"}});
   if (!copy.Start()) {
     std::fprintf(stderr, "jotnet2 did not start (JOTNET_BINARY_DIR points at the build?)\n");
     return 1;

@@ -64,15 +64,19 @@ int main(int argc, char** argv) {
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
   SetTransportPoster(WinPostMsg);
+  StartSignalWatcher();
   const HWND mainWindow =
       OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {
+    StopSignalWatcher();
     StopTransport();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
   }
-  StartSignalWatcher(mainWindow);
+  if (TakeEarlyCloseRequest()) {
+    WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID);
+  }
 
   QMSG message;
   while (WinGetMsg(hab, &message, 0, 0, 0)) {

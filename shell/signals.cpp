@@ -11,11 +11,15 @@
 #include <thread>
 
 #include "platform/win/pmwin.h"
+#include "shell/dialog.h"
 
 namespace {
 
 std::thread Watcher;
 std::atomic<bool> WatcherStopping{false};
+// Set before every post and cleared when the post was taken, so that a
+// signal is never lost between a failed post and start-up's look at it.
+std::atomic<bool> CloseRequested{false};
 
 sigset_t TerminationSignals() {
   sigset_t signals;
@@ -25,7 +29,7 @@ sigset_t TerminationSignals() {
   return signals;
 }
 
-void Watch(HWND window) {
+void Watch() {
   const sigset_t signals = TerminationSignals();
   while (true) {
     int received = 0;
@@ -35,7 +39,11 @@ void Watch(HWND window) {
     if (WatcherStopping.load()) {
       return;
     }
-    WinPostMsg(window, WM_CLOSE, MPVOID, MPVOID);
+    CloseRequested = true;
+    const HWND mainWindow = MainWindowHandle.load();
+    if (mainWindow != 0 && WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID)) {
+      CloseRequested = false;
+    }
   }
 }
 
@@ -46,13 +54,15 @@ void BlockTerminationSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-void StartSignalWatcher(HWND window) {
+void StartSignalWatcher() {
   if (Watcher.joinable()) {
     return;
   }
   WatcherStopping = false;
-  Watcher = std::thread(Watch, window);
+  Watcher = std::thread(Watch);
 }
+
+bool TakeEarlyCloseRequest() { return CloseRequested.exchange(false); }
 
 void StopSignalWatcher() {
   if (!Watcher.joinable()) {

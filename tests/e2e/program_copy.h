@@ -119,11 +119,13 @@ inline int CountOccurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
+// (key, value) pairs of a copy's own profile section.
+using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
+
 class ProgramCopy {
  public:
-  // Prepares the program directory; settings are (key, value) pairs of the
-  // copy's own profile section.
-  explicit ProgramCopy(const std::vector<std::pair<std::string, std::string>>& settings)
+  // Prepares the program directory with its profile.
+  explicit ProgramCopy(const ProfileSettings& settings)
       : port_(FreeLoopbackPort()) {
     char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
     dir_ = ::mkdtemp(pattern);

@@ -33,7 +33,7 @@ std::string RegexEscape(const std::string& text) {
 }
 
 TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
-  ProgramCopy copy({{"MyName", "Eve"}});
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
   ASSERT_TRUE(copy.Start());
 
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0005Hello"), "OK\r\n");
@@ -54,7 +54,7 @@ TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
 }
 
 TEST(Program, NumbersNotesInTheOrderTheyArrive) {
-  ProgramCopy copy({{"MyName", "Eve"}});
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
   ASSERT_TRUE(copy.Start());
   for (const char* note : {"0001A0005first", "0001B0006second"}) {
     EXPECT_EQ(program_copy::SendNote(copy.Port(), note), "OK\r\n");
@@ -71,7 +71,7 @@ TEST(Program, NumbersNotesInTheOrderTheyArrive) {
 class ProgramEndsOnSignal : public testing::TestWithParam<int> {};
 
 TEST_P(ProgramEndsOnSignal, StoresItsPositionAndExitsWithStatus0) {
-  ProgramCopy copy({{"MyName", "Eve"}});
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
   ASSERT_TRUE(copy.Start());
   copy.Signal(GetParam());
   EXPECT_EQ(copy.WaitForExit(), 0);
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndsOnSignal, testing::Values(SIGTERM, 
 TEST(Program, FirstStartWithoutANameStillServesAndEndsOnSignal) {
   // No MyName: the name prompt waits for the user, and the copy keeps
   // answering notes meanwhile.
-  ProgramCopy copy({{"DebugLog", "No"}});
+  ProgramCopy copy(program_copy::ProfileSettings{{"DebugLog", "No"}});
   ASSERT_TRUE(copy.Start());
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0002Hi"), "OK\r\n");
   ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
