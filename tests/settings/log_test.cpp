@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <thread>
@@ -184,6 +186,27 @@ TEST_F(LogTest, NoteEntriesAreFramedStampedAndKept) {
   EXPECT_TRUE(std::regex_match(dir_.ReadFile(NOTE_FILE), log)) << dir_.ReadFile(NOTE_FILE);
   EXPECT_EQ(DebugTexts(DebugLog()),
             (std::vector<std::string>{"Logging Jotnet ----", "Logging Jotnet ----"}));
+}
+
+// The stamp is the local date; taken around the entry so that a midnight
+// in between cannot fail the test.
+TEST_F(LogTest, NoteStampIsTheLocalDate) {
+  auto today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::snprintf(date, sizeof date, "%d/%02d/%d ", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return std::string(date);
+  };
+  const std::string before = today();
+  LogNote("dated");
+  const std::string after = today();
+  const std::string log = dir_.ReadFile(NOTE_FILE);
+  const std::size_t dateStart = std::string(SEPARATOR).size();
+  const std::string stamp = log.substr(dateStart, log.find(' ', dateStart) + 1 - dateStart);
+  EXPECT_TRUE(stamp == before || stamp == after) << stamp;
 }
 
 TEST_F(LogTest, NoteLogOffWritesOnlyTheDebugLine) {
