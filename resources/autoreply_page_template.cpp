@@ -11,13 +11,13 @@ using namespace template_style;
 
 const ControlTemplate kControls[] = {
     {AUTO_PAGE_ENABLE, WC_BUTTON, "Enable Auto Reply", kCheckBox, 6, 92, 120, 10, nullptr},
-    {AUTO_PAGE_OPTIONS_GROUP, WC_STATIC, "Auto Reply options", kGroupBox, 6, 48, 197, 42, nullptr},
-    {AUTO_PAGE_VERSION, WC_BUTTON, "Include Version number", kCheckBox, 14, 72, 180, 9, nullptr},
-    {AUTO_PAGE_TIME, WC_BUTTON, "Include Local Time Received", kCheckBox, 14, 62, 180, 9, nullptr},
-    {AUTO_PAGE_NAME, WC_BUTTON, "Include Your Name", kCheckBox, 14, 52, 180, 9, nullptr},
+    {AUTO_PAGE_OPTIONS_GROUP, WC_STATIC, "Auto Reply options", kGroupBox, 6, 46, 197, 44, nullptr},
+    {AUTO_PAGE_VERSION, WC_BUTTON, "Include Version number", kCheckBox, 14, 68, 180, 9, nullptr},
+    {AUTO_PAGE_TIME, WC_BUTTON, "Include Local Time Received", kCheckBox, 14, 58, 180, 9, nullptr},
+    {AUTO_PAGE_NAME, WC_BUTTON, "Include Your Name", kCheckBox, 14, 48, 180, 9, nullptr},
     {AUTO_PAGE_TEXT_LABEL, WC_STATIC, "Enter your reply message (255 characters)", kText, 6, 36,
      197, 9, nullptr},
-    {AUTO_PAGE_TEXT, WC_MLE, "", kEditor, 6, 4, 197, 31, nullptr},
+    {AUTO_PAGE_TEXT, WC_MLE, "", kEditor, 6, 4, 197, 30, nullptr},
 };
 
 }  // namespace
