@@ -22,8 +22,9 @@ namespace {
 
 constexpr std::uint64_t DEBUG_LINE_LIMIT = 10000;
 constexpr const char* DEBUG_FILE_NAME = "JOTNET2.DBG";
-// "hh:mm:ss.hh " + 200 bytes + CR LF, and the terminator.
-constexpr std::size_t DEBUG_LINE_CAPACITY = 12 + 200 + 2 + 1;
+// "hh:mm:ss.hh " (room for three digits a field, whatever the clock says)
+// + 200 bytes + CR LF, and the terminator.
+constexpr std::size_t DEBUG_LINE_CAPACITY = 16 + 200 + 2 + 1;
 
 std::atomic<std::uint64_t> DebugLineCount{0};
 std::atomic<bool> DebugFileDeleted{false};
