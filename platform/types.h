@@ -268,7 +268,10 @@ constexpr ULONG LM_QUERYITEMTEXT = 0x016A;
 constexpr ULONG LM_DELETEALL = 0x016E;
 constexpr LONG LIT_END = -1;
 
-// Multi-line entry field messages.
+// Multi-line entry field messages. An insertion point (IPT) counts bytes
+// of the text with each line break as one byte; MLM_IMPORT and MLM_EXPORT
+// take the address of one and advance it.
+using IPT = LONG;
 constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;
 constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
 constexpr ULONG MLM_QUERYCHANGED = 0x01B3;

@@ -1,0 +1,519 @@
+// The container control over one item model shown by a tree view (the
+// details view) or a list view in icon mode (the icon view).
+#include "platform/win/controls/container.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/win/controls/control.h"
+#include "platform/win/pointer.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+struct Column {
+  QString title;
+  LONG width;
+  bool hidden;
+  bool icon;
+  int valueIndex;  // For text columns: which record value it shows.
+};
+
+struct Record {
+  QPersistentModelIndex index;  // The caption cell of the record's row.
+  void* data;
+  HPOINTER icon;
+};
+
+class Container : public Control {
+ public:
+  Container(const ControlTemplate& controlTemplate, QStackedWidget* stack);
+
+  void Attached() override;
+  BOOL InsertColumns(const ContainerColumn* columns, int count);
+  void SetSplitColumn(int column) { splitColumn_ = column; }
+  LONG SplitBar() const;
+  void SetSplitBar(LONG pixels);
+  void SetView(ContainerView view) {
+    if (view == ContainerView::Icon) {
+      stack_->setCurrentWidget(icons_);
+    } else {
+      stack_->setCurrentWidget(tree_);
+    }
+  }
+  HRECORD Insert(const QString& caption, HPOINTER icon, const QStringList& values, void* data);
+  BOOL SetValues(HRECORD record, const QStringList& values);
+  BOOL Remove(HRECORD record);
+  LONG RemoveAll();
+  LONG Count() const { return model_->rowCount(); }
+  HRECORD RecordAt(int row) const;
+  int RowOf(HRECORD record) const;
+  bool Selected(int row) const { return Selection()->rowIntersectsSelection(row, QModelIndex()); }
+  BOOL Select(HRECORD record, bool selected);
+  const Record* Find(HRECORD record) const;
+  QString TextOf(HRECORD record, int column) const;
+  BOOL Sort(int (*compare)(void*, void*, void*), void* context);
+
+ private:
+  int CaptionColumn() const { return static_cast<int>(columns_.size()); }
+  QItemSelectionModel* Selection() const;
+  QList<QStandardItem*> RowItems(const QString& caption, HPOINTER icon,
+                                 const QStringList& values) const;
+  void FitAutomaticColumns();
+  void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void Activated(const QModelIndex& index);
+
+  QStackedWidget* stack_;
+  QStandardItemModel* model_;
+  QTreeView* tree_;
+  QListView* icons_;
+  std::vector<Column> columns_;
+  std::map<HRECORD, Record> records_;
+  HRECORD next_ = 1;
+  int splitColumn_ = -1;
+  bool splitBarSet_ = false;
+  int programmatic_ = 0;
+};
+
+Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* stack)
+    : Control(controlTemplate, stack),
+      stack_(stack),
+      model_(new QStandardItemModel(stack)),
+      tree_(new QTreeView(stack)),
+      icons_(new QListView(stack)) {
+  model_->setColumnCount(1);
+  const auto selection = (controlTemplate.style & CCS_EXTENDSEL)
+                             ? QAbstractItemView::ExtendedSelection
+                             : QAbstractItemView::SingleSelection;
+  tree_->setModel(model_);
+  tree_->setRootIsDecorated(false);
+  tree_->setItemsExpandable(false);
+  tree_->setUniformRowHeights(true);
+  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tree_->setSelectionMode(selection);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree_->header()->setDefaultAlignment(Qt::AlignCenter);
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionsMovable(false);
+  icons_->setModel(model_);
+  icons_->setViewMode(QListView::IconMode);
+  icons_->setFlow(QListView::TopToBottom);
+  icons_->setWrapping(false);
+  icons_->setMovement(QListView::Static);
+  icons_->setResizeMode(QListView::Adjust);
+  icons_->setWordWrap(true);
+  icons_->setIconSize(QSize(32, 32));
+  icons_->setSelectionMode(selection);
+  icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stack_->addWidget(tree_);
+  stack_->addWidget(icons_);
+  stack_->setCurrentWidget(tree_);
+}
+
+void Container::Attached() {
+  const HWND self = hwnd;
+  auto find = [self] { return WindowTable::Instance().FindAs<Container>(self); };
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(tree_), static_cast<QAbstractItemView*>(icons_)}) {
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [find](const QItemSelection& selected, const QItemSelection& deselected) {
+                       if (Container* container = find())
+                         container->SelectionChanged(selected, deselected);
+                     });
+    QObject::connect(view, &QAbstractItemView::activated, view, [find](const QModelIndex& index) {
+      if (Container* container = find())
+        container->Activated(index);
+    });
+  }
+}
+
+QItemSelectionModel* Container::Selection() const {
+  return stack_->currentWidget() == icons_ ? icons_->selectionModel() : tree_->selectionModel();
+}
+
+BOOL Container::InsertColumns(const ContainerColumn* columns, int count) {
+  if (columns == nullptr || count < 0)
+    return 0;
+  int values = 0;
+  for (const Column& column : columns_)
+    values += column.icon ? 0 : 1;
+  for (int i = 0; i < count; ++i) {
+    const ContainerColumn& column = columns[i];
+    columns_.push_back({TextFromBytes(column.title), column.width, column.hidden, column.icon,
+                        column.icon ? -1 : values});
+    if (!column.icon)
+      ++values;
+  }
+  // The caption stays the last model column, shown only by the icon view.
+  model_->setColumnCount(CaptionColumn() + 1);
+  QStringList titles;
+  for (const Column& column : columns_)
+    titles << column.title;
+  titles << QString();
+  model_->setHorizontalHeaderLabels(titles);
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    tree_->setColumnHidden(c, columns_[c].hidden);
+    if (columns_[c].width > 0)
+      tree_->header()->resizeSection(c, columns_[c].width);
+  }
+  tree_->setColumnHidden(CaptionColumn(), true);
+  icons_->setModelColumn(CaptionColumn());
+  FitAutomaticColumns();
+  return 1;
+}
+
+LONG Container::SplitBar() const {
+  LONG position = 0;
+  for (int c = 0; c <= splitColumn_ && c < CaptionColumn(); ++c) {
+    if (!tree_->isColumnHidden(c))
+      position += tree_->header()->sectionSize(c);
+  }
+  return position;
+}
+
+// The bar follows the last column of the left part: moving the bar sets that
+// column's width, and dragging that column's edge moves the bar.
+void Container::SetSplitBar(LONG pixels) {
+  if (splitColumn_ < 0 || splitColumn_ >= CaptionColumn())
+    return;
+  LONG before = 0;
+  for (int c = 0; c < splitColumn_; ++c) {
+    if (!tree_->isColumnHidden(c))
+      before += tree_->header()->sectionSize(c);
+  }
+  tree_->header()->resizeSection(splitColumn_, std::max<LONG>(0, pixels - before));
+  splitBarSet_ = true;
+}
+
+QList<QStandardItem*> Container::RowItems(const QString& caption, HPOINTER icon,
+                                          const QStringList& values) const {
+  QList<QStandardItem*> items;
+  for (const Column& column : columns_) {
+    auto* item = new QStandardItem;
+    if (column.icon) {
+      item->setIcon(PointerIcon(icon));
+    } else if (column.valueIndex < values.size()) {
+      item->setText(values[column.valueIndex]);
+    }
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    item->setEditable(false);
+    items << item;
+  }
+  auto* captionItem = new QStandardItem(PointerIcon(icon), caption);
+  captionItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  captionItem->setEditable(false);
+  items << captionItem;
+  return items;
+}
+
+void Container::FitAutomaticColumns() {
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    if (columns_[c].width > 0 || columns_[c].hidden)
+      continue;
+    if (splitBarSet_ && c == splitColumn_)
+      continue;
+    tree_->resizeColumnToContents(c);
+  }
+}
+
+HRECORD Container::Insert(const QString& caption, HPOINTER icon, const QStringList& values,
+                          void* data) {
+  const HRECORD record = next_++;
+  QList<QStandardItem*> items = RowItems(caption, icon, values);
+  items.back()->setData(QVariant::fromValue<uint>(record), kRecordRole);
+  model_->appendRow(items);
+  records_[record] = Record{QPersistentModelIndex(items.back()->index()), data, icon};
+  FitAutomaticColumns();
+  return record;
+}
+
+BOOL Container::SetValues(HRECORD record, const QStringList& values) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    const Column& column = columns_[c];
+    if (!column.icon)
+      model_->item(row, c)->setText(column.valueIndex < values.size() ? values[column.valueIndex]
+                                                                      : QString());
+  }
+  FitAutomaticColumns();
+  return 1;
+}
+
+BOOL Container::Remove(HRECORD record) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  ++programmatic_;
+  model_->removeRow(row);
+  --programmatic_;
+  records_.erase(record);
+  return 1;
+}
+
+LONG Container::RemoveAll() {
+  const LONG count = Count();
+  ++programmatic_;
+  model_->removeRows(0, model_->rowCount());
+  --programmatic_;
+  records_.clear();
+  return count;
+}
+
+HRECORD Container::RecordAt(int row) const {
+  if (row < 0 || row >= model_->rowCount())
+    return 0;
+  return model_->index(row, CaptionColumn()).data(kRecordRole).toUInt();
+}
+
+int Container::RowOf(HRECORD record) const {
+  const Record* found = Find(record);
+  return found != nullptr && found->index.isValid() ? found->index.row() : -1;
+}
+
+const Record* Container::Find(HRECORD record) const {
+  const auto found = records_.find(record);
+  return found == records_.end() ? nullptr : &found->second;
+}
+
+BOOL Container::Select(HRECORD record, bool selected) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  ++programmatic_;
+  const QModelIndex index =
+      model_->index(row, stack_->currentWidget() == icons_ ? CaptionColumn() : 0);
+  const auto rows =
+      stack_->currentWidget() == icons_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows;
+  Selection()->select(
+      index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | rows);
+  if (selected)
+    Selection()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  --programmatic_;
+  return 1;
+}
+
+QString Container::TextOf(HRECORD record, int column) const {
+  const int row = RowOf(record);
+  if (row < 0)
+    return QString();
+  if (column < 0)
+    return model_->item(row, CaptionColumn())->text();
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    if (columns_[c].valueIndex == column)
+      return model_->item(row, c)->text();
+  }
+  return QString();
+}
+
+BOOL Container::Sort(int (*compare)(void*, void*, void*), void* context) {
+  if (compare == nullptr)
+    return 0;
+  struct Row {
+    HRECORD record;
+    bool selected;
+    QList<QStandardItem*> items;
+  };
+  std::vector<Row> rows;
+  for (int row = 0; row < model_->rowCount(); ++row)
+    rows.push_back({RecordAt(row), Selected(row), {}});
+  ++programmatic_;
+  for (int row = model_->rowCount() - 1; row >= 0; --row)
+    rows[row].items = model_->takeRow(row);
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    return compare(records_[a.record].data, records_[b.record].data, context) < 0;
+  });
+  for (Row& row : rows) {
+    model_->appendRow(row.items);
+    records_[row.record].index = QPersistentModelIndex(row.items.back()->index());
+  }
+  --programmatic_;
+  for (const Row& row : rows) {
+    if (row.selected)
+      Select(row.record, true);
+  }
+  return 1;
+}
+
+void Container::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (programmatic_ > 0 || destroying)
+    return;
+  const QModelIndexList changed =
+      !selected.indexes().isEmpty() ? selected.indexes() : deselected.indexes();
+  if (changed.isEmpty())
+    return;
+  Notify(CN_EMPHASIS, MPFROMLONG(RecordAt(changed.first().row())));
+}
+
+void Container::Activated(const QModelIndex& index) {
+  if (destroying)
+    return;
+  Notify(CN_ENTER, MPFROMLONG(index.isValid() ? RecordAt(index.row()) : 0));
+}
+
+Container* Live(HWND hwnd) {
+  auto* container = WindowTable::Instance().FindAs<Container>(hwnd);
+  return container != nullptr && !container->destroying ? container : nullptr;
+}
+
+QStringList Values(const PCSZ* values, int count) {
+  QStringList list;
+  for (int i = 0; values != nullptr && i < count; ++i)
+    list << TextFromBytes(values[i]);
+  return list;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> CreateContainer(const ControlTemplate& controlTemplate, QWidget* parent) {
+  return std::make_unique<Container>(controlTemplate, new QStackedWidget(parent));
+}
+
+BOOL ContainerInsertColumns(HWND container, const ContainerColumn* columns, int count) {
+  Container* found = Live(container);
+  return found != nullptr ? found->InsertColumns(columns, count) : 0;
+}
+
+BOOL ContainerSetSplitColumn(HWND container, int lastLeftColumn) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  found->SetSplitColumn(lastLeftColumn);
+  return 1;
+}
+
+LONG ContainerQuerySplitBar(HWND container) {
+  Container* found = Live(container);
+  return found != nullptr ? found->SplitBar() : 0;
+}
+
+BOOL ContainerSetSplitBar(HWND container, LONG pixels) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  found->SetSplitBar(pixels);
+  return 1;
+}
+
+BOOL ContainerSetView(HWND container, ContainerView view) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  found->SetView(view);
+  return 1;
+}
+
+HRECORD ContainerInsertRecord(HWND container, PCSZ caption, HPOINTER icon, const PCSZ* values,
+                              int valueCount, void* data) {
+  Container* found = Live(container);
+  return found != nullptr
+             ? found->Insert(TextFromBytes(caption), icon, Values(values, valueCount), data)
+             : 0;
+}
+
+BOOL ContainerSetRecordValues(HWND container, HRECORD record, const PCSZ* values, int valueCount) {
+  Container* found = Live(container);
+  return found != nullptr ? found->SetValues(record, Values(values, valueCount)) : 0;
+}
+
+BOOL ContainerRemoveRecord(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  return found != nullptr ? found->Remove(record) : 0;
+}
+
+LONG ContainerRemoveAll(HWND container) {
+  Container* found = Live(container);
+  return found != nullptr ? found->RemoveAll() : 0;
+}
+
+LONG ContainerQueryRecordCount(HWND container) {
+  Container* found = Live(container);
+  return found != nullptr ? found->Count() : 0;
+}
+
+HRECORD ContainerFirstRecord(HWND container) {
+  Container* found = Live(container);
+  return found != nullptr ? found->RecordAt(0) : 0;
+}
+
+HRECORD ContainerNextRecord(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  const int row = found->RowOf(record);
+  return row < 0 ? 0 : found->RecordAt(row + 1);
+}
+
+HRECORD ContainerFirstSelected(HWND container) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  for (int row = 0; row < found->Count(); ++row) {
+    if (found->Selected(row))
+      return found->RecordAt(row);
+  }
+  return 0;
+}
+
+HRECORD ContainerNextSelected(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  const int after = found->RowOf(record);
+  if (after < 0)
+    return 0;
+  for (int row = after + 1; row < found->Count(); ++row) {
+    if (found->Selected(row))
+      return found->RecordAt(row);
+  }
+  return 0;
+}
+
+BOOL ContainerSelectRecord(HWND container, HRECORD record, BOOL selected) {
+  Container* found = Live(container);
+  return found != nullptr ? found->Select(record, selected != 0) : 0;
+}
+
+BOOL ContainerIsRecordSelected(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  if (found == nullptr)
+    return 0;
+  const int row = found->RowOf(record);
+  return row >= 0 && found->Selected(row);
+}
+
+void* ContainerRecordData(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  const auto* entry = found != nullptr ? found->Find(record) : nullptr;
+  return entry != nullptr ? entry->data : nullptr;
+}
+
+HPOINTER ContainerRecordIcon(HWND container, HRECORD record) {
+  Container* found = Live(container);
+  const auto* entry = found != nullptr ? found->Find(record) : nullptr;
+  return entry != nullptr ? entry->icon : 0;
+}
+
+LONG ContainerQueryRecordText(HWND container, HRECORD record, int column, LONG bufferSize,
+                              PSZ buffer) {
+  Container* found = Live(container);
+  if (buffer != nullptr && bufferSize > 0)
+    buffer[0] = '\0';
+  if (found == nullptr || found->Find(record) == nullptr)
+    return 0;
+  return CopyTextToBuffer(BytesFromText(found->TextOf(record, column)), bufferSize, buffer);
+}
+
+BOOL ContainerSortRecords(HWND container, int (*compare)(void* a, void* b, void* context),
+                          void* context) {
+  Container* found = Live(container);
+  return found != nullptr ? found->Sort(compare, context) : 0;
+}
