@@ -49,9 +49,21 @@ HWND OpenReply(HWND hwnd, ULONG* address) {
   return reply;
 }
 
-// The note's text as a quoted-note record for reply; nullptr when the
-// record could not be made.
-QuotedNoteRecord* QuoteNote(HWND hwnd, HWND reply) {
+void Reply(HWND hwnd, bool includeNote) {
+  ULONG address = UNRESOLVED_ADDRESS;
+  const HWND reply = OpenReply(hwnd, &address);
+  QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(hwnd, reply) : nullptr;
+  WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
+  if (quoted != nullptr && !WinPostMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID)) {
+    SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  }
+}
+
+}  // namespace
+
+void LogUnshownNote(MPARAM record, MPARAM size) { TakeReceivedNote(record, size); }
+
+QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
   std::size_t length = 0;
   char* text = ExportEditorText(hwnd, RECEIVED_NOTE, &length);
   if (text == nullptr) {
@@ -72,20 +84,6 @@ QuotedNoteRecord* QuoteNote(HWND hwnd, HWND reply) {
   std::free(text);
   return quoted;
 }
-
-void Reply(HWND hwnd, bool includeNote) {
-  ULONG address = UNRESOLVED_ADDRESS;
-  const HWND reply = OpenReply(hwnd, &address);
-  QuotedNoteRecord* quoted = includeNote ? QuoteNote(hwnd, reply) : nullptr;
-  WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
-  if (quoted != nullptr && !WinPostMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID)) {
-    SubHeapFree(MessageHeap(), quoted, quoted->Len);
-  }
-}
-
-}  // namespace
-
-void LogUnshownNote(MPARAM record, MPARAM size) { TakeReceivedNote(record, size); }
 
 ULONG ReplyAddress(const char* host) {
   in_addr dotted{};

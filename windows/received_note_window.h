@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/win/pmwin.h"
+#include "transport/note_record.h"
 
 MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -17,6 +18,12 @@ void LogUnshownNote(MPARAM record, MPARAM size);
 // frees it. *length gets the text's length. nullptr when no block could be
 // had.
 char* ExportEditorText(HWND window, ULONG controlId, std::size_t* length);
+
+// The note of window (its entry field's export form) in a QuotedNoteRecord
+// from the MessageHeap for the reply window reply, which is to free it;
+// nullptr when no record could be made. A note too long for the 16-bit Len
+// field is cut to fit.
+QuotedNoteRecord* MakeQuotedNoteRecord(HWND window, HWND reply);
 
 // The IPv4 address (network byte order) that a reply to host goes to: the
 // dotted form itself, else the first address the name resolves to, else all
