@@ -16,7 +16,9 @@ bool Within(std::string_view part, std::string_view whole) {
          (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
-bool Clean(std::string_view field) { return field.find(FIELD_SEPARATOR) == std::string_view::npos; }
+bool Clean(std::string_view field) {
+  return field.find(FIELD_SEPARATOR) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -26,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!CutRequestFields(text, &fields)) {
     return 0;
   }
-  if (!Within(fields.port, text) || !Within(fields.recipient, text) ||
-      !Within(fields.name, text) || !Within(fields.note, text) || !Clean(fields.port) ||
-      !Clean(fields.recipient) || !Clean(fields.name) ||
-      fields.recipient.find(' ') != std::string_view::npos) {
+  if (!Within(fields.port, text) || !Within(fields.recipient, text) || !Within(fields.name, text) ||
+      !Within(fields.note, text) || !Clean(fields.port) || !Clean(fields.recipient) ||
+      !Clean(fields.name) || fields.recipient.find(' ') != std::string_view::npos) {
     std::abort();
   }
   RequestPort(fields.port);

@@ -99,13 +99,10 @@ bool SetUp(Listener& listener) {
   return true;
 }
 
-// Waits for the next connection; -1 when the transport stops.
+// Waits for the next connection; -1 when the transport stops, which shuts
+// the listening socket down and so ends a waiting accept.
 int NextConnection(const Listener& listener, ULONG* peerAddress) {
   while (!TransportStopping()) {
-    pollfd fds[2] = {{listener.socket, POLLIN, 0}, {TransportStopDescriptor(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 || fds[1].revents != 0) {
-      continue;
-    }
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int connection =
@@ -114,7 +111,7 @@ int NextConnection(const Listener& listener, ULONG* peerAddress) {
       *peerAddress = peer.sin_addr.s_addr;
       return connection;
     }
-    if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+    if (errno != EINTR && errno != ECONNABORTED && !TransportStopping()) {
       pollfd stop = {TransportStopDescriptor(), POLLIN, 0};
       poll(&stop, 1, ACCEPT_RETRY_MS);
     }
@@ -122,17 +119,22 @@ int NextConnection(const Listener& listener, ULONG* peerAddress) {
   return -1;
 }
 
-// Half-closes, reads off what the peer still sends (within a bound), closes.
-void CloseConnection(int connection) {
-  shutdown(connection, SHUT_WR);
-  char discard[4096];
-  std::size_t drained = 0;
-  while (drained < DRAIN_LIMIT) {
-    long count = recv(connection, discard, sizeof discard, MSG_DONTWAIT);
-    if (count <= 0) {
-      break;
+// Closes a connection. When the read stopped at the buffer's end the peer
+// may still be sending; closing over unread bytes would reset the
+// connection and could destroy the answer before the peer reads it, so the
+// answer is ended with a half-close and what has come since is read off.
+void CloseConnection(int connection, bool mayHaveMore) {
+  if (mayHaveMore) {
+    shutdown(connection, SHUT_WR);
+    char discard[4096];
+    std::size_t drained = 0;
+    while (drained < DRAIN_LIMIT) {
+      long count = recv(connection, discard, sizeof discard, MSG_DONTWAIT);
+      if (count <= 0) {
+        break;
+      }
+      drained += static_cast<std::size_t>(count);
     }
-    drained += static_cast<std::size_t>(count);
   }
   close(connection);
 }
@@ -165,7 +167,7 @@ void Serve(Listener& listener, int connection, ULONG peerAddress) {
   std::memcpy(text, received, static_cast<std::size_t>(count));
   text[count] = '\0';
   PostNoteRecord(listener.target.mainWindow, UM_NOTE_RECEIVED, record);
-  CloseConnection(connection);
+  CloseConnection(connection, static_cast<std::size_t>(count) == RECEIVE_CAPACITY);
 }
 
 }  // namespace
@@ -181,10 +183,14 @@ void RecvThread(ULONG slotIndex) {
   if (!SetUp(listener)) {
     return;
   }
+  // From here the socket belongs to the slot: StopTransport wakes the accept
+  // by shutting it down and closes it once this thread has ended, so it is
+  // never closed while StopTransport may still use its number. A stop that
+  // began before the socket was stored is seen by the check in the loop.
+  slot.listenSocket.store(listener.socket);
   UserStatus(listener.target, ST_RECV_READY, listener.port);
   ULONG peerAddress = 0;
   for (int connection; (connection = NextConnection(listener, &peerAddress)) >= 0;) {
     Serve(listener, connection, peerAddress);
   }
-  close(listener.socket);
 }

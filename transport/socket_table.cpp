@@ -2,6 +2,7 @@
 #include "transport/socket_table.h"
 
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -143,6 +144,10 @@ void StopTransport() {
   SignalStop(true);
   int claimed = SlotCount.load();
   for (int slot = 0; slot < claimed; ++slot) {
+    int listening = SocketTable[slot].listenSocket.load();
+    if (listening >= 0) {
+      shutdown(listening, SHUT_RDWR);
+    }
     if (SocketTable[slot].sendTid.load() != 0) {
       CloseWorker(slot);
     }
@@ -151,6 +156,10 @@ void StopTransport() {
     SocketSlot& entry = SocketTable[slot];
     DosWaitThread(entry.workerThread.load());
     DosWaitThread(entry.recvTid.load());
+    int listening = entry.listenSocket.exchange(-1);
+    if (listening >= 0) {
+      close(listening);
+    }
   }
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     ResetSlot(SocketTable[slot]);

@@ -15,6 +15,9 @@ struct SocketSlot {
   std::atomic<HWND> window{0};
   std::atomic<HQUEUE> queueHandle{0};
   std::atomic<ULONG> port{0};
+  // The listener's socket once it listens, -1 before. StopTransport shuts
+  // it down to wake the listener's accept and closes it after the join.
+  std::atomic<int> listenSocket{-1};
   // The worker's thread, kept for the join at stop even after the worker
   // has cleared sendTid on a close request.
   std::atomic<TID> workerThread{0};

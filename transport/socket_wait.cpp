@@ -86,25 +86,27 @@ int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
 long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs) {
   std::size_t received = 0;
   while (received < capacity) {
+    // Try the read first: a sender writes its message at once, so the bytes
+    // are usually there already and the wait would only cost a call.
+    long count = ReadSome(socket, buffer + received, capacity - received);
+    if (count > 0) {
+      received += static_cast<std::size_t>(count);
+      if (NoteMessageComplete(std::string_view(buffer, received))) {
+        break;
+      }
+      continue;
+    }
+    if (count == 0) {
+      return static_cast<long>(received);
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      return -1;
+    }
     Wait waited = WaitFor(socket, POLLIN, Clock::now() + std::chrono::milliseconds(idleMs));
     if (waited == Wait::Failed) {
       return -1;
     }
     if (waited == Wait::TimedOut) {
-      break;
-    }
-    long count = ReadSome(socket, buffer + received, capacity - received);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
-    }
-    if (count < 0) {
-      return -1;
-    }
-    if (count == 0) {
-      return static_cast<long>(received);
-    }
-    received += static_cast<std::size_t>(count);
-    if (NoteMessageComplete(std::string_view(buffer, received))) {
       break;
     }
   }

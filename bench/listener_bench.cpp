@@ -1,0 +1,228 @@
+// Load on the receive listener, and the cost of the send path.
+//
+// Four clients send one note per connection for a fixed time, first to the
+// real listener and then to a minimal listener of the same shape (accept,
+// one read, "OK\r\n", close); the two answer rates and their ratio are
+// printed, with the count of notes the real listener handed over. Then one
+// note at a time goes from QueueNote to ST_SENT, against a raw
+// connect/send/recv of the same bytes. Loopback only; a few seconds in all.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/doscalls.h"
+#include "settings/settings.h"
+#include "transport/note_record.h"
+#include "transport/post.h"
+#include "transport/slots.h"
+#include "transport/status.h"
+#include "transport/user_messages.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr HWND BENCH_WINDOW = 1;
+constexpr int CLIENTS = 4;
+constexpr auto LOAD_TIME = std::chrono::milliseconds(250);
+// The two listeners take turns, so that a change in the machine's load
+// falls on both alike.
+constexpr int ROUNDS = 6;
+constexpr int LATENCY_NOTES = 10;
+const char NOTE_MESSAGE[] = "0003Bob0002Hi";
+
+std::atomic<long> HandedOver{0};
+std::atomic<long> SentCount{0};
+std::atomic<long long> LastSentNanoseconds{0};
+
+BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == UM_NOTE_RECEIVED) {
+    HandedOver.fetch_add(1);
+    auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
+    SubHeapFree(MessageHeap(), record->self, LONGFROMMP(mp2));
+  } else if (msg == UM_TRANSPORT_STATUS && LONGFROMMP(mp1) == ST_SENT) {
+    LastSentNanoseconds.store(Clock::now().time_since_epoch().count());
+    SentCount.fetch_add(1);
+  }
+  return 1;
+}
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+int FreePort() {
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+// One note over one connection; true when the answer began with "OK".
+bool SendOneNote(int port) {
+  int connection = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  bool answered = false;
+  if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(connection, NOTE_MESSAGE, sizeof NOTE_MESSAGE - 1, MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(sizeof NOTE_MESSAGE - 1)) {
+    char answer[4096];
+    std::size_t received = 0;
+    for (ssize_t count;
+         (count = recv(connection, answer + received, sizeof answer - received, 0)) > 0;) {
+      received += static_cast<std::size_t>(count);
+    }
+    answered = received >= 2 && answer[0] == 'O' && answer[1] == 'K';
+  }
+  close(connection);
+  return answered;
+}
+
+// Answers per second of CLIENTS clients hammering port for LOAD_TIME.
+double AnswerRate(int port, long* answeredTotal) {
+  std::atomic<long> answered{0};
+  std::vector<std::thread> clients;
+  Clock::time_point start = Clock::now();
+  for (int client = 0; client < CLIENTS; ++client) {
+    clients.emplace_back([&] {
+      while (Clock::now() - start < LOAD_TIME) {
+        answered += SendOneNote(port);
+      }
+    });
+  }
+  for (std::thread& client : clients) {
+    client.join();
+  }
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  *answeredTotal = answered.load();
+  return static_cast<double>(answered.load()) / seconds;
+}
+
+// The minimal listener of the same shape, until stop is set.
+void ReferenceListener(int listening, const std::atomic<bool>* stop) {
+  while (!stop->load()) {
+    pollfd ready = {listening, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) {
+      continue;
+    }
+    int connection = accept(listening, nullptr, nullptr);
+    if (connection < 0) {
+      continue;
+    }
+    char buffer[3072];
+    if (recv(connection, buffer, sizeof buffer, 0) >= 0) {
+      send(connection, "OK\r\n", 4, MSG_NOSIGNAL);
+    }
+    close(connection);
+  }
+}
+
+bool WaitForListener(int port) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    bool up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    if (up) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  SetSettingValue(SET_MY_NAME, "Bob");
+  SetTransportPoster(CountingSink);
+  int port = FreePort();
+  ListenPort.store(port);
+  if (SockInit(static_cast<ULONG>(port), BENCH_WINDOW) != NO_ERROR || !WaitForListener(port)) {
+    std::fprintf(stderr, "listener did not start on port %d\n", port);
+    return 1;
+  }
+  // The readiness probe was a (empty) note too.
+  while (HandedOver.load() == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  HandedOver.store(0);
+
+  int referencePort = FreePort();
+  int listening = socket(AF_INET, SOCK_STREAM, 0);
+  int reuse = 1;
+  setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address = Loopback(referencePort);
+  bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(listening, 5);
+  std::atomic<bool> stop{false};
+  std::thread reference(ReferenceListener, listening, &stop);
+
+  long listenerAnswered = 0;
+  long referenceAnswered = 0;
+  double listenerRate = 0;
+  double referenceRate = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    long answered = 0;
+    listenerRate += AnswerRate(port, &answered) / ROUNDS;
+    listenerAnswered += answered;
+    referenceRate += AnswerRate(referencePort, &answered) / ROUNDS;
+    referenceAnswered += answered;
+  }
+  stop.store(true);
+  reference.join();
+  close(listening);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  long handedOver = HandedOver.load();
+
+  std::printf("listener:  %8.0f answers/s (%ld answered, %ld handed over)\n", listenerRate,
+              listenerAnswered, handedOver);
+  std::printf("reference: %8.0f answers/s (%ld answered)\n", referenceRate, referenceAnswered);
+  std::printf("ratio:     %8.2f (goal 0.90 or better)\n", listenerRate / referenceRate);
+  std::printf("handed over every answered note: %s\n",
+              handedOver == listenerAnswered ? "yes" : "NO");
+
+  std::vector<double> queued;
+  for (int note = 0; note < LATENCY_NOTES; ++note) {
+    long before = SentCount.load();
+    Clock::time_point start = Clock::now();
+    QueueNote(BENCH_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi");
+    while (SentCount.load() == before) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    Clock::time_point sent{Clock::duration(LastSentNanoseconds.load())};
+    queued.push_back(std::chrono::duration<double, std::micro>(sent - start).count());
+  }
+  std::vector<double> raw;
+  for (int note = 0; note < LATENCY_NOTES; ++note) {
+    Clock::time_point start = Clock::now();
+    SendOneNote(port);
+    raw.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  std::printf("QueueNote to ST_SENT: %8.0f us median of %d\n", Median(queued), LATENCY_NOTES);
+  std::printf("raw connect/send/recv: %7.0f us median of %d\n", Median(raw), LATENCY_NOTES);
+
+  StopTransport();
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Stopping the transport while peers hold its threads.
+#include <gtest/gtest.h>
+
+#include "tests/transport/transport_fixture.h"
+#include "transport/slots.h"
+#include "transport/socket_table.h"
+#include "transport/status.h"
+#include "transport/transport_deadlines.h"
+#include "transport/user_messages.h"
+
+namespace {
+
+class StopTest : public TransportTest {};
+
+TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
+  // Deadlines far beyond the test's own time limit: only the stop can end
+  // these waits.
+  TransportDeadlines deadlines;
+  deadlines.listenerIdleMs = 600000;
+  deadlines.answerMs = 600000;
+  SetTransportDeadlines(deadlines);
+  StartTransport();
+  int silentPort = FreeLoopbackPort();
+  SilentReceiver silent(silentPort);
+  ASSERT_TRUE(silent.Listening());
+  ASSERT_EQ(QueueNote(REQUEST_WINDOW, silentPort, "127.0.0.1", "Hi"), 0);
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(REQUEST_WINDOW, ST_CONNECTED); }));
+  RawPeer holder(port_);
+  holder.Send("0003Bob");
+  // A request still waiting in the queue is dropped, not delivered.
+  ASSERT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "later"), 0);
+  StopTransport();
+  EXPECT_EQ(SlotCount.load(), 0);
+  EXPECT_EQ(SocketTable[0].listenSocket.load(), -1);
+  EXPECT_TRUE(PostSink::Records(UM_NOTE_RECEIVED).empty());
+  EXPECT_EQ(holder.ReadToClose(), "");
+}
+
+}  // namespace
