@@ -151,6 +151,8 @@ struct ModalCase {
   ULONG closeButton;
 };
 
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << "template " << c.templateId; }
+
 class ModalClose : public CommonDialog, public testing::WithParamInterface<ModalCase> {};
 
 TEST_P(ModalClose, ReturnsTheCancelResult) {

@@ -25,6 +25,7 @@ class MainWindowTest : public ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
+    ClearQueue();
     Tones().clear();
     SetToneSink([](ULONG frequency, ULONG duration) { Tones().push_back({frequency, duration}); });
     port_ = program_copy::FreeLoopbackPort();
@@ -39,7 +40,9 @@ class MainWindowTest : public ProgramDirTest {
     }
     StopTransport();
     SetTransportStarted(false);
-    TakeQuit();
+    // Nothing a test left behind (a quit, statuses of the stopped transport)
+    // may reach the next one.
+    ClearQueue();
     SetToneSink(nullptr);
     ProgramDirTest::TearDown();
   }

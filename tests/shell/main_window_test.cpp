@@ -67,6 +67,8 @@ struct StatusListCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const StatusListCase& c, std::ostream* os) { *os << "SendLines " << c.sendLines << ", " << c.statuses << " statuses"; }
+
 class StatusList : public MainWindowTest, public testing::WithParamInterface<StatusListCase> {};
 
 TEST_P(StatusList, KeepsTheNewestLinesUpToSendLines) {
@@ -127,6 +129,8 @@ struct CloseCase {
   ULONG command;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
+
 class ClosingMainWindow : public MainWindowTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingMainWindow, StoresThePositionAndPostsQuit) {
@@ -152,6 +156,8 @@ struct MenuCase {
   ULONG menu;
   ULONG button;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << "menu " << c.menu; }
 
 class PopupMenuCommand : public MainWindowTest, public testing::WithParamInterface<MenuCase> {};
 

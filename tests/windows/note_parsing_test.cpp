@@ -18,6 +18,8 @@ struct NoteMessageCase {
   std::string note;
 };
 
+void PrintTo(const NoteMessageCase& c, std::ostream* os) { *os << c.label; }
+
 class NoteMessageSplit : public testing::TestWithParam<NoteMessageCase> {};
 
 TEST_P(NoteMessageSplit, GivesNameAndNoteWithinTheRecord) {
@@ -67,6 +69,8 @@ struct AutoReplyCase {
   const char* version;
   std::string infoLog;
 };
+
+void PrintTo(const AutoReplyCase& c, std::ostream* os) { *os << c.label; }
 
 class AutoReplyParse : public testing::TestWithParam<AutoReplyCase> {};
 

@@ -132,6 +132,8 @@ struct QuoteCase {
   std::string quoted;
 };
 
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.label; }
+
 class ReplyInclude : public NoteWindows, public testing::WithParamInterface<QuoteCase> {};
 
 TEST_P(ReplyInclude, QuotesTheNoteInARecordTheReplyWindowCanFree) {

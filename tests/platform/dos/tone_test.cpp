@@ -29,6 +29,8 @@ struct ToneCase {
   ULONG sampleRate;
 };
 
+void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.frequency << " Hz, " << c.duration << " ms at " << c.sampleRate; }
+
 class TonePitchAndLength : public testing::TestWithParam<ToneCase> {};
 
 TEST_P(TonePitchAndLength, HasThePitchAndLengthAsked) {
