@@ -142,8 +142,9 @@ void CloseConnection(int connection, bool mayHaveMore) {
 void Serve(Listener& listener, int connection, ULONG peerAddress) {
   WriteDebugLineF("Address = %x", static_cast<unsigned>(peerAddress));
   char received[RECEIVE_CAPACITY + 1] = {};
-  long count = ReadNoteWithin(connection, received, RECEIVE_CAPACITY,
-                              CurrentTransportDeadlines().listenerIdleMs);
+  TransportDeadlines deadlines = CurrentTransportDeadlines();
+  long count = ReadNoteWithin(connection, received, RECEIVE_CAPACITY, deadlines.listenerIdleMs,
+                              deadlines.listenerTotalMs);
   WriteDebugLineF("Receive Len=%d", static_cast<int>(count));
   if (count < 0) {
     close(connection);

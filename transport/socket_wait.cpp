@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -83,7 +84,8 @@ int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
   return result == 0 ? 0 : -1;
 }
 
-long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs) {
+long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, int totalMs) {
+  auto end = Clock::now() + std::chrono::milliseconds(totalMs);
   std::size_t received = 0;
   while (received < capacity) {
     // Try the read first: a sender writes its message at once, so the bytes
@@ -102,7 +104,8 @@ long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs) 
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       return -1;
     }
-    Wait waited = WaitFor(socket, POLLIN, Clock::now() + std::chrono::milliseconds(idleMs));
+    Wait waited =
+        WaitFor(socket, POLLIN, std::min(end, Clock::now() + std::chrono::milliseconds(idleMs)));
     if (waited == Wait::Failed) {
       return -1;
     }

@@ -11,10 +11,12 @@
 int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs);
 
 // Reads a note message into buffer until it is complete by its length
-// fields, capacity bytes have arrived, the peer closes, or no byte has come
-// for idleMs. The count read; -1 when the read failed, when the stop began,
-// or when the deadline passed before any byte came.
-long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs);
+// fields, capacity bytes have arrived, the peer closes, no byte has come
+// for idleMs, or totalMs have passed since the read began (so that a peer
+// sending a byte now and then cannot hold the reader either). The count
+// read; -1 when the read failed, when the stop began, or when a deadline
+// passed before any byte came.
+long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, int totalMs);
 
 // Reads an answer into buffer until the peer closes or capacity bytes have
 // arrived, for at most timeoutMs in all. The count read (what had come when

@@ -3,9 +3,10 @@
 #pragma once
 
 struct TransportDeadlines {
-  int listenerIdleMs = 5000;  // No byte from a connected peer for this long ends its read.
-  int connectMs = 10000;      // A connect that has not completed by then fails.
-  int answerMs = 30000;       // The whole wait for the receiver's answer.
+  int listenerIdleMs = 5000;    // No byte from a connected peer for this long ends its read.
+  int listenerTotalMs = 15000;  // The longest the read of one connected peer may take in all.
+  int connectMs = 10000;        // A connect that has not completed by then fails.
+  int answerMs = 30000;         // The whole wait for the receiver's answer.
 };
 
 TransportDeadlines CurrentTransportDeadlines();

@@ -84,6 +84,21 @@ TEST_F(ReceiveListenerTest, TakesWhatArrivedBeforeThePeerFellSilent) {
   EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0010Hi");
 }
 
+TEST_F(ReceiveListenerTest, EndsTheReadOfAPeerThatDripsBytes) {
+  StartTransport();
+  RawPeer dripping(port_);
+  dripping.Send("0003Bob0099");
+  int dripped = dripping.DripUntilAnswered('x');
+  EXPECT_EQ(dripping.ReadToClose(), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(1));
+  std::string text = RecordText(Notes()[0]);
+  EXPECT_EQ(text.substr(0, 11), "0003Bob0099");
+  EXPECT_LE(text.size(), 11u + static_cast<std::size_t>(dripped));
+  RawPeer next(port_);
+  next.Send("0003Bob0002Hi");
+  EXPECT_EQ(next.ReadToClose(), "OK\r\n");
+}
+
 TEST_F(ReceiveListenerTest, AnswersAPeerThatClosesWithoutWriting) {
   StartTransport();
   RawPeer peer(port_);

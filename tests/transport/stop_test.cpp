@@ -17,6 +17,7 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
   // these waits.
   TransportDeadlines deadlines;
   deadlines.listenerIdleMs = 600000;
+  deadlines.listenerTotalMs = 600000;
   deadlines.answerMs = 600000;
   SetTransportDeadlines(deadlines);
   StartTransport();

@@ -163,6 +163,22 @@ void RawPeer::Send(const std::string& bytes) {
             static_cast<ssize_t>(bytes.size()));
 }
 
+int RawPeer::DripUntilAnswered(char byte) {
+  int sent = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {socket_, POLLIN, 0};
+    if (poll(&ready, 1, 100) != 0) {
+      break;
+    }
+    if (send(socket_, &byte, 1, MSG_NOSIGNAL) != 1) {
+      break;
+    }
+    ++sent;
+  }
+  return sent;
+}
+
 void RawPeer::CloseWriting() {
   shutdown(socket_, SHUT_WR);
 }
@@ -193,6 +209,7 @@ void TransportTest::SetUp() {
   PostSink::Reset();
   TransportDeadlines deadlines;
   deadlines.listenerIdleMs = 300;
+  deadlines.listenerTotalMs = 1000;
   deadlines.connectMs = 2000;
   deadlines.answerMs = 2000;
   SetTransportDeadlines(deadlines);

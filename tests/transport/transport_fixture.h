@@ -70,6 +70,9 @@ class RawPeer {
   bool Connected() const { return socket_ >= 0; }
   void Send(const std::string& bytes);
   void CloseWriting();
+  // Sends byte after byte, one each 100 ms, until the other side answers or
+  // closes; the count sent.
+  int DripUntilAnswered(char byte);
   // Everything until the other side closes (at most 10 seconds).
   std::string ReadToClose();
 
