@@ -97,6 +97,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
     AddFrameControl(hwnd, FID_MINMAX);
   raw->UpdateFrameFlags();
   CreateControls(*dialogTemplate, raw, units);
+  widget->KeepControlsAtBottom();
 
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
   Window* loaded = table.Find(hwnd);

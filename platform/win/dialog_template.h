@@ -20,18 +20,18 @@ struct ControlTemplate {
 };
 
 struct DialogTemplate {
-  ULONG id;             // The template number, also the window identifier.
-  const char* title;    // Frame title, "" when empty.
-  ULONG frameFlags;     // FCF_*.
-  SHORT cx, cy;         // Dialog size in dialog units.
-  const char* font;     // Dialog font, nullptr for the default.
+  ULONG id;           // The template number, also the window identifier.
+  const char* title;  // Frame title, "" when empty.
+  ULONG frameFlags;   // FCF_*.
+  SHORT cx, cy;       // Dialog size in dialog units.
+  const char* font;   // Dialog font, nullptr for the default.
   const ControlTemplate* controls;
-  int controlCount;     // In template order, which is also the tab order.
+  int controlCount;  // In template order, which is also the tab order.
 };
 
 struct MenuItemTemplate {
-  const char* text;     // With "~" before the mnemonic; nullptr for a separator.
-  ULONG command;        // The WM_COMMAND id; 0 for a separator.
+  const char* text;  // With "~" before the mnemonic; nullptr for a separator.
+  ULONG command;     // The WM_COMMAND id; 0 for a separator.
 };
 
 struct MenuTemplate {

@@ -118,6 +118,23 @@ void RequestHelp(HWND dialog) {
 
 DialogWidget::DialogWidget(QWidget* parent) : QWidget(parent) {}
 
+void DialogWidget::KeepControlsAtBottom() {
+  const int shift = placedHeight_ < 0 ? 0 : height() - placedHeight_;
+  placedHeight_ = height();
+  if (shift == 0)
+    return;
+  for (QObject* child : children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control != nullptr && !control->isWindow())
+      control->move(control->x(), control->y() + shift);
+  }
+}
+
+void DialogWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  KeepControlsAtBottom();
+}
+
 DialogWindow* DialogWidget::Dialog() const {
   auto* dialog = dynamic_cast<DialogWindow*>(WindowTable::Instance().FindByWidget(this));
   return dialog != nullptr && !dialog->destroying ? dialog : nullptr;

@@ -54,6 +54,11 @@ class DialogWidget : public QWidget {
  public:
   explicit DialogWidget(QWidget* parent);
 
+  // Controls keep their distance from the dialog's bottom edge, as their
+  // positions are given from the lower left: a dialog made lower cuts off
+  // its top. Called whenever the dialog's height may have changed.
+  void KeepControlsAtBottom();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -62,10 +67,13 @@ class DialogWidget : public QWidget {
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   DialogWindow* Dialog() const;
   MPARAM PointerPosition(const QPoint& position) const;
+
+  int placedHeight_ = -1;  // The height the controls are placed for.
 };
 
 // The dialog a control belongs to (its nearest dialog ancestor), or null.

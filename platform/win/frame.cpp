@@ -115,6 +115,8 @@ SWP PositionOf(const QWidget* widget) {
 
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
   widget->setGeometry(x, ParentHeight(widget) - (y + cy), cx, cy);
+  if (auto* dialog = dynamic_cast<DialogWidget*>(widget))
+    dialog->KeepControlsAtBottom();
 }
 
 void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {

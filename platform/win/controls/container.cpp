@@ -3,11 +3,13 @@
 #include "platform/win/controls/container.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 
 #include "platform/win/controls/control.h"
 #include "platform/win/pointer.h"
@@ -24,6 +26,30 @@ struct Column {
   bool hidden;
   bool icon;
   int valueIndex;  // For text columns: which record value it shows.
+};
+
+// Enter on a record is the container's own key: it picks the record
+// (CN_ENTER) and does not go on to press the dialog's default button.
+class EnterFilter : public QObject {
+ public:
+  EnterFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> picked)
+      : QObject(view), view_(view), picked_(std::move(picked)) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    if (!view_->currentIndex().isValid())
+      return false;
+    picked_(view_->currentIndex());
+    return true;
+  }
+
+ private:
+  QAbstractItemView* view_;
+  std::function<void(const QModelIndex&)> picked_;
 };
 
 struct Record {

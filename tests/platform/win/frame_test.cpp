@@ -1,0 +1,182 @@
+// Frames: positions in the platform's coordinates, the frame state offered
+// as WM_MINMAXFRAME, frame controls, and the window-position store.
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "tests/platform/win/win_test_support.h"
+
+namespace {
+
+LONG ScreenHeight() {
+  return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+}
+
+SWP Position(HWND hwnd) {
+  SWP swp;
+  EXPECT_TRUE(WinQueryWindowPos(hwnd, &swp));
+  return swp;
+}
+
+class Frames : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    dialog = Load(kButtonDialog);
+    WinSetWindowPos(dialog, 0, 40, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  }
+  HWND dialog = 0;
+};
+
+TEST_F(Frames, PositionsHaveTheirOriginAtTheLowerLeft) {
+  const SWP swp = Position(dialog);
+  EXPECT_EQ(40, swp.x);
+  EXPECT_EQ(50, swp.y);
+  EXPECT_EQ(300, swp.cx);
+  EXPECT_EQ(200, swp.cy);
+  EXPECT_EQ(0u, swp.fl) << "a window whose state never changed reports none";
+  EXPECT_EQ(ScreenHeight() - 250, WinQueryWidget(dialog)->geometry().top());
+
+  const HWND button = WinWindowFromID(dialog, kOkButton);
+  const SWP before = Position(button);
+  EXPECT_GT(before.y, 0) << "a control 4 units up stands above the bottom edge";
+  WinSetWindowPos(dialog, 0, 0, 0, 320, 100, SWP_SIZE);
+  EXPECT_EQ(50, Position(dialog).y) << "sizing keeps the lower left corner";
+  const SWP after = Position(button);
+  EXPECT_EQ(before.y, after.y) << "a lower window cuts off its top, not its bottom row";
+  QWidget* widget = WinQueryWidget(button);
+  EXPECT_EQ(WinQueryWidget(dialog)->height() - widget->geometry().bottom() - 1, after.y);
+  RECTL rect;
+  ASSERT_TRUE(WinQueryWindowRect(dialog, &rect));
+  EXPECT_EQ(320, rect.xRight);
+  EXPECT_EQ(100, rect.yTop);
+}
+
+struct StateCase {
+  const char* name;
+  ULONG flags;
+  ULONG reported;
+};
+
+TEST_F(Frames, StateChangesAreOfferedAsMinMaxFrameAndAppliedAsLeft) {
+  // The window's own full form: whatever the frame offers, it is 250 by 150.
+  MessageLog::SetHandler([](HWND, ULONG msg, MPARAM, MPARAM mp2, MRESULT* result) {
+    if (msg != WM_MINMAXFRAME)
+      return false;
+    auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp2));
+    if (swp->fl & SWP_MAXIMIZE) {
+      swp->cx = 250;
+      swp->cy = 150;
+    }
+    *result = 0;
+    return true;
+  });
+  const StateCase cases[] = {
+      {"minimise", SWP_MINIMIZE, SWP_MINIMIZE},
+      {"restore from minimised", SWP_RESTORE, SWP_RESTORE},
+      {"maximise", SWP_MAXIMIZE, SWP_MAXIMIZE},
+      {"restore from maximised", SWP_RESTORE, SWP_RESTORE},
+  };
+  for (const StateCase& change : cases) {
+    SCOPED_TRACE(change.name);
+    MessageLog::Messages().clear();
+    ASSERT_TRUE(WinSetWindowPos(dialog, 0, 0, 0, 0, 0, change.flags));
+    ExpectSequence({{dialog, WM_MINMAXFRAME, MPFROMHWND(dialog)}}, Recorded({WM_MINMAXFRAME}));
+    EXPECT_EQ(change.reported, Position(dialog).fl);
+  }
+  // After the maximise the window stood at 250 by 150 in a normal Qt state;
+  // the restore brought back the place it had before.
+  const SWP restored = Position(dialog);
+  EXPECT_EQ(300, restored.cx);
+  EXPECT_EQ(200, restored.cy);
+  EXPECT_EQ(40, restored.x);
+  WinSetWindowPos(dialog, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+  EXPECT_EQ(250, Position(dialog).cx);
+  EXPECT_EQ(Qt::WindowNoState, WinQueryWidget(dialog)->windowState());
+}
+
+TEST_F(Frames, WindowManagerStateChangesTakeTheSameRoad) {
+  std::vector<ULONG> offered;
+  MessageLog::SetHandler([&](HWND, ULONG msg, MPARAM, MPARAM mp2, MRESULT*) {
+    if (msg == WM_MINMAXFRAME)
+      offered.push_back(static_cast<SWP*>(PVOIDFROMMP(mp2))->fl & ~SWP_SHOW);
+    return false;
+  });
+  QWidget* widget = WinQueryWidget(dialog);
+  widget->setWindowState(Qt::WindowMinimized);
+  ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_MINIMIZE; }));
+  widget->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_RESTORE; }));
+  widget->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_MAXIMIZE; }));
+  EXPECT_EQ((std::vector<ULONG>{SWP_MINIMIZE, SWP_RESTORE, SWP_MAXIMIZE}), offered);
+  EXPECT_EQ(Qt::WindowNoState, widget->windowState())
+      << "the layer's maximised frame is a normal window";
+  widget->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_RESTORE; }))
+      << "maximising the maximised frame restores it";
+}
+
+TEST_F(Frames, FrameControlsCanBeTakenOffAndPutBack) {
+  const HWND sysMenu = WinWindowFromID(dialog, FID_SYSMENU);
+  const HWND minMax = WinWindowFromID(dialog, FID_MINMAX);
+  ASSERT_NE(0u, sysMenu);
+  ASSERT_NE(0u, minMax);
+  QWidget* widget = WinQueryWidget(dialog);
+  EXPECT_TRUE(widget->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  WinSetParent(sysMenu, HWND_OBJECT, 0);
+  WinSetParent(minMax, HWND_OBJECT, 0);
+  WinSendMsg(dialog, WM_UPDATEFRAME, MPFROMLONG(FCF_SYSMENU | FCF_MINMAX), 0);
+  EXPECT_EQ(0u, WinWindowFromID(dialog, FID_SYSMENU));
+  EXPECT_FALSE(widget->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
+  EXPECT_TRUE(widget->isVisible());
+
+  WinSetParent(sysMenu, dialog, 0);
+  WinSetParent(minMax, dialog, 0);
+  WinPostMsg(dialog, WM_UPDATEFRAME, MPFROMLONG(FCF_SYSMENU | FCF_MINMAX), 0);
+  PumpPosted();
+  EXPECT_EQ(sysMenu, WinWindowFromID(dialog, FID_SYSMENU));
+  EXPECT_TRUE(widget->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(widget->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(Frames, StoredPositionsComeBackWithTheirState) {
+  const HWND other = Load(kEditorDialog);
+  EXPECT_FALSE(WinRestoreWindowPos("Jotnet/2", "NOTHING_HERE", other));
+
+  ASSERT_TRUE(WinStoreWindowPos("Jotnet/2", "WINDOW_POS", dialog));
+  ASSERT_TRUE(WinRestoreWindowPos("Jotnet/2", "WINDOW_POS", other));
+  SWP swp = Position(other);
+  EXPECT_EQ(40, swp.x);
+  EXPECT_EQ(50, swp.y);
+  EXPECT_EQ(300, swp.cx);
+  EXPECT_EQ(200, swp.cy);
+  EXPECT_EQ(SWP_RESTORE, swp.fl) << "a window in its normal state is stored restored";
+  EXPECT_TRUE(Recorded({WM_MINMAXFRAME}).empty());
+
+  WinSetWindowPos(dialog, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+  ASSERT_TRUE(WinStoreWindowPos("Jotnet/2", "WINDOW_POS", dialog));
+  ASSERT_TRUE(WinRestoreWindowPos("Jotnet/2", "WINDOW_POS", other));
+  EXPECT_EQ(SWP_MAXIMIZE, Position(other).fl);
+}
+
+TEST_F(Frames, ScreenValuesAndTheCascade) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(screen.width(), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+  EXPECT_EQ(screen.height(), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  EXPECT_GT(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), 0);
+  SWP first;
+  SWP second;
+  ASSERT_TRUE(WinQueryTaskSizePos(1, 0, &first));
+  ASSERT_TRUE(WinQueryTaskSizePos(1, 0, &second));
+  EXPECT_NE(first.x, second.x);
+  for (const SWP& swp : {first, second}) {
+    EXPECT_GE(swp.x, 0);
+    EXPECT_LT(swp.x, screen.width() / 2);
+    EXPECT_GE(swp.y + swp.cy, screen.height() / 2) << "the upper area of the screen";
+    EXPECT_LE(swp.y + swp.cy, screen.height());
+  }
+}
+
+}  // namespace

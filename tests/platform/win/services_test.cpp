@@ -1,0 +1,158 @@
+// The smaller services: page-form dialogs, icons, focus and help, timers,
+// message boxes, popup menus and the alarm.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+#include <cstring>
+#include <string>
+
+#include "tests/platform/win/win_test_support.h"
+
+namespace {
+
+using Services = WindowTest;
+
+TEST_F(Services, APageFormDialogIsAHiddenChildOfItsParent) {
+  const HWND parent = Load(kListDialog);
+  const HWND page = Load(kPageDialog, parent, nullptr, parent);
+  EXPECT_EQ(parent, WinQueryWindow(page, QW_PARENT));
+  EXPECT_EQ(page, WinWindowFromID(parent, kPageDialog));
+  EXPECT_EQ(0u, WinWindowFromID(HWND_DESKTOP, kPageDialog));
+  WinShowWindow(parent, 1);
+  EXPECT_FALSE(WinIsWindowVisible(page));
+  EXPECT_EQ(WinQueryWidget(parent), WinQueryWidget(page)->parentWidget());
+  EXPECT_FALSE(WinQueryWidget(page)->isWindow());
+}
+
+TEST_F(Services, TwoWindowsOfOneTemplateHaveTheirOwnHandles) {
+  const HWND first = Load(kButtonDialog);
+  const HWND second = Load(kButtonDialog);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(kButtonDialog, WinQueryWindowUShort(second, QWS_ID));
+  EXPECT_EQ(first, WinWindowFromID(HWND_DESKTOP, kButtonDialog));
+  WinDestroyWindow(first);
+  EXPECT_EQ(second, WinWindowFromID(HWND_DESKTOP, kButtonDialog));
+}
+
+TEST_F(Services, IconsComeFromResourcesOrTheSystem) {
+  const HWND dialog = Load(kButtonDialog);
+  EXPECT_EQ(0u, WinLoadPointer(HWND_DESKTOP, 0, 256)) << "the test resources have no pointers";
+  const HPOINTER system = WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, 0);
+  ASSERT_NE(0u, system);
+  WinSendMsg(dialog, WM_SETICON, MPFROMLONG(system), 0);
+  EXPECT_FALSE(WinQueryWidget(dialog)->windowIcon().isNull());
+  EXPECT_TRUE(WinSendDlgItemMsg(dialog, kIcon, SM_SETHANDLE, MPFROMLONG(system), 0));
+  EXPECT_EQ(system, WinSendDlgItemMsg(dialog, kIcon, SM_QUERYHANDLE, 0, 0));
+}
+
+HWND helpDialog = 0;
+HWND helpFocus = 0;
+
+TEST_F(Services, FocusFollowsTheTemplateAndF1AsksForHelpOnTheFocusedControl) {
+  const HWND dialog = Load(kButtonDialog);
+  WinShowWindow(dialog, 1);
+  QApplication::setActiveWindow(WinQueryWidget(dialog));
+  EXPECT_EQ(WinWindowFromID(dialog, kOkButton), WinQueryFocus(HWND_DESKTOP));
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kEntry)));
+  EXPECT_EQ(WinWindowFromID(dialog, kEntry), WinQueryFocus(HWND_DESKTOP));
+
+  WinSetHelpRequestHandler([](HWND d, HWND focus) {
+    helpDialog = d;
+    helpFocus = focus;
+  });
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(WinQueryWidget(WinWindowFromID(dialog, kEntry)), &f1);
+  WinSetHelpRequestHandler(nullptr);
+  EXPECT_EQ(dialog, helpDialog);
+  EXPECT_EQ(WinWindowFromID(dialog, kEntry), helpFocus);
+}
+
+TEST_F(Services, TimersPostTheirIdUntilStoppedAndRefuseImpossiblePeriods) {
+  const HWND dialog = Load(kButtonDialog);
+  EXPECT_EQ(100u, WinStartTimer(1, dialog, 100, 1));
+  ASSERT_TRUE(PumpUntil([] { return !Recorded({WM_TIMER}).empty(); }));
+  EXPECT_EQ(MPFROMSHORT(100), Recorded({WM_TIMER}).front().mp1);
+  EXPECT_TRUE(WinStopTimer(1, dialog, 100));
+  EXPECT_FALSE(WinStopTimer(1, dialog, 100));
+  EXPECT_EQ(0u, WinStartTimer(1, dialog, 101, static_cast<ULONG>(-5000)));
+  EXPECT_EQ(0u, WinStartTimer(1, 0xFFFF, 102, 10));
+}
+
+struct BoxCall {
+  HWND owner;
+  std::string text;
+  std::string title;
+  ULONG windowId;
+  ULONG style;
+};
+BoxCall lastBox;
+
+TEST_F(Services, MessageBoxesCanBeAnsweredByTheTests) {
+  const HWND dialog = Load(kButtonDialog);
+  WinSetMessageBoxAnswerer([](HWND owner, PCSZ text, PCSZ title, ULONG id, ULONG style) {
+    lastBox = {owner, text, title, id, style};
+    return MBID_YES;
+  });
+  const ULONG style = MB_YESNO | MB_INFORMATION | MB_MOVEABLE;
+  EXPECT_EQ(MBID_YES, WinMessageBox(HWND_DESKTOP, dialog, "Delete Selected Names?", "Delete Names",
+                                    0, style));
+  WinSetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(dialog, lastBox.owner);
+  EXPECT_EQ("Delete Selected Names?", lastBox.text);
+  EXPECT_EQ("Delete Names", lastBox.title);
+  EXPECT_EQ(style, lastBox.style);
+}
+
+TEST_F(Services, ARealMessageBoxKeepsPostsFlowingAndReturnsTheButton) {
+  const HWND dialog = Load(kButtonDialog);
+  bool handledWhileOpen = false;
+  MessageLog::SetHandler([&](HWND, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg != WM_USER)
+      return false;
+    handledWhileOpen = true;
+    // Press the box's No button from inside its loop.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top->windowTitle() == "Question") {
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+          if (button->text().remove('&') == "No")
+            button->click();
+        }
+      }
+    }
+    return true;
+  });
+  WinPostMsg(dialog, WM_USER, 0, 0);
+  EXPECT_EQ(MBID_NO, WinMessageBox(HWND_DESKTOP, dialog, "<b>Sure?</b>", "Question", 0,
+                                   MB_YESNO | MB_QUERY));
+  EXPECT_TRUE(handledWhileOpen);
+}
+
+TEST_F(Services, PopupMenuCommandsReachTheOwner) {
+  const HWND dialog = Load(kButtonDialog);
+  EXPECT_EQ(0u, WinLoadMenu(HWND_OBJECT, 0, 4242));
+  const HWND menu = WinLoadMenu(HWND_OBJECT, 0, kTestMenu);
+  ASSERT_NE(0u, menu);
+  ASSERT_TRUE(WinPopupMenu(dialog, dialog, menu, 10, 10, 0,
+                           PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD));
+  auto* qmenu = static_cast<QMenu*>(WinQueryWidget(menu));
+  QStringList texts;
+  for (QAction* action : qmenu->actions())
+    texts << (action->isSeparator() ? QString("-") : action->text());
+  EXPECT_EQ((QStringList{"&Send", "C&lear", "-", "E&xit"}), texts);
+  qmenu->actions().at(1)->trigger();
+  qmenu->close();
+  PumpPosted();
+  ExpectSequence({{dialog, WM_COMMAND, MPFROMSHORT(702), MPFROM2SHORT(CMDSRC_MENU, 0)}},
+                 Recorded({WM_COMMAND}));
+}
+
+TEST_F(Services, AlarmsAreCounted) {
+  const int before = WinQueryAlarmCount();
+  EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_ERROR));
+  EXPECT_EQ(before + 1, WinQueryAlarmCount());
+}
+
+}  // namespace
