@@ -10,6 +10,10 @@
 
 #include "platform/win/pmwin.h"
 
+// LeakSanitizer asks for this: fontconfig keeps a few blocks of its own
+// configuration for the life of the process, which is no fault of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
