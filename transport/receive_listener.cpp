@@ -30,9 +30,11 @@ constexpr int LISTEN_BACKLOG = 5;
 // A failed accept (out of descriptors, say) is retried after this pause, so
 // that a lasting failure does not spin the thread.
 constexpr int ACCEPT_RETRY_MS = 50;
-// What is read, at most, of bytes a peer sends beyond its note, so that the
-// close does not reset the connection before the peer has read its answer.
+// What is read, at most, of the bytes a peer sends beyond the buffer, and
+// for how long, so that the close does not reset the connection before the
+// peer has read its answer.
 constexpr std::size_t DRAIN_LIMIT = 65536;
+constexpr int DRAIN_MS = 1000;
 
 struct Listener {
   StatusTarget target;
@@ -122,19 +124,12 @@ int NextConnection(const Listener& listener, ULONG* peerAddress) {
 // Closes a connection. When the read stopped at the buffer's end the peer
 // may still be sending; closing over unread bytes would reset the
 // connection and could destroy the answer before the peer reads it, so the
-// answer is ended with a half-close and what has come since is read off.
+// answer is ended with a half-close and the rest is read off first, for a
+// short while at most.
 void CloseConnection(int connection, bool mayHaveMore) {
   if (mayHaveMore) {
     shutdown(connection, SHUT_WR);
-    char discard[4096];
-    std::size_t drained = 0;
-    while (drained < DRAIN_LIMIT) {
-      long count = recv(connection, discard, sizeof discard, MSG_DONTWAIT);
-      if (count <= 0) {
-        break;
-      }
-      drained += static_cast<std::size_t>(count);
-    }
+    DrainWithin(connection, DRAIN_LIMIT, DRAIN_MS);
   }
   close(connection);
 }

@@ -167,9 +167,19 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   Deliver(context, address, RequestPort(fields.port), message);
 }
 
+// Returns the records of requests still queued to the heap; closing the
+// queue would otherwise lose them with their blocks.
+void DropQueuedRequests(WorkerContext& context) {
+  while (DosReadQueue(context.queue, &context.request, &context.dataLength, &context.data, 0,
+                      DCWW_NOWAIT, &context.priority, context.event) == NO_ERROR) {
+    FreeRequest(context);
+  }
+}
+
 // Ends the worker for good: both queue handles closed, the slot told.
 void CloseDown(WorkerContext& context) {
   SocketSlot& slot = SocketTable[context.slot];
+  DropQueuedRequests(context);
   HQUEUE writer = slot.queueHandle.exchange(0);
   WriteDebugLineF("DosCloseQue [que] RC=%d", static_cast<int>(DosCloseQueue(writer)));
   WriteDebugLineF("DosCloseQue [RQueue] RC=%d", static_cast<int>(DosCloseQueue(context.queue)));

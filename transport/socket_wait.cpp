@@ -142,6 +142,22 @@ long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeou
   return static_cast<long>(received);
 }
 
+void DrainWithin(int socket, std::size_t limit, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  char discard[4096];
+  std::size_t drained = 0;
+  while (drained < limit && WaitFor(socket, POLLIN, deadline) == Wait::Ready) {
+    long count = ReadSome(socket, discard, sizeof discard);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    }
+    if (count <= 0) {
+      break;
+    }
+    drained += static_cast<std::size_t>(count);
+  }
+}
+
 long SendOnce(int socket, const char* data, std::size_t length) {
   long sent;
   do {

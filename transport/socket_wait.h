@@ -23,6 +23,10 @@ long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, 
 // the deadline passed); 0 when nothing came, -1 when the read failed first.
 long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs);
 
+// Reads off and drops what the peer still sends, until it closes, limit
+// bytes have come or timeoutMs have passed.
+void DrainWithin(int socket, std::size_t limit, int timeoutMs);
+
 // Sends all of length bytes with one call, never raising SIGPIPE. The count
 // the call accepted, or -1.
 long SendOnce(int socket, const char* data, std::size_t length);
