@@ -25,10 +25,10 @@ const ControlTemplate kControls[] = {
     {SETUP_CLEAR_AUTO, WC_SPINBUTTON, "", kSpinButton, 4, 8, 44, 12, nullptr},
     {SETUP_BEEP_GROUP, WC_STATIC, "Beep on Receive", kGroupBox, 114, 2, 92, 48, nullptr},
     {SETUP_BEEP, WC_BUTTON, "Beep", kCheckBox, 120, 30, 80, 9, nullptr},
-    {SETUP_FREQUENCY_LABEL, WC_STATIC, "Frequency", kCentredLineText, 120, 17, 40, 11, nullptr},
-    {SETUP_FREQUENCY, WC_SPINBUTTON, "", kDigitSpinButton, 162, 17, 40, 11, nullptr},
-    {SETUP_DURATION_LABEL, WC_STATIC, "Duration", kCentredLineText, 120, 4, 40, 11, nullptr},
-    {SETUP_DURATION, WC_SPINBUTTON, "", kSpinButton, 162, 4, 40, 11, nullptr},
+    {SETUP_FREQUENCY_LABEL, WC_STATIC, "Frequency", kCentredLineText, 119, 17, 45, 11, nullptr},
+    {SETUP_FREQUENCY, WC_SPINBUTTON, "", kDigitSpinButton, 165, 17, 37, 11, nullptr},
+    {SETUP_DURATION_LABEL, WC_STATIC, "Duration", kCentredLineText, 119, 4, 45, 11, nullptr},
+    {SETUP_DURATION, WC_SPINBUTTON, "", kSpinButton, 165, 4, 37, 11, nullptr},
 };
 
 }  // namespace

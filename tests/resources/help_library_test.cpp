@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <QCoreApplication>
+#include <QDir>
 #include <string>
 
 #include "resources/program_tables.h"
@@ -105,13 +106,13 @@ TEST(HelpLibraryTest, LoadReportsUnreadableAndOversizedFiles) {
 }
 
 // The library the program ships must read cleanly and hold a panel with a
-// title and text for every panel that the help table names.
+// title and text for every panel that the help table names. The build puts
+// a copy beside the test programs, as it does beside the program.
 TEST(HelpLibraryTest, ShippedLibraryHasEveryPanelOfTheHelpTable) {
-  const char* sourceDir = std::getenv("JOTNET_SOURCE_DIR");
-  ASSERT_NE(sourceDir, nullptr) << "run through ctest, which sets JOTNET_SOURCE_DIR";
+  const std::string path =
+      QDir(QCoreApplication::applicationDirPath()).filePath("jotnet2.hlp").toStdString();
   HelpLibrary library;
-  const HelpLibraryProblem problem =
-      library.Load(std::string(sourceDir) + "/resources/help/jotnet2.hlp");
+  const HelpLibraryProblem problem = library.Load(path);
   ASSERT_TRUE(problem.ok()) << static_cast<int>(problem.error) << " at line " << problem.line;
 
   const HelpTable& table = kProgramHelpTable;

@@ -7,6 +7,11 @@
 #include "platform/win/pmwin.h"
 #include "resources/program_resources.h"
 
+// Fontconfig keeps parts of its configuration for the life of the process,
+// which LeakSanitizer reports when the font database is first filled. The
+// leak is the system library's and happens once, so it is not ours to see.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
