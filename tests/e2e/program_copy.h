@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,71 @@ inline int CountOccurrences(const std::string& text, const std::string& what) {
 
 // (key, value) pairs of a copy's own profile section.
 using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
+
+// Whether text is the standard asctime form "Www Mmm dd hh:mm:ss yyyy\n".
+inline bool IsAsctimeText(const std::string& text) {
+  static const char shape[] = "AAA AAA #9 99:99:99 9999\n";
+  if (text.size() != sizeof shape - 1) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool fits = shape[i] == 'A'   ? std::isalpha(c) != 0
+                      : shape[i] == '9' ? std::isdigit(c) != 0
+                      : shape[i] == '#' ? (c == ' ' || std::isdigit(c) != 0)
+                                        : text[i] == shape[i];
+    if (!fits) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether text is before, an asctime text, then after.
+inline bool MatchesAroundAsctime(const std::string& text, const std::string& before,
+                                 const std::string& after) {
+  constexpr std::size_t ASCTIME_LENGTH = 25;
+  return text.size() == before.size() + ASCTIME_LENGTH + after.size() &&
+         text.compare(0, before.size(), before) == 0 &&
+         IsAsctimeText(text.substr(before.size(), ASCTIME_LENGTH)) &&
+         text.compare(before.size() + ASCTIME_LENGTH, after.size(), after) == 0;
+}
+
+// One entry of the note log: its time stamp line and the text between it
+// and the closing separator.
+struct NoteLogEntry {
+  std::string stamp;
+  std::string text;
+};
+
+// The entries of a note log in order; a piece that is not framed as an
+// entry ends the list.
+inline std::vector<NoteLogEntry> NoteLogEntries(const std::string& log) {
+  const std::string separator = std::string(43, '=') + "\r\n";
+  std::vector<NoteLogEntry> entries;
+  std::size_t at = 0;
+  while (log.compare(at, separator.size(), separator) == 0) {
+    const std::size_t stampEnd = log.find("\r\n", at + separator.size());
+    const std::size_t close = log.find(separator, stampEnd);
+    if (stampEnd == std::string::npos || close == std::string::npos) {
+      break;
+    }
+    const std::size_t textStart = stampEnd + 2;
+    entries.push_back({log.substr(at + separator.size(), textStart - at - separator.size()),
+                       log.substr(textStart, close - textStart)});
+    at = close + separator.size();
+  }
+  return entries;
+}
+
+// Whether stamp is a time stamp line "%d/%02d/%d %02d:%02d:%02d.%02d\r\n".
+inline bool IsNoteLogStamp(const std::string& stamp) {
+  int year, month, day, hour, minute, second, hundredth;
+  char end[3] = {};
+  return std::sscanf(stamp.c_str(), "%4d/%2d/%2d %2d:%2d:%2d.%2d%2c", &year, &month, &day, &hour,
+                     &minute, &second, &hundredth, end) == 8 &&
+         std::string(end, 2) == "\r\n";
+}
 
 class ProgramCopy {
  public:

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 
-#include <regex>
-
 #include "tests/e2e/program_copy.h"
 
 namespace {
@@ -27,11 +25,6 @@ std::string LoopbackDisplayName() {
   return "127.0.0.1";
 }
 
-std::string RegexEscape(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
-
 TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
   ASSERT_TRUE(copy.Start());
@@ -39,15 +32,14 @@ TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0005Hello"), "OK\r\n");
   ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hello\r\n=") != std::string::npos; }));
 
-  const std::string separator = "={43}\\r\\n";
-  const std::string entry = separator +
-                            R"(\d{4}/\d{2}/\d{1,2} \d{2}:\d{2}:\d{2}\.\d{2}\r\n)"
-                            R"(<<<--- Received Jotnet !\r\nBob\r\n)" +
-                            RegexEscape(LoopbackDisplayName()) +
-                            R"(\r\nNote # 1 @ \w{3} \w{3} [ \d]\d \d{2}:\d{2}:\d{2} \d{4}\n\r\n)"
-                            R"(Hello\r\n)" +
-                            separator;
-  EXPECT_TRUE(std::regex_match(copy.NoteLog(), std::regex(entry))) << copy.NoteLog();
+  const auto entries = program_copy::NoteLogEntries(copy.NoteLog());
+  ASSERT_EQ(entries.size(), 1u) << copy.NoteLog();
+  EXPECT_TRUE(program_copy::IsNoteLogStamp(entries[0].stamp)) << entries[0].stamp;
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(
+      entries[0].text,
+      "<<<--- Received Jotnet !\r\nBob\r\n" + LoopbackDisplayName() + "\r\nNote # 1 @ ",
+      "\r\nHello\r\n"))
+      << entries[0].text;
 
   copy.Signal(SIGTERM);
   EXPECT_EQ(copy.WaitForExit(), 0);

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 
 #include <QLabel>
-#include <regex>
 
 #include "tests/shell/main_window_fixture.h"
 #include "transport/status.h"
@@ -15,8 +14,6 @@
 namespace {
 
 using shell_test::PumpUntil;
-
-const std::string ASCTIME = R"(\w{3} \w{3} [ \d]\d \d{2}:\d{2}:\d{2} \d{4}\n)";
 
 class NoteWindows : public shell_test::MainWindowTest {
  protected:
@@ -55,15 +52,12 @@ class NoteWindows : public shell_test::MainWindowTest {
 
   // The note log's entry texts, without their separators and time stamps.
   std::vector<std::string> LogEntries() const {
-    static const std::regex entry(
-        "={43}\\r\\n\\d{4}/\\d{2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}\\.\\d{2}\\r\\n([\\s\\S]*?)={43}\\r\\n");
-    std::vector<std::string> entries;
-    const std::string log = NoteLog();
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator();
-         ++it) {
-      entries.push_back((*it)[1]);
+    std::vector<std::string> texts;
+    for (const auto& entry : program_copy::NoteLogEntries(NoteLog())) {
+      EXPECT_TRUE(program_copy::IsNoteLogStamp(entry.stamp)) << entry.stamp;
+      texts.push_back(entry.text);
     }
-    return entries;
+    return texts;
   }
 
   int FreedRecords() const {
@@ -77,12 +71,11 @@ TEST_F(NoteWindows, ShowsNameHostTitleAndNoteAndLogsThem) {
   EXPECT_EQ(Text(note, RECEIVED_NAME_GROUP), "Bob");
   EXPECT_EQ(Text(note, RECEIVED_HOST), "127.0.0.1");
   EXPECT_EQ(Text(note, RECEIVED_NOTE), "Hello");
-  EXPECT_TRUE(std::regex_match(Title(note), std::regex("Note # 4 @ " + ASCTIME)));
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(Title(note), "Note # 4 @ ", ""));
   ASSERT_EQ(LogEntries().size(), 1u);
-  EXPECT_TRUE(std::regex_match(
-      LogEntries()[0],
-      std::regex("<<<--- Received Jotnet !\\r\\nBob\\r\\n127\\.0\\.0\\.1\\r\\nNote # 4 @ " +
-                 ASCTIME + "\\r\\nHello\\r\\n")))
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(
+      LogEntries()[0], "<<<--- Received Jotnet !\r\nBob\r\n127.0.0.1\r\nNote # 4 @ ",
+      "\r\nHello\r\n"))
       << LogEntries()[0];
   EXPECT_EQ(FreedRecords(), 1);
 }
@@ -195,14 +188,14 @@ TEST_F(NoteWindows, AutoReplyWithoutInformationIsNumberedInItsRun) {
   EXPECT_EQ(Text(first, AUTOREPLY_TIME), "Information not sent");
   EXPECT_EQ(Text(first, AUTOREPLY_VERSION), "Information not sent");
   EXPECT_EQ(Text(first, AUTOREPLY_NAME_GROUP), "Auto Response from jotnet:");
-  EXPECT_TRUE(std::regex_match(
-      Title(first), std::regex("AutoReply # " + std::to_string(before + 1) + " @ " + ASCTIME)));
+  const std::string number = std::to_string(before + 1);
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(Title(first), "AutoReply # " + number + " @ ", ""));
   EXPECT_EQ(Title(second).rfind("AutoReply # " + std::to_string(before + 2) + " @ ", 0), 0u);
   ASSERT_EQ(LogEntries().size(), 2u);
-  EXPECT_TRUE(std::regex_match(LogEntries()[0],
-                               std::regex("< >--- AutoReply\\r\\n127\\.0\\.0\\.1\\r\\nAutoReply # " +
-                                          std::to_string(before + 1) + " @ " + ASCTIME +
-                                          "\\r\\nGone fishing\\r\\n")));
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(
+      LogEntries()[0], "< >--- AutoReply\r\n127.0.0.1\r\nAutoReply # " + number + " @ ",
+      "\r\nGone fishing\r\n"))
+      << LogEntries()[0];
   EXPECT_EQ(program_copy::CountOccurrences(DebugLog(), " RC from FreeSubMem = 0\r\n"), 2);
 }
 
