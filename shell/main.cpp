@@ -39,11 +39,17 @@ HWND CreateProgramHelp(HAB hab) {
 
 }  // namespace
 
+// Only a build with LeakSanitizer asks for this: fontconfig, under the
+// toolkit's fonts, keeps a few blocks of its configuration for the life of
+// the process, which would otherwise turn every normal end into a failure.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   // Before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
   SetStartupValues(PrepareStartup(argc, argv));
 
+  WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
     return EXIT_NO_WINDOW_SYSTEM;

@@ -10,12 +10,17 @@
 #include "transport/post.h"
 #include "transport/slots.h"
 
+// LeakSanitizer asks for this: fontconfig keeps a few blocks of its own
+// configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   char pattern[] = "/tmp/jotnet2-windows-tests-XXXXXX";
   const char* configHome = ::mkdtemp(pattern);
   ::setenv("XDG_CONFIG_HOME", configHome, 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   RegisterProgramResources();
