@@ -86,7 +86,13 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   widget->setFont(dialog->dialogFont);
   widget->setWindowTitle(TextFromBytes(dialogTemplate->title));
   const DialogUnits units(dialog->dialogFont);
-  widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  widget->SetFixedSizeFrame(topLevel &&
+                            !(dialogTemplate->frameFlags & (FCF_SIZEBORDER | FCF_MAXBUTTON)));
+  if (widget->FixedSize()) {
+    widget->setFixedSize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  } else {
+    widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  }
   dialog->widget = widget;
   DialogWindow* raw = dialog.get();
   const HWND hwnd = table.Insert(std::move(dialog));

@@ -59,6 +59,12 @@ class DialogWidget : public QWidget {
   // its top. Called whenever the dialog's height may have changed.
   void KeepControlsAtBottom();
 
+  // A top-level frame without a sizing border keeps the size the program
+  // gives it; the user cannot drag it. A frame with a maximise button stays
+  // sizeable so that window managers keep offering that button.
+  bool FixedSize() const { return fixedSize_; }
+  void SetFixedSizeFrame(bool fixed) { fixedSize_ = fixed; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,6 +80,7 @@ class DialogWidget : public QWidget {
   MPARAM PointerPosition(const QPoint& position) const;
 
   int placedHeight_ = -1;  // The height the controls are placed for.
+  bool fixedSize_ = false;
 };
 
 // The dialog a control belongs to (its nearest dialog ancestor), or null.

@@ -54,6 +54,25 @@ SWP OfferedRecord(DialogWindow* dialog, ULONG flags, ULONG state) {
   return record;
 }
 
+// Qt cannot take the activation away from a window; a deactivated window
+// goes behind the others, and the first other visible window of the
+// program is activated in its place.
+void Deactivate(Window* window) {
+  QWidget* widget = window->widget;
+  if (!widget->isWindow())
+    return;
+  widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  widget->lower();
+  if (QApplication::activeWindow() != widget)
+    return;
+  for (Window* other : WindowTable::Instance().Children(HWND_DESKTOP)) {
+    if (other != window && other->widget && other->widget->isVisible()) {
+      other->widget->activateWindow();
+      return;
+    }
+  }
+}
+
 void ApplyPosition(Window* window, HWND insertBehind, const SWP& request) {
   QWidget* widget = window->widget;
   if (widget == nullptr)
@@ -88,10 +107,8 @@ void ApplyPosition(Window* window, HWND insertBehind, const SWP& request) {
     widget->raise();
     widget->activateWindow();
   }
-  // Qt cannot take the activation away from a window; a window deactivated
-  // before it is shown at least does not take it.
   if (flags & SWP_DEACTIVATE)
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    Deactivate(window);
 }
 
 }  // namespace
@@ -114,6 +131,9 @@ SWP PositionOf(const QWidget* widget) {
 }
 
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
+  auto* dialogWidget = dynamic_cast<DialogWidget*>(widget);
+  if (dialogWidget != nullptr && dialogWidget->FixedSize())
+    widget->setFixedSize(cx, cy);
   widget->setGeometry(x, ParentHeight(widget) - (y + cy), cx, cy);
   if (auto* dialog = dynamic_cast<DialogWidget*>(widget))
     dialog->KeepControlsAtBottom();

@@ -175,21 +175,23 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
   return 1;
 }
 
-// WM_DESTROY goes to the window first and then to its children, parent
-// before child, while every one of them can still be queried; then all of
-// them are dead at once. The objects and widgets go later, when no call on
-// them is under way, so a window may destroy itself inside its own handler.
+// Posts to the window and its children fail from the first moment. Then
+// WM_DESTROY goes to the window and to its children, parent before child;
+// while the parent handles it, its children can still be queried. After
+// that all of them are dead. The objects and widgets go later, when no call
+// on them is under way, so a window may destroy itself inside its own
+// handler.
 BOOL WinDestroyWindow(HWND hwnd) {
   assert(IsMainThread());
   Window* root = Live(hwnd);
-  if (root == nullptr || root->kind == WindowKind::Desktop || root->kind == WindowKind::Object)
+  if (root == nullptr || root->kind == WindowKind::Desktop || root->kind == WindowKind::Object) {
     return 0;
+  }
   WindowTable& table = WindowTable::Instance();
   std::vector<HWND> handles;
   for (Window* window : table.Subtree(hwnd)) {
     if (window->destroying)
       continue;
-    window->destroying = true;
     window->timers.clear();
     table.StopPosts(window->hwnd);
     handles.push_back(window->hwnd);
@@ -197,8 +199,11 @@ BOOL WinDestroyWindow(HWND hwnd) {
   if (root->widget)
     root->widget->hide();
   for (const HWND handle : handles) {
-    if (Window* window = table.Find(handle))
-      CallWindow(window, WM_DESTROY, 0, 0);
+    Window* window = table.Find(handle);
+    if (window == nullptr || window->destroying)
+      continue;
+    window->destroying = true;
+    CallWindow(window, WM_DESTROY, 0, 0);
   }
   table.Bury(handles);
   return 1;

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "tests/platform/win/win_test_support.h"
@@ -211,6 +213,56 @@ TEST_F(DialogMessages, DestroyInsideItsOwnHandlerIsSafeAndDeletesTheWidgetLater)
   EXPECT_FALSE(controlTextAfterDestroy);
   EXPECT_FALSE(WinIsWindow(0, button));
   EXPECT_TRUE(PumpUntil([&] { return widget.isNull(); }));
+}
+
+TEST_F(DialogMessages, ChildrenCanBeQueriedWhileTheirParentHandlesDestroy) {
+  const HWND dialog = Load(kButtonDialog);
+  WinSetWindowText(WinWindowFromID(dialog, kEntry), "typed");
+  std::string seen;
+  BOOL postAccepted = 1;
+  MessageLog::SetHandler([&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_DESTROY) {
+      char text[16] = {};
+      WinQueryDlgItemText(hwnd, kEntry, sizeof text, text);
+      seen = text;
+      postAccepted = WinPostMsg(WinWindowFromID(hwnd, kEntry), WM_USER, 0, 0);
+    }
+    return false;
+  });
+  WinDestroyWindow(dialog);
+  EXPECT_EQ("typed", seen);
+  EXPECT_FALSE(postAccepted) << "posts to the children fail from the start";
+}
+
+TEST_F(DialogMessages, AnExceptionStopsAtTheProcedureAndTheLoopGoesOn) {
+  const HWND dialog = Load(kButtonDialog);
+  MessageLog::SetHandler([](HWND, ULONG msg, MPARAM, MPARAM, MRESULT*) -> bool {
+    if (msg == WM_USER)
+      throw std::runtime_error("handler failed");
+    return false;
+  });
+  EXPECT_EQ(0u, WinSendMsg(dialog, WM_USER, 0, 0));
+  WinPostMsg(dialog, WM_USER, 0, 0);
+  WinPostMsg(dialog, WM_USER + 1, 0, 0);
+  PumpPosted();
+  ExpectSequence({{dialog, WM_USER}, {dialog, WM_USER}, {dialog, WM_USER + 1}},
+                 Recorded({WM_USER, WM_USER + 1}));
+}
+
+TEST_F(DialogMessages, DialogBoxRunsLoadsProcessesAndDestroys) {
+  MessageLog::SetHandler([](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_INITDLG)
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(kOkButton), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    if (msg == WM_COMMAND)
+      WinDismissDlg(hwnd, kOkButton);
+    return false;
+  });
+  EXPECT_EQ(kOkButton,
+            WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingProc, 0, kButtonDialog, nullptr));
+  ExpectSequence({{0, WM_INITDLG}, {0, WM_COMMAND, MPFROMSHORT(kOkButton)}, {0, WM_DESTROY}},
+                 Recorded(kLifeMessages));
+  EXPECT_EQ(0u, WinWindowFromID(HWND_DESKTOP, kButtonDialog));
+  EXPECT_EQ(DID_ERROR, WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingProc, 0, 999, nullptr));
 }
 
 TEST_F(DialogMessages, WindowWordsStayReadableDuringDestroy) {
