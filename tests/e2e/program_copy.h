@@ -5,6 +5,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -120,6 +121,17 @@ inline int CountOccurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
+// The build folder that holds jotnet2: JOTNET_BINARY_DIR, else the folder
+// above the running test or benchmark program (tests/ and bench/ sit in the
+// build folder).
+inline fs::path BuildDir() {
+  if (const char* binaryDir = std::getenv("JOTNET_BINARY_DIR")) {
+    return binaryDir;
+  }
+  std::error_code ignored;
+  return fs::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
+}
+
 // (key, value) pairs of a copy's own profile section.
 using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
 
@@ -195,8 +207,7 @@ class ProgramCopy {
       : port_(FreeLoopbackPort()) {
     char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
     dir_ = ::mkdtemp(pattern);
-    const char* binaryDir = std::getenv("JOTNET_BINARY_DIR");
-    const fs::path built = fs::path(binaryDir != nullptr ? binaryDir : ".");
+    const fs::path built = BuildDir();
     fs::create_symlink(fs::absolute(built / "jotnet2"), dir_ / "jotnet2");
     if (fs::exists(built / "jotnet2.hlp")) {
       fs::copy_file(built / "jotnet2.hlp", dir_ / "jotnet2.hlp");
@@ -234,8 +245,17 @@ class ProgramCopy {
     }
     environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
     environment.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::string output = (dir_ / "program.out").string();
     pid_ = ::fork();
     if (pid_ == 0) {
+      // What the program says goes to a file of its own, for the report of a
+      // failing test.
+      const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file >= 0) {
+        ::dup2(file, 1);
+        ::dup2(file, 2);
+        ::close(file);
+      }
       std::vector<char*> envp;
       for (std::string& text : environment) {
         envp.push_back(text.data());
@@ -280,6 +300,8 @@ class ProgramCopy {
   const fs::path& Dir() const { return dir_; }
   std::string NoteLog() const { return ReadWholeFile(dir_ / "JOTNET2.LOG"); }
   std::string DebugLog() const { return ReadWholeFile(dir_ / "JOTNET2.DBG"); }
+  // What the program wrote on its standard output and error.
+  std::string Output() const { return ReadWholeFile(dir_ / "program.out"); }
 
   // The text of the window-position store, wherever under the copy's
   // configuration folder it lives.

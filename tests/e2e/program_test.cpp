@@ -27,7 +27,7 @@ std::string LoopbackDisplayName() {
 
 TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
-  ASSERT_TRUE(copy.Start());
+  ASSERT_TRUE(copy.Start()) << copy.Output();
 
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0005Hello"), "OK\r\n");
   ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hello\r\n=") != std::string::npos; }));
@@ -47,7 +47,7 @@ TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
 
 TEST(Program, NumbersNotesInTheOrderTheyArrive) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
-  ASSERT_TRUE(copy.Start());
+  ASSERT_TRUE(copy.Start()) << copy.Output();
   for (const char* note : {"0001A0005first", "0001B0006second"}) {
     EXPECT_EQ(program_copy::SendNote(copy.Port(), note), "OK\r\n");
   }
@@ -64,7 +64,7 @@ class ProgramEndsOnSignal : public testing::TestWithParam<int> {};
 
 TEST_P(ProgramEndsOnSignal, StoresItsPositionAndExitsWithStatus0) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
-  ASSERT_TRUE(copy.Start());
+  ASSERT_TRUE(copy.Start()) << copy.Output();
   copy.Signal(GetParam());
   EXPECT_EQ(copy.WaitForExit(), 0);
   EXPECT_NE(copy.PositionStore().find("WINDOW_POS"), std::string::npos);
@@ -79,7 +79,7 @@ TEST(Program, FirstStartWithoutANameStillServesAndEndsOnSignal) {
   // No MyName: the name prompt waits for the user, and the copy keeps
   // answering notes meanwhile.
   ProgramCopy copy(program_copy::ProfileSettings{{"DebugLog", "No"}});
-  ASSERT_TRUE(copy.Start());
+  ASSERT_TRUE(copy.Start()) << copy.Output();
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0002Hi"), "OK\r\n");
   ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
   copy.Signal(SIGTERM);
