@@ -1,6 +1,7 @@
 // Templates to windows, modal processing and the default dialog procedure.
 #include <QGroupBox>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
@@ -22,6 +23,17 @@ struct ModalFrame {
 std::map<HWND, ModalFrame*>& ModalFrames() {
   static std::map<HWND, ModalFrame*> frames;
   return frames;
+}
+
+// A window manager keeps a modal dialog above the window it blocks when it
+// knows the one belongs to the other.
+void KeepAboveOwner(QWidget* dialog, QWidget* owner) {
+  if (dialog == nullptr || owner == nullptr || !dialog->isWindow() || !owner->isWindow())
+    return;
+  dialog->winId();
+  owner->winId();
+  if (dialog->windowHandle() != nullptr)
+    dialog->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void AddFrameControl(HWND frame, ULONG id) {
@@ -149,8 +161,10 @@ ULONG WinProcessDlg(HWND hwnd) {
   Window* ownerWindow = table.Find(owner);
   const bool disableOwner = ownerWindow != nullptr && ownerWindow->kind == WindowKind::Dialog &&
                             ownerWindow->widget && ownerWindow->widget->isEnabled();
-  if (disableOwner)
+  if (disableOwner) {
     ownerWindow->widget->setEnabled(false);
+    KeepAboveOwner(dialog->widget, ownerWindow->widget);
+  }
 
   RunNestedLoop([&frame, hwnd, &table] {
     Window* window = table.Find(hwnd);

@@ -64,7 +64,6 @@ class EntryField : public Control {
       const QSignalBlocker blocker(edit_);
       edit_->setText(kept);
     }
-    Notify(EN_CHANGE);
   }
 
   QLineEdit* edit_;

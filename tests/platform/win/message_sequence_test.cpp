@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <stdexcept>
@@ -174,6 +175,29 @@ TEST_F(DialogMessages, PostsFromOtherThreadsArriveInEachThreadsOrder) {
     EXPECT_EQ(static_cast<MPARAM>(next[message.mp1]++), message.mp2);
   }
   EXPECT_EQ(std::vector<int>(kThreads, kPerThread), next);
+}
+
+TEST_F(DialogMessages, APostFromAnotherThreadWakesAWaitingGetMsg) {
+  const HWND dialog = Load(kButtonDialog);
+  std::atomic<bool> go{false};
+  std::thread poster([&] {
+    while (!go.load())
+      std::this_thread::yield();
+    WinPostMsg(dialog, WM_USER, 42, 0);
+  });
+  // The go-ahead comes from inside the Qt loop that WinGetMsg waits in; a
+  // watchdog post ends the wait should the wake-up ever be lost.
+  QTimer::singleShot(0, [&] { go = true; });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout,
+                   [dialog] { WinPostMsg(dialog, WM_USER + 9, 0, 0); });
+  watchdog.start(10000);
+  QMSG message;
+  ASSERT_TRUE(WinGetMsg(1, &message, 0, 0, 0));
+  poster.join();
+  EXPECT_EQ(WM_USER, message.msg);
+  EXPECT_EQ(42u, message.mp1);
 }
 
 TEST_F(DialogMessages, PostToADeadWindowFailsAndAQueuedOneIsDropped) {
