@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <random>
 #include <string>
 
 #include "resources/program_tables.h"
@@ -103,6 +104,49 @@ TEST(HelpLibraryTest, LoadReportsUnreadableAndOversizedFiles) {
   EXPECT_TRUE(library.Load(directory.FilePath("fits.hlp")).ok());
   directory.WriteFile("large.hlp", large + "x");
   EXPECT_EQ(library.Load(directory.FilePath("large.hlp")).error, HelpLibraryError::kTooLarge);
+}
+
+// Damaged copies of a real library must each be read whole or refused
+// whole, never half: a refused library keeps no panel, and a library that is
+// read has only panels with a title and text.
+TEST(HelpLibraryTest, DamagedLibrariesAreReadWholeOrRefusedWhole) {
+  const std::string original =
+      "JOTNET2-HELP 1\n.panel 1000 Main\nThe main window.\n\n- a list item\n"
+      ".panel 1010 Send\r\nSends a note.\r\n.panel 2400 Names \xC3\xA4\nThe names.\n";
+  std::mt19937 random(1234);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = original;
+    const int damages = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < damages && !text.empty(); ++k) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 4) {
+        case 0:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 8);
+          break;
+        case 2:
+          text.insert(at, text.substr(random() % text.size(), 1 + random() % 16));
+          break;
+        default:
+          text.resize(at);
+          break;
+      }
+    }
+    HelpLibrary library;
+    const HelpLibraryProblem problem = library.Parse(text);
+    if (!problem.ok()) {
+      EXPECT_EQ(library.PanelCount(), 0u) << "round " << round;
+      continue;
+    }
+    EXPECT_GT(library.PanelCount(), 0u) << "round " << round;
+    for (const auto& [id, panel] : library.Panels()) {
+      EXPECT_TRUE(id >= 1 && id <= 65535) << "round " << round;
+      EXPECT_FALSE(panel.title.empty()) << "round " << round;
+      EXPECT_FALSE(panel.text.empty()) << "round " << round;
+    }
+  }
 }
 
 // The library the program ships must read cleanly and hold a panel with a

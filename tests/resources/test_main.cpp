@@ -10,7 +10,9 @@
 // Fontconfig keeps parts of its configuration for the life of the process,
 // which LeakSanitizer reports when the font database is first filled. The
 // leak is the system library's and happens once, so it is not ours to see.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

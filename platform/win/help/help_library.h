@@ -75,6 +75,7 @@ class HelpLibrary {
   const HelpPanel* FindPanel(ULONG id) const;
 
   std::size_t PanelCount() const { return panels_.size(); }
+  const std::map<ULONG, HelpPanel>& Panels() const { return panels_; }
 
  private:
   std::map<ULONG, HelpPanel> panels_;

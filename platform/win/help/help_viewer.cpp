@@ -39,7 +39,7 @@ HelpViewer::HelpViewer(const std::string& windowTitle)
   layout->addWidget(heading_);
   layout->addWidget(text_, 1);
   layout->addLayout(buttons);
-  resize(440, 320);
+  resize(480, 400);
 }
 
 void HelpViewer::ShowPanel(ULONG id, const std::string& title, const std::string& text) {
