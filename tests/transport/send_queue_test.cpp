@@ -98,6 +98,21 @@ TEST_F(SendQueueTest, FailsWithoutAQueueToWriteTo) {
   EXPECT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "Hi"), 0xFFFF);
 }
 
+TEST_F(SendQueueTest, AClosedWorkerTakesNoFurtherRequests) {
+  StartTransport();
+  ASSERT_EQ(OpenSendQueue(0), NO_ERROR);
+  ASSERT_EQ(DosWriteQueue(SocketTable[0].queueHandle.load(), REQ_CLOSE_WORKER, 0, nullptr, 7),
+            NO_ERROR);
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_WORKER_CLOSED, 0); }));
+  EXPECT_EQ(SocketTable[0].sendTid.load(), 0u);
+  EXPECT_EQ(SocketTable[0].queueHandle.load(), 0u);
+  EXPECT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "Hi"), 0xFFFF);
+  // The listener goes on serving.
+  RawPeer peer(port_);
+  peer.Send("0003Bob0002Hi");
+  EXPECT_EQ(peer.ReadToClose(), "OK\r\n");
+}
+
 TEST_F(SendQueueTest, TakesAnIdleWorkerFirstThenTheNextInTurn) {
   TransportDeadlines deadlines = CurrentTransportDeadlines();
   deadlines.answerMs = 1500;

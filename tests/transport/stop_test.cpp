@@ -35,6 +35,10 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
   EXPECT_EQ(SocketTable[0].listenSocket.load(), -1);
   EXPECT_TRUE(PostSink::Records(UM_NOTE_RECEIVED).empty());
   EXPECT_EQ(holder.ReadToClose(), "");
+  // Every request went back to the heap, the dropped one included.
+  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  EXPECT_NE(whole, nullptr);
+  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
 }  // namespace
