@@ -7,13 +7,13 @@
 #include "platform/win/pmwin.h"
 
 struct WindowRecord {
-  void* windowData;    // Reserved for CommonDialogHandler; 0 at creation.
-  HWND helpInstance;   // WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
-// control while the position record (mp2) minimises the window, shows it
-// otherwise.
-void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
+  void* windowData;   // Reserved for CommonDialogHandler; 0 at creation.
+  HWND helpInstance;  // WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
+  // control while the position record (mp2) minimises the window, shows it
+  // otherwise.
+  void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
 
-// The program's help instance, 0 without help.
+  // The program's help instance, 0 without help.
 };
 
 // Made by start-up for the main window; holds the help instance. It belongs

@@ -42,7 +42,9 @@ HWND CreateProgramHelp(HAB hab) {
 // Only a build with LeakSanitizer asks for this: fontconfig, under the
 // toolkit's fonts, keeps a few blocks of its configuration for the life of
 // the process, which would otherwise turn every normal end into a failure.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   // Before any thread exists, so that every thread inherits the mask.
@@ -71,8 +73,7 @@ int main(int argc, char** argv) {
 
   SetTransportPoster(WinPostMsg);
   StartSignalWatcher();
-  const HWND mainWindow =
-      OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
+  const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {
     StopSignalWatcher();
     StopTransport();

@@ -159,8 +159,8 @@ void ShowStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   char text[128] = {};
   StatusText(LONGFROMMP(mp1), LONGFROMMP(mp2), text, sizeof text);
   if (text[0] != '\0') {
-    WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_INSERTITEM, MPFROMLONG(static_cast<ULONG>(LIT_END)),
-                      MPFROMP(text));
+    WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_INSERTITEM,
+                      MPFROMLONG(static_cast<ULONG>(LIT_END)), MPFROMP(text));
   }
   auto count = static_cast<LONG>(
       WinSendDlgItemMsg(hwnd, MAIN_STATUS_LIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
@@ -197,7 +197,9 @@ void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, b
 
 }  // namespace
 
-void SetTransportStarted(bool started) { TransportStarted = started; }
+void SetTransportStarted(bool started) {
+  TransportStarted = started;
+}
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

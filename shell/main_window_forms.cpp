@@ -20,7 +20,9 @@ constexpr ULONG FRAME_CONTROL_IDS[] = {FID_SYSMENU, FID_MINMAX};
 // be found again when they go back.
 HWND ParkedFrameControls[std::size(FRAME_CONTROL_IDS)] = {};
 
-LONG TitleBarHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR); }
+LONG TitleBarHeight() {
+  return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+}
 
 SWP ControlPos(HWND hwnd, ULONG id) {
   SWP swp;

@@ -62,7 +62,9 @@ void StartSignalWatcher() {
   Watcher = std::thread(Watch);
 }
 
-bool TakeEarlyCloseRequest() { return CloseRequested.exchange(false); }
+bool TakeEarlyCloseRequest() {
+  return CloseRequested.exchange(false);
+}
 
 void StopSignalWatcher() {
   if (!Watcher.joinable()) {

@@ -2,7 +2,6 @@
 // the main window, which stores its position and ends the message loop.
 #pragma once
 
-
 // Blocks both signals in the calling thread and in every thread it starts
 // afterwards. Call first thing in main, before any thread exists.
 void BlockTerminationSignals();

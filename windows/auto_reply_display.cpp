@@ -90,7 +90,9 @@ void StartClearTimer(HWND hwnd) {
 
 }  // namespace
 
-void LogUnshownAutoReply(MPARAM record, MPARAM size) { TakeAutoReply(record, size); }
+void LogUnshownAutoReply(MPARAM record, MPARAM size) {
+  TakeAutoReply(record, size);
+}
 
 MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -61,7 +61,9 @@ void Reply(HWND hwnd, bool includeNote) {
 
 }  // namespace
 
-void LogUnshownNote(MPARAM record, MPARAM size) { TakeReceivedNote(record, size); }
+void LogUnshownNote(MPARAM record, MPARAM size) {
+  TakeReceivedNote(record, size);
+}
 
 QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
   std::size_t length = 0;

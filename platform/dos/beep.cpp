@@ -89,15 +89,15 @@ class TonePlayer {
 
   // Plays the tone; false when no sound server could be reached.
   bool Play(ULONG frequency, ULONG duration) {
-    const std::vector<std::int16_t> samples =
-        GenerateTone(frequency, duration, TONE_SAMPLE_RATE);
+    const std::vector<std::int16_t> samples = GenerateTone(frequency, duration, TONE_SAMPLE_RATE);
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16NE;
     spec.rate = TONE_SAMPLE_RATE;
     spec.channels = 1;
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BUFFER_MILLISECONDS * 1000, &spec));
+    buffer.tlength =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(BUFFER_MILLISECONDS * 1000, &spec));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -114,8 +114,8 @@ class TonePlayer {
         break;
       }
       const std::size_t count = std::min(piece, samples.size() - at);
-      written = pa_simple_write(stream, samples.data() + at, count * sizeof(std::int16_t),
-                                &error) >= 0;
+      written =
+          pa_simple_write(stream, samples.data() + at, count * sizeof(std::int16_t), &error) >= 0;
     }
     if (Stopping()) {
       pa_simple_flush(stream, &error);
@@ -142,7 +142,9 @@ TonePlayer& Player() {
 
 }  // namespace
 
-void SetToneSink(ToneSink sink) { TestSink.store(sink); }
+void SetToneSink(ToneSink sink) {
+  TestSink.store(sink);
+}
 
 APIRET DosBeep(ULONG frequency, ULONG duration) {
   if (ToneSink sink = TestSink.load()) {

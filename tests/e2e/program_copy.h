@@ -203,8 +203,7 @@ inline bool IsNoteLogStamp(const std::string& stamp) {
 class ProgramCopy {
  public:
   // Prepares the program directory with its profile.
-  explicit ProgramCopy(const ProfileSettings& settings)
-      : port_(FreeLoopbackPort()) {
+  explicit ProgramCopy(const ProfileSettings& settings) : port_(FreeLoopbackPort()) {
     char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     const fs::path built = BuildDir();

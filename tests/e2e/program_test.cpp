@@ -18,8 +18,8 @@ std::string LoopbackDisplayName() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   char host[NI_MAXHOST];
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&address), sizeof address, host, sizeof host,
-                  nullptr, 0, NI_NAMEREQD) == 0) {
+  if (getnameinfo(reinterpret_cast<sockaddr*>(&address), sizeof address, host, sizeof host, nullptr,
+                  0, NI_NAMEREQD) == 0) {
     return host;
   }
   return "127.0.0.1";

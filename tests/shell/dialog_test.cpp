@@ -1,5 +1,7 @@
 // The behaviour every dialog window shares: where a new window is placed,
 // what happens to its record, and how a modal window ends.
+#include "shell/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include "platform/win/dialog_template.h"
 #include "platform/win/pmwin.h"
 #include "resources/resource_ids.h"
-#include "shell/dialog.h"
 #include "tests/shell/shell_test_support.h"
 #include "windows/close_only_dialog.h"
 
@@ -22,8 +23,10 @@ const DialogTemplate WIDE = {WIDE_TEMPLATE, "Wide", FCF_TITLEBAR, 3000, 50, null
 const ResourceSet* ProgramSet = nullptr;
 
 const DialogTemplate* FindTestDialog(ULONG id) {
-  if (id == TALL_TEMPLATE) return &TALL;
-  if (id == WIDE_TEMPLATE) return &WIDE;
+  if (id == TALL_TEMPLATE)
+    return &TALL;
+  if (id == WIDE_TEMPLATE)
+    return &WIDE;
   return ProgramSet->findDialog(id);
 }
 
@@ -137,7 +140,8 @@ TEST_F(CommonDialog, TwoWindowsOfOneKindHaveTheirOwnHandlesAndTheSameId) {
 
 TEST_F(CommonDialog, PageFormIsAHiddenChildOfItsOwner) {
   const HWND owner = OpenDialog(DLG_RECEIVED_NOTE, CloseOnlyDialogProc, HWND_DESKTOP, nullptr);
-  const HWND page = OpenDialog(DLG_USER_PAGE, CloseOnlyDialogProc, owner, nullptr, DialogForm::Page);
+  const HWND page =
+      OpenDialog(DLG_USER_PAGE, CloseOnlyDialogProc, owner, nullptr, DialogForm::Page);
   ASSERT_NE(page, 0u);
   EXPECT_EQ(WinQueryWindow(page, QW_PARENT), owner);
   EXPECT_FALSE(WinIsWindowVisible(page));
@@ -151,7 +155,9 @@ struct ModalCase {
   ULONG closeButton;
 };
 
-void PrintTo(const ModalCase& c, std::ostream* os) { *os << "template " << c.templateId; }
+void PrintTo(const ModalCase& c, std::ostream* os) {
+  *os << "template " << c.templateId;
+}
 
 class ModalClose : public CommonDialog, public testing::WithParamInterface<ModalCase> {};
 

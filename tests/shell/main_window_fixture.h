@@ -50,9 +50,8 @@ class MainWindowTest : public ProgramDirTest {
   // The settings every test wants unless it says otherwise: a name (no
   // prompt), a free port, and the debug log on.
   void WriteUsualProfile(const std::vector<std::pair<int, std::string>>& more = {}) {
-    WriteProfile({{SET_MY_NAME, "Tester"},
-                  {SET_SOCKET, std::to_string(port_)},
-                  {SET_DEBUG_LOG, "Yes"}});
+    WriteProfile(
+        {{SET_MY_NAME, "Tester"}, {SET_SOCKET, std::to_string(port_)}, {SET_DEBUG_LOG, "Yes"}});
     WriteProfile(more);
   }
 

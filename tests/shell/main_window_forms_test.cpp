@@ -1,13 +1,14 @@
 // The main window's forms: what each transition leaves on the screen (size,
 // frame state, frame controls, title, which of Send and the mini icon shows)
 // and how the window takes up its stored placement when it is created.
+#include "shell/main_window_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <QSettings>
 #include <string>
 #include <vector>
 
-#include "shell/main_window_forms.h"
 #include "tests/shell/main_window_fixture.h"
 
 namespace {
@@ -31,7 +32,9 @@ struct FormCase {
   Form expected;
 };
 
-void PrintTo(const FormCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FormCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class MainWindowForms : public MainWindowTest {
  protected:

@@ -49,10 +49,10 @@ TEST_F(MainWindowTest, CreationCopiesTheVersionTextAndSetsTheHandle) {
 TEST_F(MainWindowTest, ThreadsThreeStartsTheListenerAndThreeMoreWorkers) {
   WriteUsualProfile({{SET_THREADS, "3"}});
   ASSERT_NE(OpenMain(true), 0u);
-  const std::vector<std::string> wanted = {
-      "RECEIVE Thread READY! [" + std::to_string(port_) + "]",
-      "SEND Thread READY! [" + std::to_string(port_) + "]", "SEND Thread READY! [1]",
-      "SEND Thread READY! [2]", "SEND Thread READY! [3]"};
+  const std::vector<std::string> wanted = {"RECEIVE Thread READY! [" + std::to_string(port_) + "]",
+                                           "SEND Thread READY! [" + std::to_string(port_) + "]",
+                                           "SEND Thread READY! [1]", "SEND Thread READY! [2]",
+                                           "SEND Thread READY! [3]"};
   EXPECT_TRUE(PumpUntil([&] {
     const auto lines = StatusLines();
     return std::all_of(wanted.begin(), wanted.end(),
@@ -67,7 +67,9 @@ struct StatusListCase {
   std::vector<std::string> expected;
 };
 
-void PrintTo(const StatusListCase& c, std::ostream* os) { *os << "SendLines " << c.sendLines << ", " << c.statuses << " statuses"; }
+void PrintTo(const StatusListCase& c, std::ostream* os) {
+  *os << "SendLines " << c.sendLines << ", " << c.statuses << " statuses";
+}
 
 class StatusList : public MainWindowTest, public testing::WithParamInterface<StatusListCase> {};
 
@@ -129,7 +131,9 @@ struct CloseCase {
   ULONG command;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class ClosingMainWindow : public MainWindowTest, public testing::WithParamInterface<CloseCase> {};
 
@@ -157,7 +161,9 @@ struct MenuCase {
   ULONG button;
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << "menu " << c.menu; }
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << "menu " << c.menu;
+}
 
 class PopupMenuCommand : public MainWindowTest, public testing::WithParamInterface<MenuCase> {};
 
@@ -248,7 +254,8 @@ TEST_F(MainWindowTest, ClearClosesEveryNoteWindowAndAutoReplyDisplay) {
   const std::string log = DebugLog();
   EXPECT_EQ(program_copy::CountOccurrences(log, " hwnd="), 6);
   EXPECT_EQ(CountLines(log, "hwnd=0"), 2);
-  EXPECT_TRUE(Contains(StatusLines(), QueuedLines(1, 1)[0])) << "Clear leaves the status list alone";
+  EXPECT_TRUE(Contains(StatusLines(), QueuedLines(1, 1)[0]))
+      << "Clear leaves the status list alone";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ struct NoteMessageCase {
   std::string note;
 };
 
-void PrintTo(const NoteMessageCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const NoteMessageCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class NoteMessageSplit : public testing::TestWithParam<NoteMessageCase> {};
 
@@ -50,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ab"},
         NoteMessageCase{"room shorter than the message", "0003Bob0005Hello", 12, "Bob", "H"},
         NoteMessageCase{"name cut at the buffer, note after the full name",
-                        "0600" + std::string(600, 'n') + "0002Hi", 0, std::string(511, 'n'),
-                        "Hi"}),
+                        "0600" + std::string(600, 'n') + "0002Hi", 0, std::string(511, 'n'), "Hi"}),
     [](const testing::TestParamInfo<NoteMessageCase>& info) {
       std::string name;
       for (char c : std::string(info.param.label)) {
@@ -70,7 +71,9 @@ struct AutoReplyCase {
   std::string infoLog;
 };
 
-void PrintTo(const AutoReplyCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const AutoReplyCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class AutoReplyParse : public testing::TestWithParam<AutoReplyCase> {};
 
@@ -107,17 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hi" + MARKER + "[Received by : ][Ann]\n[Jotnet Version : OS/2\n" +
                           "[At Local Time : ][10:15:00]",
                       "Hi", "Ann", nullptr, nullptr, "Received by :  = Ann\r\n"},
-        AutoReplyCase{"close bracket at the end of the line",
-                      "Hi" + MARKER + "[Received by : ]", "Hi", nullptr, nullptr, nullptr, ""},
+        AutoReplyCase{"close bracket at the end of the line", "Hi" + MARKER + "[Received by : ]",
+                      "Hi", nullptr, nullptr, nullptr, ""},
         AutoReplyCase{"other labels are only logged", "x" + MARKER + "[Zone : ][UTC]\n", "x",
                       nullptr, nullptr, nullptr, "Zone :  = UTC\r\n"},
-        AutoReplyCase{"marker at the very end", "text\xE1", "text", nullptr, nullptr, nullptr,
-                      ""},
-        AutoReplyCase{"long value is cut",
-                      MARKER + "[Received by : ][" + std::string(300, 'v') + "]", "",
-                      CUT_VALUE.c_str(),
-                      nullptr, nullptr,
-                      "Received by :  = " + CUT_VALUE + "\r\n"}),
+        AutoReplyCase{"marker at the very end", "text\xE1", "text", nullptr, nullptr, nullptr, ""},
+        AutoReplyCase{
+            "long value is cut", MARKER + "[Received by : ][" + std::string(300, 'v') + "]", "",
+            CUT_VALUE.c_str(), nullptr, nullptr, "Received by :  = " + CUT_VALUE + "\r\n"}),
     [](const testing::TestParamInfo<AutoReplyCase>& info) {
       std::string name;
       for (char c : std::string(info.param.label)) {

@@ -33,7 +33,8 @@ class NoteWindows : public shell_test::MainWindowTest {
   }
 
   HWND ShowAutoReply(const std::string& answer) {
-    const HWND hwnd = OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, nullptr);
+    const HWND hwnd =
+        OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, nullptr);
     NoteRecord* record = MakeRecord(answer, 0, htonl(INADDR_LOOPBACK), 28);
     WinSendMsg(hwnd, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
     return hwnd;
@@ -125,7 +126,9 @@ struct QuoteCase {
   std::string quoted;
 };
 
-void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class ReplyInclude : public NoteWindows, public testing::WithParamInterface<QuoteCase> {};
 
@@ -189,7 +192,8 @@ TEST_F(NoteWindows, AutoReplyWithoutInformationIsNumberedInItsRun) {
   EXPECT_EQ(Text(first, AUTOREPLY_VERSION), "Information not sent");
   EXPECT_EQ(Text(first, AUTOREPLY_NAME_GROUP), "Auto Response from jotnet:");
   const std::string number = std::to_string(before + 1);
-  EXPECT_TRUE(program_copy::MatchesAroundAsctime(Title(first), "AutoReply # " + number + " @ ", ""));
+  EXPECT_TRUE(
+      program_copy::MatchesAroundAsctime(Title(first), "AutoReply # " + number + " @ ", ""));
   EXPECT_EQ(Title(second).rfind("AutoReply # " + std::to_string(before + 2) + " @ ", 0), 0u);
   ASSERT_EQ(LogEntries().size(), 2u);
   EXPECT_TRUE(program_copy::MatchesAroundAsctime(

@@ -29,7 +29,9 @@ struct ToneCase {
   ULONG sampleRate;
 };
 
-void PrintTo(const ToneCase& c, std::ostream* os) { *os << c.frequency << " Hz, " << c.duration << " ms at " << c.sampleRate; }
+void PrintTo(const ToneCase& c, std::ostream* os) {
+  *os << c.frequency << " Hz, " << c.duration << " ms at " << c.sampleRate;
+}
 
 class TonePitchAndLength : public testing::TestWithParam<ToneCase> {};
 
