@@ -3,6 +3,8 @@
 #include "transport/receive_listener.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -42,6 +44,26 @@ struct Listener {
   int socket = -1;
   ULONG sequence = 1;
 };
+
+// The host's id for the binding debug line: its first IPv4 address other
+// than loopback, 0 when it has none. Read from the interfaces rather than
+// through gethostid, which may resolve the host's own name over the
+// network.
+ULONG LocalHostId() {
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) {
+    return 0;
+  }
+  ULONG id = 0;
+  for (const ifaddrs* entry = interfaces; entry != nullptr && id == 0; entry = entry->ifa_next) {
+    if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET &&
+        (entry->ifa_flags & IFF_LOOPBACK) == 0) {
+      id = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+    }
+  }
+  freeifaddrs(interfaces);
+  return id;
+}
 
 AnswerSettings CurrentAnswerSettings() {
   AnswerSettings settings;
@@ -83,7 +105,7 @@ bool SetUp(Listener& listener) {
   local.sin_addr.s_addr = INADDR_ANY;
   WriteDebugLineF("Binding <%d> Socket %d [%x] to addr [%x]", listener.socket,
                   static_cast<int>(listener.port), static_cast<unsigned>(local.sin_port),
-                  static_cast<unsigned>(gethostid()));
+                  static_cast<unsigned>(LocalHostId()));
   int result = bind(listener.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
   if (result != 0) {
     WriteDebugLineF("Bind RC=%d LastError=%d", result, errno);
