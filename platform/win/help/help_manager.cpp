@@ -193,6 +193,10 @@ BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd) {
   if (FindInstance(helpInstance) == nullptr || !WinIsWindow(0, hwnd)) {
     return 0;
   }
+  // Windows destroyed without detaching would otherwise pile up over a long
+  // run; window handles are never reused, so theirs can go.
+  std::erase_if(associations,
+                [](const auto& association) { return !WinIsWindow(0, association.first); });
   associations[hwnd] = helpInstance;
   return 1;
 }
