@@ -99,6 +99,11 @@ void ClearNoteWindows() {
       WriteDebugLineF("hwnd=%d", static_cast<int>(found));
       if (found != 0) {
         WinSendMsg(found, WM_CLOSE, MPVOID, MPVOID);
+        // Every such window destroys itself on WM_CLOSE; one that did not
+        // would otherwise be found again and again.
+        if (WinIsWindow(0, found)) {
+          WinDestroyWindow(found);
+        }
       }
     } while (found != 0);
   }

@@ -52,6 +52,9 @@ HWND OpenReply(HWND hwnd, ULONG* address) {
 void Reply(HWND hwnd, bool includeNote) {
   ULONG address = UNRESOLVED_ADDRESS;
   const HWND reply = OpenReply(hwnd, &address);
+  if (reply == 0) {
+    return;
+  }
   QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(hwnd, reply) : nullptr;
   WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
   if (quoted != nullptr && !WinPostMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID)) {
@@ -89,7 +92,9 @@ QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
 
 ULONG ReplyAddress(const char* host) {
   in_addr dotted{};
-  if (inet_pton(AF_INET, host, &dotted) == 1) {
+  // The forms inet_addr reads, without its confusion of 255.255.255.255
+  // with a failure.
+  if (inet_aton(host, &dotted) != 0) {
     return dotted.s_addr;
   }
   addrinfo hints{};
