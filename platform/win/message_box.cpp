@@ -66,6 +66,9 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULO
     return answerer(owner, text, title, windowId, style);
   Window* ownerWindow = WindowTable::Instance().Find(owner);
   QWidget* parent = ownerWindow != nullptr ? ownerWindow->widget.data() : nullptr;
+  // The box is a child of the owner's widget; the owner must outlive it even
+  // if it is destroyed while the box is open.
+  BusyGuard ownerBusy(ownerWindow);
   QMessageBox box(parent);
   box.setTextFormat(Qt::PlainText);
   box.setText(TextFromBytes(text));

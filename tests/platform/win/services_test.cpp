@@ -106,14 +106,16 @@ TEST_F(Services, MessageBoxesCanBeAnsweredByTheTests) {
   EXPECT_EQ(style, lastBox.style);
 }
 
-TEST_F(Services, ARealMessageBoxKeepsPostsFlowingAndReturnsTheButton) {
+TEST_F(Services, ARealMessageBoxKeepsPostsFlowingAndOutlivesItsOwner) {
   const HWND dialog = Load(kButtonDialog);
   bool handledWhileOpen = false;
   MessageLog::SetHandler([&](HWND, ULONG msg, MPARAM, MPARAM, MRESULT*) {
     if (msg != WM_USER)
       return false;
     handledWhileOpen = true;
-    // Press the box's No button from inside its loop.
+    // The owner goes while its box is open; then the box's No is pressed
+    // from inside the box's loop.
+    WinDestroyWindow(dialog);
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top->isVisible() && top->windowTitle() == "Question") {
         for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
