@@ -56,3 +56,11 @@ struct SendRequest {
 using QuotedNoteRecord = SendRequest;
 
 constexpr std::size_t SEND_REQUEST_HEADER = 12;
+
+// Every byte the record sizes were made for still fits with a pointer-sized
+// self: a received note's bytes and zero in n + 32, an automatic reply's
+// n - 4 body bytes and zero in n + 28, a request's text right after its
+// 12-byte head.
+static_assert(offsetof(NoteRecord, text) + 1 <= RECEIVED_NOTE_EXTRA);
+static_assert(offsetof(NoteRecord, text) + 1 <= AUTO_REPLY_EXTRA + 4);
+static_assert(offsetof(SendRequest, Data) == SEND_REQUEST_HEADER);
