@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -128,10 +129,12 @@ Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* sta
   tree_->header()->setDefaultAlignment(Qt::AlignCenter);
   tree_->header()->setStretchLastSection(false);
   tree_->header()->setSectionsMovable(false);
+  // Column titles appear with the first columns.
+  tree_->header()->hide();
   icons_->setModel(model_);
   icons_->setViewMode(QListView::IconMode);
-  icons_->setFlow(QListView::TopToBottom);
-  icons_->setWrapping(false);
+  icons_->setFlow(QListView::LeftToRight);
+  icons_->setWrapping(true);
   icons_->setMovement(QListView::Static);
   icons_->setResizeMode(QListView::Adjust);
   icons_->setWordWrap(true);
@@ -144,6 +147,12 @@ Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* sta
 }
 
 void Container::Attached() {
+  // One column of icons, each caption centred beneath its icon in a cell as
+  // wide as the view (two lines of text fit).
+  const int scrollBar = icons_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int lines = 2 * icons_->fontMetrics().height();
+  icons_->setGridSize(QSize(std::max(40, stack_->width() - scrollBar - 4),
+                            icons_->iconSize().height() + lines + 4));
   const HWND self = hwnd;
   auto find = [self] { return WindowTable::Instance().FindAs<Container>(self); };
   for (QAbstractItemView* view :
@@ -190,6 +199,7 @@ BOOL Container::InsertColumns(const ContainerColumn* columns, int count) {
       tree_->header()->resizeSection(c, columns_[c].width);
   }
   tree_->setColumnHidden(CaptionColumn(), true);
+  tree_->header()->setVisible(CaptionColumn() > 0);
   icons_->setModelColumn(CaptionColumn());
   FitAutomaticColumns();
   return 1;
