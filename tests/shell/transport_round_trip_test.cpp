@@ -1,0 +1,121 @@
+// The main window with the real transport behind it: a note the copy sends
+// to itself comes back as a received-note window, and an automatic reply
+// that a peer answers with opens an auto-reply display.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "tests/shell/main_window_fixture.h"
+#include "transport/slots.h"
+
+namespace {
+
+using shell_test::MainWindowTest;
+using shell_test::PumpUntil;
+
+std::string Text(HWND dialog, ULONG id) {
+  char text[1024] = {};
+  WinQueryDlgItemText(dialog, id, sizeof text, text);
+  return text;
+}
+
+// A peer that answers one note with a fixed answer.
+class AnsweringPeer {
+ public:
+  explicit AnsweringPeer(std::string answer) : answer_(std::move(answer)) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    ::listen(socket_, 4);
+    thread_ = std::thread([this] {
+      const int peer = ::accept(socket_, nullptr, nullptr);
+      if (peer < 0) {
+        return;
+      }
+      char buffer[3072];
+      const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+      if (got > 0) {
+        received_.assign(buffer, static_cast<std::size_t>(got));
+      }
+      ::send(peer, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      ::close(peer);
+      done_ = true;
+    });
+  }
+
+  ~AnsweringPeer() {
+    ::shutdown(socket_, SHUT_RDWR);
+    thread_.join();
+    ::close(socket_);
+  }
+
+  int Port() const { return port_; }
+  bool Done() const { return done_; }
+  const std::string& Received() const { return received_; }
+
+ private:
+  std::string answer_;
+  int socket_ = -1;
+  int port_ = 0;
+  std::string received_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+class RoundTrip : public MainWindowTest {
+ protected:
+  // Opens the main window and waits until its send worker has its queue.
+  void OpenWithTransport() {
+    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}});
+    ASSERT_NE(OpenMain(true), 0u);
+    ASSERT_TRUE(
+        PumpUntil([&] { return HasStatus("SEND Thread READY! [" + std::to_string(port_) + "]"); }));
+  }
+
+  bool HasStatus(const std::string& line) const {
+    const auto lines = StatusLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+TEST_F(RoundTrip, NoteSentToItselfOpensAReceivedNoteWindow) {
+  OpenWithTransport();
+  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"), 0u);
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
+  const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "Hello me"; }));
+  EXPECT_EQ(Text(note, RECEIVED_NAME_GROUP), "Tester");
+  EXPECT_EQ(Text(note, RECEIVED_HOST), "127.0.0.1");
+  EXPECT_TRUE(PumpUntil([&] { return HasStatus("Message Sent! # characters = 22"); }));
+}
+
+TEST_F(RoundTrip, AutomaticReplyFromAPeerOpensADisplayWithItsFields) {
+  OpenWithTransport();
+  AnsweringPeer peer("OK\r\nGone fishing\xE1\n[Received by : ][Ann]\n[At Local Time : ][10:15:00]");
+  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(peer.Port()), "127.0.0.1", "Are you there?"), 0u);
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY) != 0; }));
+  const HWND display = WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY);
+  ASSERT_TRUE(PumpUntil([&] { return Text(display, AUTOREPLY_TEXT) == "Gone fishing"; }));
+  EXPECT_EQ(Text(display, AUTOREPLY_NAME_GROUP), "Ann");
+  EXPECT_EQ(Text(display, AUTOREPLY_TIME), "10:15:00");
+  EXPECT_EQ(Text(display, AUTOREPLY_VERSION), "Information not sent");
+  EXPECT_EQ(peer.Received(), "0006Tester0014Are you there?");
+  const std::string log = NoteLog();
+  EXPECT_NE(log.find("< >--- AutoReply\r\n127.0.0.1\r\nAutoReply # "), std::string::npos) << log;
+  EXPECT_NE(log.find("Received by :  = Ann\r\nAt Local Time :  = 10:15:00\r\nGone fishing\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Tones().size(), 1u);
+}
+
+}  // namespace
