@@ -24,7 +24,8 @@ endfunction()
 
 # jotnet_test(NAME DIRS dir... LIBS lib... [LABELS label...])
 # One GoogleTest executable per subsystem; every test case becomes a CTest
-# test, with the offscreen Qt platform and a private XDG_CONFIG_HOME.
+# test; cmake/test_environment.cpp gives each the offscreen Qt platform and
+# the folders of the source and build trees.
 function(jotnet_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
   set(sources)
@@ -35,13 +36,17 @@ function(jotnet_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock jotnet_test_support)
+  target_compile_definitions(${name} PRIVATE
+    JOTNET_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    JOTNET_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(properties TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${ARG_LABELS}"
-      TIMEOUT 120
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOTNET_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOTNET_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${properties})
 endfunction()

@@ -1,0 +1,19 @@
+// Linked into every test program: the folders of the source and build trees
+// and the offscreen Qt platform, set before any test runs unless the caller
+// set them already. CTest's environment property cannot carry more than one
+// variable through test discovery, so the build hands them over this way.
+#include <cstdlib>
+
+namespace {
+
+struct TestEnvironment {
+  TestEnvironment() {
+    setenv("JOTNET_SOURCE_DIR", JOTNET_TEST_SOURCE_DIR, 0);
+    setenv("JOTNET_BINARY_DIR", JOTNET_TEST_BINARY_DIR, 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+};
+
+const TestEnvironment environment;
+
+}  // namespace
