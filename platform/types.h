@@ -244,22 +244,33 @@ constexpr ULONG LS_HORZSCROLL = 0x0008;
 constexpr ULONG BKS_BACKPAGESBR = 0x0001;
 constexpr ULONG BKS_MAJORTABRIGHT = 0x0010;
 
-// Button messages and notifications.
+// Button messages and notifications. BM_SETCHECK (mp1 TRUE/FALSE) returns
+// the previous state and sends nothing; BM_SETDEFAULT (mp1 TRUE/FALSE) makes
+// the button the one Enter presses. A check box click sends WM_CONTROL
+// (MPFROM2SHORT(id, BN_CLICKED), its handle); a push button posts WM_COMMAND
+// (id, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0)).
 constexpr ULONG BM_QUERYCHECK = 0x0124;
 constexpr ULONG BM_SETCHECK = 0x0125;
 constexpr ULONG BM_SETDEFAULT = 0x0127;
 constexpr USHORT BN_CLICKED = 1;
 
-// Static messages.
+// Static messages: SM_SETHANDLE (mp1 an HPOINTER) sets a static icon.
 constexpr ULONG SM_SETHANDLE = 0x0100;
 constexpr ULONG SM_QUERYHANDLE = 0x0101;
 
-// Entry field messages.
+// Entry field messages. The limit counts bytes (32 until EM_SETTEXTLIMIT,
+// mp1 the limit); EM_QUERYCHANGED reports and clears whether the user
+// edited the text since the last query (text set by the program does not
+// count).
 constexpr ULONG EM_QUERYCHANGED = 0x0140;
 constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
 constexpr USHORT EN_CHANGE = 4;
 
-// List box messages (the numbers the program relies on).
+// List box messages (the numbers the program relies on). LM_INSERTITEM:
+// mp1 index or LIT_END, mp2 the text -> the index; LM_DELETEITEM: mp1 index
+// -> items left; LM_SETTOPINDEX: mp1 index (outside the list: the nearest
+// end is shown, and the result is FALSE); LM_QUERYITEMTEXT: mp1
+// MPFROM2SHORT(index, buffer size), mp2 buffer -> length.
 constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
 constexpr ULONG LM_INSERTITEM = 0x0161;
 constexpr ULONG LM_SETTOPINDEX = 0x0162;
@@ -268,9 +279,15 @@ constexpr ULONG LM_QUERYITEMTEXT = 0x016A;
 constexpr ULONG LM_DELETEALL = 0x016E;
 constexpr LONG LIT_END = -1;
 
-// Multi-line entry field messages. An insertion point (IPT) counts bytes
-// of the text with each line break as one byte; MLM_IMPORT and MLM_EXPORT
-// take the address of one and advance it.
+// Multi-line entry field messages. Lengths, limits and insertion points
+// (IPT) count bytes of the text with each line break as one byte; the export
+// form ends every line with CR LF. MLM_SETTEXTLIMIT: mp1 the limit for what
+// the user types; MLM_QUERYFORMATTEXTLENGTH: mp1 start, mp2 count (-1: all)
+// -> export-form bytes; MLM_SETIMPORTEXPORT: mp1 buffer, mp2 its size;
+// MLM_IMPORT: mp1 IPT* (advanced past the text), mp2 byte count -> bytes
+// taken; MLM_EXPORT: mp1 IPT* (advanced), mp2 ULONG* most bytes (reduced by
+// what was delivered) -> bytes delivered; MLM_QUERYCHANGED reports whether
+// the user edited the text.
 using IPT = LONG;
 constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;
 constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
@@ -284,7 +301,11 @@ constexpr ULONG MLM_EXPORT = 0x01C2;
 constexpr ULONG MLM_DELETE = 0x01C3;
 constexpr ULONG MLM_SETREADONLY = 0x01C8;
 
-// Spin button messages and notifications.
+// Spin button messages and notifications. SPBM_SETLIMITS and
+// SPBM_OVERRIDESETLIMITS: mp1 upper, mp2 lower limit; SPBM_SETCURRENTVALUE:
+// mp1 value (kept within the limits); SPBM_QUERYVALUE: mp1 LONG* for the
+// value, mp2 MPFROM2SHORT(0, SPBQ_*) -> TRUE when the shown text was a valid
+// value. SPBN_CHANGE follows the user's changes only.
 constexpr ULONG SPBM_OVERRIDESETLIMITS = 0x0200;
 constexpr ULONG SPBM_QUERYLIMITS = 0x0201;
 constexpr ULONG SPBM_SETCURRENTVALUE = 0x0208;
@@ -295,7 +316,8 @@ constexpr ULONG SPBQ_UPDATEIFVALID = 0;
 constexpr ULONG SPBQ_ALWAYSUPDATE = 1;
 constexpr ULONG SPBQ_DONOTUPDATE = 3;
 
-// Container messages and notifications.
+// Container notifications. The program works with containers through the
+// typed calls of platform/win/controls/container.h.
 constexpr ULONG CM_ALLOCDETAILFIELDINFO = 0x0330;
 constexpr ULONG CM_ALLOCRECORD = 0x0331;
 constexpr ULONG CM_FREERECORD = 0x0335;
@@ -314,7 +336,8 @@ constexpr USHORT CN_ENTER = 8;
 constexpr ULONG CRA_SELECTED = 0x0001;
 constexpr ULONG CRA_CURSORED = 0x0004;
 
-// Notebook messages and notifications.
+// Notebook messages and notifications; their parameters are in
+// platform/win/controls/notebook.h.
 constexpr ULONG BKM_INSERTPAGE = 0x0355;
 constexpr ULONG BKM_QUERYPAGEID = 0x0356;
 constexpr ULONG BKM_QUERYPAGEWINDOWHWND = 0x0358;

@@ -31,14 +31,28 @@ HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 
 // Messages. WinPostMsg is safe from any thread; it fails (returns 0) for a
-// window that does not exist or was destroyed.
+// window that does not exist or was destroyed, and a message queued for a
+// window that is destroyed before it is dispatched is dropped. WinGetMsg
+// returns FALSE for WM_QUIT. An exception thrown by a procedure ends at the
+// call into it (the message's result is 0).
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinGetMsg(HAB hab, QMSG* message, HWND filter, ULONG first, ULONG last);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* message);
 MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Dialogs.
+// Dialogs. WinLoadDlg sends WM_INITDLG (mp1 the first tab-stop control,
+// mp2 createParams) before anything is shown; with the desktop as parent the
+// dialog is a top-level window whose id is the template number, with
+// another window as parent it is a hidden child of that window (a page).
+// WinProcessDlg shows the dialog, disables its owner and runs the message
+// loop until the dialog is dismissed (its result), destroyed without being
+// dismissed (DID_ERROR) or WM_QUIT is queued (DID_ERROR; the WM_QUIT stays
+// queued for WinGetMsg); a dialog already in its loop gets DID_ERROR.
+// WinDismissDlg hides the dialog. WinDefDlgProc ignores WM_COMMAND (so
+// Escape, DID_CANCEL, does nothing unless the procedure acts on it),
+// dismisses with DID_CANCEL on WM_CLOSE, and carries out WM_SETICON (mp1 an
+// HPOINTER) and WM_UPDATEFRAME.
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,
                 PVOID createParams);
 ULONG WinProcessDlg(HWND dialog);
@@ -47,7 +61,14 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG
                 PVOID createParams);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Windows, words and relations.
+// Windows, words and relations. WinDestroyWindow stops posts to the window
+// and its children at once, sends WM_DESTROY to the window and then to each
+// child (the children can still be used while their parent handles it);
+// afterwards every call on any of the handles fails. WinWindowFromID of the
+// desktop finds top-level dialogs by template number, the oldest first. The
+// frame controls FID_SYSMENU and FID_MINMAX are children of their frame
+// until WinSetParent moves them (to HWND_OBJECT and back); WM_UPDATEFRAME
+// then shows the frame with the controls it has.
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinWindowFromID(HWND parent, ULONG id);
@@ -69,7 +90,17 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferSize, PSZ buffer);
 BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text);
 ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, PSZ buffer);
 
-// Position, size, visibility. Pixels, origin at the lower left.
+// Position, size, visibility. Pixels, origin at the lower left of the screen
+// (top-level windows) or of the parent (controls); controls keep their place
+// above the bottom edge when their dialog changes height. SWP_MINIMIZE,
+// SWP_MAXIMIZE or SWP_RESTORE on a top-level dialog, or the same change made
+// by the window manager, is first sent to the window as WM_MINMAXFRAME (mp1
+// the window, mp2 the SWP about to be applied: the current place for a
+// minimise, the screen's work area for a maximise, the place before the last
+// minimise or maximise for a restore); the layer then applies the record as
+// the window left it. A maximised frame is shown as a normal window of the
+// record's size. WinQueryWindowPos reports the state in fl: 0 for a window
+// whose state never changed, else SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
@@ -82,8 +113,11 @@ HWND WinQueryFocus(HWND desktop);
 LONG WinQuerySysValue(HWND desktop, LONG index);
 BOOL WinQueryTaskSizePos(HAB hab, ULONG reserved, SWP* swp);
 
-// The window-position store (QSettings, organisation and application
-// "Jotnet/2").
+// The window-position store (QSettings, organisation "Jotnet/2", the given
+// application, a group per key): x, y, cx, cy and the state, a window in its
+// normal state being stored as restored. WinRestoreWindowPos applies the
+// stored record without WM_MINMAXFRAME and returns FALSE when nothing (or
+// nothing usable) is stored.
 BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
 BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
 
@@ -92,7 +126,13 @@ HPOINTER WinLoadPointer(HWND desktop, HMODULE module, ULONG id);
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
 BOOL WinDestroyPointer(HPOINTER pointer);
 
-// Timers, alarms, message boxes, menus.
+// Timers, alarms, message boxes, menus. A timer posts WM_TIMER (mp1 its id)
+// every period until stopped or its window dies; a period above INT_MAX
+// milliseconds starts nothing. WinMessageBox shows its texts as plain text
+// and keeps dispatching posted messages while it is open; it returns the
+// MBID of the button pressed (closing it otherwise gives the last button's,
+// Cancel or No). WinPopupMenu shows the menu at (x, y) of parent and returns
+// at once; a chosen item posts WM_COMMAND (its id, CMDSRC_MENU) to owner.
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG milliseconds);
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
 BOOL WinAlarm(HWND desktop, ULONG style);
