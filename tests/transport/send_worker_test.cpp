@@ -19,13 +19,14 @@ class SendWorkerTest : public TransportTest {
   USHORT Queue(const char* recipients, const char* note) {
     return QueueNote(REQUEST_WINDOW, static_cast<ULONG>(port_), recipients, note);
   }
+  // True once count requests of the request window are done with: the
+  // worker posts ST_CLEAR to it when it goes back to waiting, after every
+  // status and record of the request.
   static bool Finished(std::size_t count) {
     return WaitUntil([&] {
       std::size_t finished = 0;
       for (const auto& status : PostSink::Statuses(REQUEST_WINDOW)) {
-        finished += status.first == ST_SENT || status.first == ST_NOT_SENT ||
-                    status.first == ST_CONNECT_FAILED || status.first == ST_HOST_NOT_FOUND ||
-                    status.first == ST_SEND_FAILED || status.first == ST_NO_SOCKET;
+        finished += status.first == ST_CLEAR;
       }
       return finished >= count;
     });
@@ -54,7 +55,7 @@ TEST_F(SendWorkerTest, DeliversANoteAndReportsEachStep) {
   EXPECT_TRUE(HasStatus(MAIN_WINDOW, ST_SENT, 13));
   EXPECT_TRUE(HasStatus(MAIN_WINDOW, ST_QUEUED, static_cast<ULONG>(port_)));
   EXPECT_TRUE(PostSink::Records(UM_AUTOREPLY_RECEIVED).empty());
-  ASSERT_TRUE(WaitUntil([] { return HasStatus(REQUEST_WINDOW, ST_CLEAR, 0); }));
+  EXPECT_TRUE(HasStatus(REQUEST_WINDOW, ST_CLEAR, 0));
 }
 
 TEST_F(SendWorkerTest, HandsBackNumberedAutomaticReplies) {
@@ -94,6 +95,40 @@ TEST_F(SendWorkerTest, DeliversNotesQueuedToABusyWorkerInOrder) {
   EXPECT_EQ(RecordText(notes[0]), "0003Bob0003one");
   EXPECT_EQ(RecordText(notes[1]), "0003Bob0003two");
   EXPECT_EQ(RecordText(notes[2]), "0003Bob0005three");
+}
+
+TEST_F(SendWorkerTest, ReadsTheAnswerUntilTheReceiverCloses) {
+  struct Case {
+    std::vector<std::string> answer;
+    ULONG status;
+    std::string reply;
+  } cases[] = {
+      {{"OK\r\n"}, ST_SENT, ""},
+      {{"OK"}, ST_SENT, ""},
+      {{"OKxy"}, ST_SENT, ""},
+      {{"O", "K\r\n"}, ST_SENT, ""},
+      {{"OK\r\n", "Away"}, ST_SENT, "Away"},
+      {{"ok\r\n"}, ST_NOT_SENT, ""},
+      {{}, ST_NOT_SENT, ""},
+  };
+  StartWorkerOnly();
+  for (const Case& c : cases) {
+    PostSink::Reset();
+    int port = FreeLoopbackPort();
+    ScriptedReceiver receiver(port, c.answer);
+    ASSERT_TRUE(receiver.Listening());
+    ASSERT_EQ(QueueNote(REQUEST_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi"), 0);
+    ASSERT_TRUE(Finished(1));
+    EXPECT_EQ(receiver.Received(), "0003Bob0002Hi");
+    EXPECT_TRUE(HasStatus(REQUEST_WINDOW, c.status)) << c.answer.size();
+    std::vector<NoteRecord*> replies = PostSink::Records(UM_AUTOREPLY_RECEIVED);
+    ASSERT_EQ(replies.size(), c.reply.empty() ? 0u : 1u);
+    if (!replies.empty()) {
+      EXPECT_EQ(RecordText(replies[0]), c.reply);
+      SubHeapFree(MessageHeap(), replies[0]->self, replies[0]->size);
+    }
+  }
+  PostSink::Reset();
 }
 
 TEST_F(SendWorkerTest, ReportsNobodyListening) {

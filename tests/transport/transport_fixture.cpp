@@ -17,6 +17,7 @@
 #include "transport/status.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
+#include "transport/wire.h"
 
 namespace {
 
@@ -141,6 +142,59 @@ SilentReceiver::~SilentReceiver() {
   if (socket_ >= 0) {
     close(socket_);
   }
+}
+
+ScriptedReceiver::ScriptedReceiver(int port, std::vector<std::string> answer) {
+  socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket_, 5) != 0) {
+    close(socket_);
+    socket_ = -1;
+    return;
+  }
+  thread_ = std::thread(&ScriptedReceiver::Serve, this, std::move(answer));
+}
+
+ScriptedReceiver::~ScriptedReceiver() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  if (socket_ >= 0) {
+    close(socket_);
+  }
+}
+
+std::string ScriptedReceiver::Received() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  return received_;
+}
+
+void ScriptedReceiver::Serve(std::vector<std::string> answer) {
+  pollfd waiting = {socket_, POLLIN, 0};
+  if (poll(&waiting, 1, 10000) <= 0) {
+    return;
+  }
+  int connection = accept(socket_, nullptr, nullptr);
+  char buffer[4096];
+  while (!NoteMessageComplete(received_)) {
+    pollfd ready = {connection, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) {
+      break;
+    }
+    ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+      break;
+    }
+    received_.append(buffer, static_cast<std::size_t>(count));
+  }
+  for (const std::string& piece : answer) {
+    send(connection, piece.data(), piece.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(connection);
 }
 
 RawPeer::RawPeer(int port) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/types.h"
@@ -60,6 +61,24 @@ class SilentReceiver {
 
  private:
   int socket_ = -1;
+};
+
+// A receiver on 127.0.0.1:port that serves one connection: it reads the
+// note message, writes the answer in the pieces given (a short pause
+// between them) and closes.
+class ScriptedReceiver {
+ public:
+  ScriptedReceiver(int port, std::vector<std::string> answer);
+  ~ScriptedReceiver();
+  bool Listening() const { return socket_ >= 0; }
+  // What the sender wrote; valid once the connection was served.
+  std::string Received();
+
+ private:
+  void Serve(std::vector<std::string> answer);
+  int socket_ = -1;
+  std::string received_;
+  std::thread thread_;
 };
 
 // A raw client connection to 127.0.0.1:port.
