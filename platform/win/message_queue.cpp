@@ -32,9 +32,11 @@ struct Queue {
   std::deque<QMSG> messages;
 };
 
+// Never destroyed, so that a thread still posting while the process ends
+// finds its lock intact.
 Queue& TheQueue() {
-  static Queue queue;
-  return queue;
+  static Queue* queue = new Queue;
+  return *queue;
 }
 
 // Made on the main thread by WinInitialize before any other thread exists;

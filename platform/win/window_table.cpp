@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cassert>
 
+// Never destroyed: widgets must not be deleted after main() has returned,
+// when Qt's own statics may already be gone.
 WindowTable& WindowTable::Instance() {
-  static WindowTable table;
-  return table;
+  static WindowTable* table = new WindowTable;
+  return *table;
 }
 
 WindowTable::WindowTable() {
