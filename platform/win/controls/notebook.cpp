@@ -3,6 +3,8 @@
 #include "platform/win/controls/notebook.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,6 +70,18 @@ void Notebook::Attached() {
   };
   QObject::connect(previous_, &QToolButton::clicked, previous_, [turnBy] { turnBy(-1); });
   QObject::connect(next_, &QToolButton::clicked, next_, [turnBy] { turnBy(1); });
+  // The keys turn the pages while the focus is anywhere in the notebook.
+  const struct {
+    QKeySequence keys;
+    int step;
+  } kTurnKeys[] = {{QKeySequence(Qt::ALT | Qt::Key_PageUp), -1},
+                   {QKeySequence(Qt::ALT | Qt::Key_PageDown), 1}};
+  for (const auto& turnKey : kTurnKeys) {
+    auto* shortcut =
+        new QShortcut(turnKey.keys, widget, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    const int step = turnKey.step;
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [turnBy, step] { turnBy(step); });
+  }
 }
 
 MRESULT Notebook::Message(ULONG msg, MPARAM mp1, MPARAM mp2) {
