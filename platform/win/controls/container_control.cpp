@@ -1,0 +1,328 @@
+#include "platform/win/controls/container_control.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+#include <functional>
+
+#include "platform/win/pointer.h"
+#include "platform/win/text_codec.h"
+#include "platform/win/window_table.h"
+
+namespace container_control {
+namespace {
+
+// Enter on a record is the container's own key: it picks the record
+// (CN_ENTER) and does not go on to press the dialog's default button.
+class EnterFilter : public QObject {
+ public:
+  EnterFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> picked)
+      : QObject(view), view_(view), picked_(std::move(picked)) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+      return false;
+    if (!view_->currentIndex().isValid())
+      return false;
+    picked_(view_->currentIndex());
+    return true;
+  }
+
+ private:
+  QAbstractItemView* view_;
+  std::function<void(const QModelIndex&)> picked_;
+};
+
+}  // namespace
+
+Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* stack)
+    : Control(controlTemplate, stack),
+      stack_(stack),
+      model_(new QStandardItemModel(stack)),
+      tree_(new QTreeView(stack)),
+      icons_(new QListView(stack)) {
+  model_->setColumnCount(1);
+  const auto selection = (controlTemplate.style & CCS_EXTENDSEL)
+                             ? QAbstractItemView::ExtendedSelection
+                             : QAbstractItemView::SingleSelection;
+  tree_->setModel(model_);
+  tree_->setRootIsDecorated(false);
+  tree_->setItemsExpandable(false);
+  tree_->setUniformRowHeights(true);
+  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tree_->setSelectionMode(selection);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree_->header()->setDefaultAlignment(Qt::AlignCenter);
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionsMovable(false);
+  // Column titles appear with the first columns.
+  tree_->header()->hide();
+  icons_->setModel(model_);
+  icons_->setViewMode(QListView::IconMode);
+  icons_->setFlow(QListView::LeftToRight);
+  icons_->setWrapping(true);
+  icons_->setMovement(QListView::Static);
+  icons_->setResizeMode(QListView::Adjust);
+  icons_->setWordWrap(true);
+  icons_->setIconSize(QSize(32, 32));
+  icons_->setSelectionMode(selection);
+  icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stack_->addWidget(tree_);
+  stack_->addWidget(icons_);
+  stack_->setCurrentWidget(tree_);
+}
+
+void Container::Attached() {
+  // One column of icons, each caption centred beneath its icon in a cell as
+  // wide as the view (two lines of text fit).
+  const int scrollBar = icons_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int lines = 2 * icons_->fontMetrics().height();
+  icons_->setGridSize(QSize(std::max(40, stack_->width() - scrollBar - 4),
+                            icons_->iconSize().height() + lines + 4));
+  const HWND self = hwnd;
+  auto find = [self] { return WindowTable::Instance().FindAs<Container>(self); };
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(tree_), static_cast<QAbstractItemView*>(icons_)}) {
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [find](const QItemSelection& selected, const QItemSelection& deselected) {
+                       if (Container* container = find())
+                         container->SelectionChanged(selected, deselected);
+                     });
+    QObject::connect(view, &QAbstractItemView::activated, view, [find](const QModelIndex& index) {
+      if (Container* container = find())
+        container->Activated(index);
+    });
+  }
+}
+
+QItemSelectionModel* Container::Selection() const {
+  return stack_->currentWidget() == icons_ ? icons_->selectionModel() : tree_->selectionModel();
+}
+
+BOOL Container::InsertColumns(const ContainerColumn* columns, int count) {
+  if (columns == nullptr || count < 0)
+    return 0;
+  int values = 0;
+  for (const Column& column : columns_)
+    values += column.icon ? 0 : 1;
+  for (int i = 0; i < count; ++i) {
+    const ContainerColumn& column = columns[i];
+    columns_.push_back({TextFromBytes(column.title), column.width, column.hidden, column.icon,
+                        column.icon ? -1 : values});
+    if (!column.icon)
+      ++values;
+  }
+  // The caption stays the last model column, shown only by the icon view.
+  model_->setColumnCount(CaptionColumn() + 1);
+  QStringList titles;
+  for (const Column& column : columns_)
+    titles << column.title;
+  titles << QString();
+  model_->setHorizontalHeaderLabels(titles);
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    tree_->setColumnHidden(c, columns_[c].hidden);
+    if (columns_[c].width > 0)
+      tree_->header()->resizeSection(c, columns_[c].width);
+  }
+  tree_->setColumnHidden(CaptionColumn(), true);
+  tree_->header()->setVisible(CaptionColumn() > 0);
+  icons_->setModelColumn(CaptionColumn());
+  FitAutomaticColumns();
+  return 1;
+}
+
+LONG Container::SplitBar() const {
+  LONG position = 0;
+  for (int c = 0; c <= splitColumn_ && c < CaptionColumn(); ++c) {
+    if (!tree_->isColumnHidden(c))
+      position += tree_->header()->sectionSize(c);
+  }
+  return position;
+}
+
+// The bar follows the last column of the left part: moving the bar sets that
+// column's width, and dragging that column's edge moves the bar.
+void Container::SetSplitBar(LONG pixels) {
+  if (splitColumn_ < 0 || splitColumn_ >= CaptionColumn())
+    return;
+  LONG before = 0;
+  for (int c = 0; c < splitColumn_; ++c) {
+    if (!tree_->isColumnHidden(c))
+      before += tree_->header()->sectionSize(c);
+  }
+  tree_->header()->resizeSection(splitColumn_, std::max<LONG>(0, pixels - before));
+  splitBarSet_ = true;
+}
+
+QList<QStandardItem*> Container::RowItems(const QString& caption, HPOINTER icon,
+                                          const QStringList& values) const {
+  QList<QStandardItem*> items;
+  for (const Column& column : columns_) {
+    auto* item = new QStandardItem;
+    if (column.icon) {
+      item->setIcon(PointerIcon(icon));
+    } else if (column.valueIndex < values.size()) {
+      item->setText(values[column.valueIndex]);
+    }
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    item->setEditable(false);
+    items << item;
+  }
+  auto* captionItem = new QStandardItem(PointerIcon(icon), caption);
+  captionItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  captionItem->setEditable(false);
+  items << captionItem;
+  return items;
+}
+
+void Container::FitAutomaticColumns() {
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    if (columns_[c].width > 0 || columns_[c].hidden)
+      continue;
+    if (splitBarSet_ && c == splitColumn_)
+      continue;
+    tree_->resizeColumnToContents(c);
+  }
+}
+
+HRECORD Container::Insert(const QString& caption, HPOINTER icon, const QStringList& values,
+                          void* data) {
+  const HRECORD record = next_++;
+  QList<QStandardItem*> items = RowItems(caption, icon, values);
+  items.back()->setData(QVariant::fromValue<uint>(record), kRecordRole);
+  model_->appendRow(items);
+  records_[record] = Record{QPersistentModelIndex(items.back()->index()), data, icon};
+  FitAutomaticColumns();
+  return record;
+}
+
+BOOL Container::SetValues(HRECORD record, const QStringList& values) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    const Column& column = columns_[c];
+    if (!column.icon)
+      model_->item(row, c)->setText(column.valueIndex < values.size() ? values[column.valueIndex]
+                                                                      : QString());
+  }
+  FitAutomaticColumns();
+  return 1;
+}
+
+BOOL Container::Remove(HRECORD record) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  ++programmatic_;
+  model_->removeRow(row);
+  --programmatic_;
+  records_.erase(record);
+  return 1;
+}
+
+LONG Container::RemoveAll() {
+  const LONG count = Count();
+  ++programmatic_;
+  model_->removeRows(0, model_->rowCount());
+  --programmatic_;
+  records_.clear();
+  return count;
+}
+
+HRECORD Container::RecordAt(int row) const {
+  if (row < 0 || row >= model_->rowCount())
+    return 0;
+  return model_->index(row, CaptionColumn()).data(kRecordRole).toUInt();
+}
+
+int Container::RowOf(HRECORD record) const {
+  const Record* found = Find(record);
+  return found != nullptr && found->index.isValid() ? found->index.row() : -1;
+}
+
+const Record* Container::Find(HRECORD record) const {
+  const auto found = records_.find(record);
+  return found == records_.end() ? nullptr : &found->second;
+}
+
+BOOL Container::Select(HRECORD record, bool selected) {
+  const int row = RowOf(record);
+  if (row < 0)
+    return 0;
+  ++programmatic_;
+  const QModelIndex index =
+      model_->index(row, stack_->currentWidget() == icons_ ? CaptionColumn() : 0);
+  const auto rows =
+      stack_->currentWidget() == icons_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows;
+  Selection()->select(
+      index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | rows);
+  if (selected)
+    Selection()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  --programmatic_;
+  return 1;
+}
+
+QString Container::TextOf(HRECORD record, int column) const {
+  const int row = RowOf(record);
+  if (row < 0)
+    return QString();
+  if (column < 0)
+    return model_->item(row, CaptionColumn())->text();
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    if (columns_[c].valueIndex == column)
+      return model_->item(row, c)->text();
+  }
+  return QString();
+}
+
+BOOL Container::Sort(int (*compare)(void*, void*, void*), void* context) {
+  if (compare == nullptr)
+    return 0;
+  struct Row {
+    HRECORD record;
+    bool selected;
+    QList<QStandardItem*> items;
+  };
+  std::vector<Row> rows;
+  for (int row = 0; row < model_->rowCount(); ++row)
+    rows.push_back({RecordAt(row), Selected(row), {}});
+  ++programmatic_;
+  for (int row = model_->rowCount() - 1; row >= 0; --row)
+    rows[row].items = model_->takeRow(row);
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    return compare(records_[a.record].data, records_[b.record].data, context) < 0;
+  });
+  for (Row& row : rows) {
+    model_->appendRow(row.items);
+    records_[row.record].index = QPersistentModelIndex(row.items.back()->index());
+  }
+  --programmatic_;
+  for (const Row& row : rows) {
+    if (row.selected)
+      Select(row.record, true);
+  }
+  return 1;
+}
+
+void Container::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (programmatic_ > 0 || destroying)
+    return;
+  const QModelIndexList changed =
+      !selected.indexes().isEmpty() ? selected.indexes() : deselected.indexes();
+  if (changed.isEmpty())
+    return;
+  Notify(CN_EMPHASIS, MPFROMLONG(RecordAt(changed.first().row())));
+}
+
+void Container::Activated(const QModelIndex& index) {
+  if (destroying)
+    return;
+  Notify(CN_ENTER, MPFROMLONG(index.isValid() ? RecordAt(index.row()) : 0));
+}
+
+}  // namespace container_control
