@@ -149,8 +149,8 @@ void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {
   dialog->frameState = state;
   dialog->applyingState = true;
   if (state == SWP_MINIMIZE) {
-    if (widget->isVisible())
-      widget->showMinimized();
+    // A hidden window takes the state when it is shown.
+    widget->setWindowState(widget->windowState() | Qt::WindowMinimized);
   } else {
     // The maximised state is the window's full form: the record's geometry
     // in a normal Qt window, not a screen-filling one.

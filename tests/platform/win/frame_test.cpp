@@ -159,6 +159,18 @@ TEST_F(Frames, StoredPositionsComeBackWithTheirState) {
   ASSERT_TRUE(WinStoreWindowPos("Jotnet/2", "WINDOW_POS", dialog));
   ASSERT_TRUE(WinRestoreWindowPos("Jotnet/2", "WINDOW_POS", other));
   EXPECT_EQ(SWP_MAXIMIZE, Position(other).fl);
+
+  WinSetWindowPos(dialog, 0, 0, 0, 0, 0, SWP_RESTORE);
+  WinSetWindowPos(dialog, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  ASSERT_TRUE(WinStoreWindowPos("Jotnet/2", "WINDOW_POS", dialog));
+  const HWND hidden = Load(kEditorDialog);
+  ASSERT_TRUE(WinRestoreWindowPos("Jotnet/2", "WINDOW_POS", hidden));
+  WinShowWindow(hidden, 1);
+  EXPECT_EQ(SWP_MINIMIZE, Position(hidden).fl);
+  EXPECT_TRUE(WinQueryWidget(hidden)->isMinimized()) << "a hidden window comes up minimised";
+  WinSetWindowPos(hidden, 0, 0, 0, 0, 0, SWP_RESTORE);
+  EXPECT_EQ(40, Position(hidden).x) << "and is restored to the stored place";
+  EXPECT_EQ(300, Position(hidden).cx);
 }
 
 TEST_F(Frames, ScreenValuesAndTheCascade) {
