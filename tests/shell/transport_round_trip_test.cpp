@@ -74,12 +74,16 @@ class AnsweringPeer {
 
 class RoundTrip : public MainWindowTest {
  protected:
-  // Opens the main window and waits until its send worker has its queue.
+  // Opens the main window and waits until its send worker has its queue
+  // and its listener listens.
   void OpenWithTransport() {
     WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}});
     ASSERT_NE(OpenMain(true), 0u);
-    ASSERT_TRUE(
-        PumpUntil([&] { return HasStatus("SEND Thread READY! [" + std::to_string(port_) + "]"); }));
+    const std::string port = std::to_string(port_);
+    ASSERT_TRUE(PumpUntil([&] {
+      return HasStatus("SEND Thread READY! [" + port + "]") &&
+             HasStatus("RECEIVE Thread READY! [" + port + "]");
+    }));
   }
 
   bool HasStatus(const std::string& line) const {
@@ -91,7 +95,8 @@ class RoundTrip : public MainWindowTest {
 TEST_F(RoundTrip, NoteSentToItselfOpensAReceivedNoteWindow) {
   OpenWithTransport();
   ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"), 0u);
-  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }))
+      << testing::PrintToString(StatusLines());
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "Hello me"; }));
   EXPECT_EQ(Text(note, RECEIVED_NAME_GROUP), "Tester");
