@@ -9,6 +9,7 @@
 #include "settings/startup_values.h"
 #include "shell/dialog.h"
 #include "shell/main_window.h"
+#include "shell/program_help.h"
 #include "shell/signals.h"
 #include "transport/post.h"
 #include "transport/slots.h"
@@ -17,25 +18,6 @@ namespace {
 
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_NO_WINDOW_SYSTEM = 1;
-
-// The help instance, or 0 after one error alarm when help is unavailable.
-HWND CreateProgramHelp(HAB hab) {
-  HELPINIT init;
-  init.helpTableId = HELP_TABLE_MAIN;
-  init.helpTableModule = NULLHANDLE;
-  init.helpWindowTitle = "Jotnet/2";
-  init.helpLibraryName = "jotnet2.hlp";
-  init.showPanelId = 0;
-  const HWND help = WinCreateHelpInstance(hab, &init);
-  if (help != 0 && init.ulReturnCode == 0) {
-    return help;
-  }
-  WinAlarm(HWND_DESKTOP, WA_ERROR);
-  if (help != 0) {
-    WinDestroyHelpInstance(help);
-  }
-  return 0;
-}
 
 }  // namespace
 
