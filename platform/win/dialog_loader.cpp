@@ -6,6 +6,7 @@
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/dialog_window.h"
+#include "platform/win/frame.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/pointer.h"
 #include "platform/win/text_codec.h"
@@ -100,11 +101,9 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   const DialogUnits units(dialog->dialogFont);
   widget->SetFixedSizeFrame(topLevel &&
                             !(dialogTemplate->frameFlags & (FCF_SIZEBORDER | FCF_MAXBUTTON)));
-  if (widget->FixedSize()) {
-    widget->setFixedSize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
-  } else {
-    widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
-  }
+  // The controls are placed in the template's whole height; the title bar
+  // then takes its part from the top.
+  widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
   dialog->widget = widget;
   DialogWindow* raw = dialog.get();
   const HWND hwnd = table.Insert(std::move(dialog));
@@ -116,6 +115,11 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   raw->UpdateFrameFlags();
   CreateControls(*dialogTemplate, raw, units);
   widget->KeepControlsAtBottom();
+  if (topLevel && (dialogTemplate->frameFlags & FCF_TITLEBAR)) {
+    widget->SetTitleBarHeight(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+  }
+  const SWP place = PositionOf(widget);
+  PlaceWidget(widget, place.x, place.y, units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
 
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
   Window* loaded = table.Find(hwnd);

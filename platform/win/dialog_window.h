@@ -64,6 +64,10 @@ class DialogWidget : public QWidget {
   // sizeable so that window managers keep offering that button.
   bool FixedSize() const { return fixedSize_; }
   void SetFixedSizeFrame(bool fixed) { fixedSize_ = fixed; }
+  // The height of the title bar above the widget, counted in the window's
+  // height (0 for pages and frames without a title bar).
+  int TitleBarHeight() const { return titleBarHeight_; }
+  void SetTitleBarHeight(int height) { titleBarHeight_ = height; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +85,7 @@ class DialogWidget : public QWidget {
 
   int placedHeight_ = -1;  // The height the controls are placed for.
   bool fixedSize_ = false;
+  int titleBarHeight_ = 0;
 };
 
 // The dialog a control belongs to (its nearest dialog ancestor), or null.

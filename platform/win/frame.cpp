@@ -45,11 +45,11 @@ SWP OfferedRecord(DialogWindow* dialog, ULONG flags, ULONG state) {
     record.cx = area.width();
     record.cy = area.height();
   } else if (state == SWP_RESTORE && dialog->restoreGeometry.isValid()) {
-    record.x = dialog->restoreGeometry.x();
-    record.y =
-        ScreenRect().height() - (dialog->restoreGeometry.y() + dialog->restoreGeometry.height());
-    record.cx = dialog->restoreGeometry.width();
-    record.cy = dialog->restoreGeometry.height();
+    const SWP before = PositionOfGeometry(dialog->widget, dialog->restoreGeometry);
+    record.x = before.x;
+    record.y = before.y;
+    record.cx = before.cx;
+    record.cy = before.cy;
   }
   return record;
 }
@@ -118,23 +118,32 @@ QRect ScreenRect() {
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
-SWP PositionOf(const QWidget* widget) {
+int TitleBarHeight(const QWidget* widget) {
+  const auto* dialog = dynamic_cast<const DialogWidget*>(widget);
+  return dialog != nullptr && widget->isWindow() ? dialog->TitleBarHeight() : 0;
+}
+
+SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry) {
   SWP position;
   if (widget == nullptr)
     return position;
-  const QRect geometry = widget->geometry();
   position.x = geometry.x();
   position.y = ParentHeight(widget) - (geometry.y() + geometry.height());
   position.cx = geometry.width();
-  position.cy = geometry.height();
+  position.cy = geometry.height() + TitleBarHeight(widget);
   return position;
 }
 
+SWP PositionOf(const QWidget* widget) {
+  return widget != nullptr ? PositionOfGeometry(widget, widget->geometry()) : SWP{};
+}
+
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
+  const int clientHeight = std::max<LONG>(0, cy - TitleBarHeight(widget));
   auto* dialogWidget = dynamic_cast<DialogWidget*>(widget);
   if (dialogWidget != nullptr && dialogWidget->FixedSize())
-    widget->setFixedSize(cx, cy);
-  widget->setGeometry(x, ParentHeight(widget) - (y + cy), cx, cy);
+    widget->setFixedSize(cx, clientHeight);
+  widget->setGeometry(x, ParentHeight(widget) - (y + clientHeight), cx, clientHeight);
   if (auto* dialog = dynamic_cast<DialogWidget*>(widget))
     dialog->KeepControlsAtBottom();
 }
@@ -240,7 +249,7 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
     rect->yTop = ScreenRect().height();
   } else if (window->widget) {
     rect->xRight = window->widget->width();
-    rect->yTop = window->widget->height();
+    rect->yTop = window->widget->height() + TitleBarHeight(window->widget);
   }
   return 1;
 }

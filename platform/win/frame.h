@@ -10,8 +10,14 @@ class DialogWindow;
 
 QRect ScreenRect();
 // Window rectangle (x, y of the lower left corner, width, height) of a
-// widget, and its inverse.
+// widget (or of a widget at geometry), and its inverse.
+//
+// A top-level dialog's height includes its title bar, as the program's
+// templates and sizes count it: the widget (the client area) is that much
+// lower than the window's cy.
+int TitleBarHeight(const QWidget* widget);
 SWP PositionOf(const QWidget* widget);
+SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry);
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy);
 
 // Offers the change to the window as WM_MINMAXFRAME and applies the record

@@ -30,9 +30,9 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
       dialog != nullptr && dialog->frameState == SWP_MINIMIZE &&
       dialog->restoreGeometry.isValid()) {
     // A minimised window is stored where it will come back to.
-    position.x = dialog->restoreGeometry.x();
-    position.y =
-        ScreenRect().height() - (dialog->restoreGeometry.y() + dialog->restoreGeometry.height());
+    const SWP before = PositionOfGeometry(dialog->widget, dialog->restoreGeometry);
+    position.x = before.x;
+    position.y = before.y;
   }
   QSettings settings(kOrganisation, TextFromBytes(application));
   settings.beginGroup(GroupName(key));

@@ -35,7 +35,10 @@ TEST_F(Frames, PositionsHaveTheirOriginAtTheLowerLeft) {
   EXPECT_EQ(300, swp.cx);
   EXPECT_EQ(200, swp.cy);
   EXPECT_EQ(0u, swp.fl) << "a window whose state never changed reports none";
-  EXPECT_EQ(ScreenHeight() - 250, WinQueryWidget(dialog)->geometry().top());
+  // The window's height counts its title bar; the widget is the part below.
+  const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  EXPECT_EQ(ScreenHeight() - 250 + titleBar, WinQueryWidget(dialog)->geometry().top());
+  EXPECT_EQ(200 - titleBar, WinQueryWidget(dialog)->height());
 
   const HWND button = WinWindowFromID(dialog, kOkButton);
   const SWP before = Position(button);
