@@ -185,19 +185,23 @@ void SoundTone() {
   }
 }
 
-// Opens the window that shows a record and hands the record over. If the
-// window cannot take it, the record is shown the only other way there is:
-// written to the note log, then freed.
+// Opens the window that shows a record and hands the record over. The
+// record is sent rather than posted: a posted one would be dropped, with the
+// note it carries, if the window were closed (by Clear, say) before the post
+// reached it. If no window can be made, the record is shown the only other
+// way there is: written to the note log, then freed.
 void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
                     void (*fallback)(MPARAM, MPARAM)) {
   const HWND window = OpenDialog(templateId, procedure, HWND_DESKTOP, nullptr);
-  if (window != 0 && deactivate) {
-    WinSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
-  }
-  if (window == 0 || !WinPostMsg(window, UM_NOTE_RECEIVED, mp1, mp2)) {
+  if (window == 0) {
     WriteDebugLineF("No window for note record, template %u", static_cast<unsigned>(templateId));
     fallback(mp1, mp2);
+    return;
   }
+  if (deactivate) {
+    WinSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
+  }
+  WinSendMsg(window, UM_NOTE_RECEIVED, mp1, mp2);
 }
 
 }  // namespace

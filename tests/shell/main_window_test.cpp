@@ -258,4 +258,15 @@ TEST_F(MainWindowTest, ClearClosesEveryNoteWindowAndAutoReplyDisplay) {
       << "Clear leaves the status list alone";
 }
 
+TEST_F(MainWindowTest, ClearRightBehindANoteDoesNotLoseIt) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  NoteRecord* record = MakeRecord("0003Bob0004Kept", 1, htonl(INADDR_LOOPBACK));
+  WinPostMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+  WinPostMsg(main_, WM_COMMAND, MPFROMSHORT(MAIN_CLEAR), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+  ASSERT_TRUE(PumpUntil([&] { return CountLines(DebugLog(), "hwnd=0") == 2; }));
+  EXPECT_NE(NoteLog().find("\r\nKept\r\n"), std::string::npos);
+  EXPECT_EQ(CountLines(DebugLog(), "RC from DosSubFreeMem = 0"), 1);
+}
+
 }  // namespace
