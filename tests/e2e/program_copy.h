@@ -232,18 +232,23 @@ class ProgramCopy {
   ProgramCopy& operator=(const ProgramCopy&) = delete;
 
   // Starts the program on its port; true once it accepts connections.
-  bool Start() {
+  // Without a window system the program is pointed at a display server that
+  // is not there.
+  bool Start(bool windowSystem = true) {
     const std::string program = (dir_ / "jotnet2").string();
     const std::string portText = std::to_string(port_);
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text = *entry;
-      if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+      const bool replaced =
+          text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+          text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0;
+      if (!replaced) {
         environment.push_back(text);
       }
     }
     environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back(windowSystem ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
     const std::string output = (dir_ / "program.out").string();
     pid_ = ::fork();
     if (pid_ == 0) {

@@ -86,4 +86,11 @@ TEST(Program, FirstStartWithoutANameStillServesAndEndsOnSignal) {
   EXPECT_EQ(copy.WaitForExit(), 0);
 }
 
+TEST(Program, EndsWithStatus1WithoutAWindowSystem) {
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
+  EXPECT_FALSE(copy.Start(false));
+  EXPECT_EQ(copy.WaitForExit(), 1) << copy.Output();
+  EXPECT_FALSE(ProgramCopy::Listening(copy.Port()));
+}
+
 }  // namespace
