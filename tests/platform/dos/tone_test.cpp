@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/doscalls.h"
 
 namespace {
 
@@ -73,6 +78,28 @@ TEST(Tone, LengthIsCutAtTheLongestTone) {
   EXPECT_EQ(ToneSampleCount(0xFFFFFFFFu, 44100), ToneSampleCount(TONE_LONGEST, 44100));
   EXPECT_EQ(GenerateTone(2000, 600000, 8000).size(), std::size_t{TONE_LONGEST} * 8000 / 1000);
   EXPECT_TRUE(GenerateTone(2000, 0, 44100).empty());
+}
+
+// Requests from several threads at once while a tone may be playing: each
+// returns at once with success (the sanitizer builds watch the player's
+// state). The tones are silent and a millisecond long, so a desktop with a
+// sound server hears nothing.
+TEST(Tone, RequestsFromManyThreadsAreTakenOrDroppedSafely) {
+  std::vector<std::thread> callers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) {
+        if (DosBeep(0, 1) != NO_ERROR) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& caller : callers) {
+    caller.join();
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
