@@ -44,11 +44,21 @@ void UseInfoLine(const InfoLine& info, AutoReply* reply) {
   }
 }
 
+std::size_t FindMarker(const std::string& answer) {
+  for (std::size_t at = answer.find(INFO_MARKER); at != std::string::npos;
+       at = answer.find(INFO_MARKER, at + 1)) {
+    if (at + 1 < answer.size() && answer[at + 1] == '\n') {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 AutoReply ParseAutoReply(const std::string& answer) {
   AutoReply reply;
-  const std::size_t marker = answer.find(INFO_MARKER);
+  const std::size_t marker = FindMarker(answer);
   reply.replyText = answer.substr(0, marker);
   if (marker == std::string::npos) {
     return reply;

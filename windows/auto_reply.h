@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/types.h"
+#include "transport/wire.h"
 
-constexpr char INFO_MARKER = '\xE1';
 // An information label or value keeps at most this many bytes.
 constexpr std::size_t INFO_PART_LONGEST = 127;
 
@@ -28,5 +28,7 @@ struct AutoReply {
 };
 
 // Splits an answer (without its leading "OK\r\n") into the reply text and
-// the information lines. A line whose ']' is missing ends the reading.
+// the information lines. The marker is the first INFO_MARKER that a line
+// feed follows, as every copy writes it; a lone 0xE1 is a UTF-8 lead byte of
+// the reply text. A line whose ']' is missing ends the reading.
 AutoReply ParseAutoReply(const std::string& answer);

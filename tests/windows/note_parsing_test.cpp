@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hi", nullptr, nullptr, nullptr, ""},
         AutoReplyCase{"other labels are only logged", "x" + MARKER + "[Zone : ][UTC]\n", "x",
                       nullptr, nullptr, nullptr, "Zone :  = UTC\r\n"},
-        AutoReplyCase{"marker at the very end", "text\xE1", "text", nullptr, nullptr, nullptr, ""},
+        AutoReplyCase{"0xE1 without a line feed is text", "text\xE1", "text\xE1", nullptr, nullptr,
+                      nullptr, ""},
+        AutoReplyCase{"UTF-8 lead byte 0xE1 before the marker",
+                      "\xE1\x80\x80 ok" + MARKER + "[Received by : ][Ann]", "\xE1\x80\x80 ok",
+                      "Ann", nullptr, nullptr, "Received by :  = Ann\r\n"},
         AutoReplyCase{
             "long value is cut", MARKER + "[Received by : ][" + std::string(300, 'v') + "]", "",
             CUT_VALUE.c_str(), nullptr, nullptr, "Received by :  = " + CUT_VALUE + "\r\n"}),
