@@ -97,7 +97,6 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   auto* widget = new DialogWidget(topLevel ? nullptr : parentWindow->widget.data());
   widget->hide();
   widget->setFont(dialog->dialogFont);
-  widget->setWindowTitle(TextFromBytes(dialogTemplate->title));
   const DialogUnits units(dialog->dialogFont);
   widget->SetFixedSizeFrame(topLevel &&
                             !(dialogTemplate->frameFlags & (FCF_SIZEBORDER | FCF_MAXBUTTON)));
@@ -105,6 +104,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   // then takes its part from the top.
   widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
   dialog->widget = widget;
+  dialog->SetText(TextFromBytes(dialogTemplate->title));
   DialogWindow* raw = dialog.get();
   const HWND hwnd = table.Insert(std::move(dialog));
 

@@ -36,12 +36,13 @@ MRESULT DialogWindow::Message(ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void DialogWindow::SetText(const QString& text) {
+  title_ = text;
   if (widget)
-    widget->setWindowTitle(text);
+    widget->setWindowTitle(text.isEmpty() ? QStringLiteral(" ") : text);
 }
 
 QString DialogWindow::Text() const {
-  return widget ? widget->windowTitle() : QString();
+  return title_;
 }
 
 void DialogWindow::PressDefaultButton() {

@@ -46,6 +46,9 @@ class DialogWindow : public Window {
 
  private:
   HWND defaultButton_ = 0;
+  // The title as the program set it. An empty title is shown as one blank,
+  // since Qt would otherwise show the application's name in its place.
+  QString title_;
 };
 
 // The QWidget of a dialog: turns the frame's and the surface's Qt input

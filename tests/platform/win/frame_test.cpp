@@ -55,6 +55,18 @@ TEST_F(Frames, PositionsHaveTheirOriginAtTheLowerLeft) {
   EXPECT_EQ(100, rect.yTop);
 }
 
+// An empty title stays empty for the program, while the frame shows a
+// blank instead of the application name that Qt would put in its place.
+TEST_F(Frames, AnEmptyTitleIsNotReplacedByTheProgramName) {
+  ASSERT_TRUE(WinSetWindowText(dialog, ""));
+  char title[16] = "unchanged";
+  EXPECT_EQ(0, WinQueryWindowText(dialog, sizeof title, title));
+  EXPECT_STREQ("", title);
+  EXPECT_EQ(QStringLiteral(" "), WinQueryWidget(dialog)->windowTitle());
+  ASSERT_TRUE(WinSetWindowText(dialog, "Note # 1"));
+  EXPECT_EQ(QStringLiteral("Note # 1"), WinQueryWidget(dialog)->windowTitle());
+}
+
 struct StateCase {
   const char* name;
   ULONG flags;
