@@ -37,8 +37,16 @@ MRESULT DialogWindow::Message(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void DialogWindow::SetText(const QString& text) {
   title_ = text;
-  if (widget)
-    widget->setWindowTitle(text.isEmpty() ? QStringLiteral(" ") : text);
+  if (!widget)
+    return;
+  // A title bar has one line: line ends and other control characters that a
+  // title may carry (a time stamp's trailing line feed) show as blanks.
+  QString shown = text;
+  for (QChar& character : shown) {
+    if (character.category() == QChar::Other_Control)
+      character = QLatin1Char(' ');
+  }
+  widget->setWindowTitle(shown.isEmpty() ? QStringLiteral(" ") : shown);
 }
 
 QString DialogWindow::Text() const {

@@ -55,16 +55,21 @@ TEST_F(Frames, PositionsHaveTheirOriginAtTheLowerLeft) {
   EXPECT_EQ(100, rect.yTop);
 }
 
-// An empty title stays empty for the program, while the frame shows a
-// blank instead of the application name that Qt would put in its place.
-TEST_F(Frames, AnEmptyTitleIsNotReplacedByTheProgramName) {
+// The program reads back the title it set, byte for byte; the frame shows
+// it on one line, and an empty one as a blank instead of the application
+// name that Qt would put in its place.
+TEST_F(Frames, TitlesShowOnOneLineAndAnEmptyOneStaysEmpty) {
   ASSERT_TRUE(WinSetWindowText(dialog, ""));
   char title[16] = "unchanged";
   EXPECT_EQ(0, WinQueryWindowText(dialog, sizeof title, title));
   EXPECT_STREQ("", title);
   EXPECT_EQ(QStringLiteral(" "), WinQueryWidget(dialog)->windowTitle());
-  ASSERT_TRUE(WinSetWindowText(dialog, "Note # 1"));
-  EXPECT_EQ(QStringLiteral("Note # 1"), WinQueryWidget(dialog)->windowTitle());
+  // A title that ends in a line feed keeps it for the program and shows a
+  // blank in the title bar.
+  ASSERT_TRUE(WinSetWindowText(dialog, "Note # 1\n"));
+  EXPECT_EQ(QStringLiteral("Note # 1 "), WinQueryWidget(dialog)->windowTitle());
+  EXPECT_EQ(9, WinQueryWindowText(dialog, sizeof title, title));
+  EXPECT_STREQ("Note # 1\n", title);
 }
 
 struct StateCase {
