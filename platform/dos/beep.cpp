@@ -90,20 +90,20 @@ class TonePlayer {
   // Plays the tone; false when no sound server could be reached.
   bool Play(ULONG frequency, ULONG duration) {
     const std::vector<std::int16_t> samples = GenerateTone(frequency, duration, TONE_SAMPLE_RATE);
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = TONE_SAMPLE_RATE;
-    spec.channels = 1;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16NE;
+    sampleFormat.rate = TONE_SAMPLE_RATE;
+    sampleFormat.channels = 1;
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength =
-        static_cast<std::uint32_t>(pa_usec_to_bytes(BUFFER_MILLISECONDS * 1000, &spec));
+        static_cast<std::uint32_t>(pa_usec_to_bytes(BUFFER_MILLISECONDS * 1000, &sampleFormat));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Jotnet/2", PA_STREAM_PLAYBACK, nullptr, "Tone",
-                                      &spec, nullptr, &buffer, &error);
+                                      &sampleFormat, nullptr, &buffer, &error);
     if (stream == nullptr) {
       return false;
     }

@@ -1,5 +1,7 @@
-// The window layer runs once per test program, on the offscreen platform,
-// with a window-position store of its own.
+// The main of the test programs that run the program's own windows: the
+// window layer once per program, on the offscreen platform, with the
+// program's resources, the transport posting into the window queue, and a
+// window-position store of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +20,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  char pattern[] = "/tmp/jotnet2-shell-tests-XXXXXX";
+  char pattern[] = "/tmp/jotnet2-program-tests-XXXXXX";
   const char* configHome = ::mkdtemp(pattern);
   ::setenv("XDG_CONFIG_HOME", configHome, 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
