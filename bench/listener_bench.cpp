@@ -21,6 +21,7 @@
 
 #include "platform/dos/doscalls.h"
 #include "settings/settings.h"
+#include "tests/support/loopback.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/slots.h"
@@ -56,28 +57,10 @@ BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return 1;
 }
 
-sockaddr_in Loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-int FreePort() {
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
 // One note over one connection; true when the answer began with "OK".
 bool SendOneNote(int port) {
   int connection = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(port);
+  sockaddr_in address = LoopbackSocketAddress(port);
   bool answered = false;
   if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
       send(connection, NOTE_MESSAGE, sizeof NOTE_MESSAGE - 1, MSG_NOSIGNAL) ==
@@ -136,7 +119,7 @@ void ReferenceListener(int listening, const std::atomic<bool>* stop) {
 bool WaitForListener(int port) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(port);
+    sockaddr_in address = LoopbackSocketAddress(port);
     bool up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(probe);
     if (up) {
@@ -157,7 +140,7 @@ double Median(std::vector<double> values) {
 int main() {
   SetSettingValue(SET_MY_NAME, "Bob");
   SetTransportPoster(CountingSink);
-  int port = FreePort();
+  int port = FreeLoopbackPort();
   ListenPort.store(port);
   if (SockInit(static_cast<ULONG>(port), BENCH_WINDOW) != NO_ERROR || !WaitForListener(port)) {
     std::fprintf(stderr, "listener did not start on port %d\n", port);
@@ -169,11 +152,11 @@ int main() {
   }
   HandedOver.store(0);
 
-  int referencePort = FreePort();
+  int referencePort = FreeLoopbackPort();
   int listening = socket(AF_INET, SOCK_STREAM, 0);
   int reuse = 1;
   setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-  sockaddr_in address = Loopback(referencePort);
+  sockaddr_in address = LoopbackSocketAddress(referencePort);
   bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
   listen(listening, 5);
   std::atomic<bool> stop{false};

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "settings/profile.h"
+#include "tests/support/loopback.h"
 
 extern char** environ;
 
@@ -49,19 +50,7 @@ inline bool WaitFor(const std::function<bool()>& condition,
   return true;
 }
 
-// A loopback port that was free a moment ago.
-inline int FreeLoopbackPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
+using ::FreeLoopbackPort;
 
 inline int ConnectLoopback(int port) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -35,14 +35,6 @@ BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return 1;
 }
 
-sockaddr_in Loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 }  // namespace
 
 void PostSink::Install() {
@@ -114,23 +106,13 @@ bool HasStatus(HWND hwnd, ULONG code, ULONG value) {
   return false;
 }
 
-int FreeLoopbackPort() {
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
 ULONG LoopbackAddress() {
   return htonl(INADDR_LOOPBACK);
 }
 
 SilentReceiver::SilentReceiver(int port) {
   socket_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(port);
+  sockaddr_in address = LoopbackSocketAddress(port);
   if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(socket_, 5) != 0) {
     close(socket_);
@@ -146,7 +128,7 @@ SilentReceiver::~SilentReceiver() {
 
 ScriptedReceiver::ScriptedReceiver(int port, std::vector<std::string> answer) {
   socket_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(port);
+  sockaddr_in address = LoopbackSocketAddress(port);
   if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(socket_, 5) != 0) {
     close(socket_);
@@ -199,7 +181,7 @@ void ScriptedReceiver::Serve(std::vector<std::string> answer) {
 
 RawPeer::RawPeer(int port) {
   socket_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(port);
+  sockaddr_in address = LoopbackSocketAddress(port);
   if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(socket_);
     socket_ = -1;

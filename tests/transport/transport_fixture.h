@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
 
@@ -48,7 +49,6 @@ bool HasStatus(HWND hwnd, ULONG code);
 bool HasStatus(HWND hwnd, ULONG code, ULONG value);
 
 // A port on which nothing listens at the moment of asking.
-int FreeLoopbackPort();
 ULONG LoopbackAddress();  // 127.0.0.1, network byte order
 
 // A listening socket on 127.0.0.1:port that never accepts: connects succeed
