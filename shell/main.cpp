@@ -3,11 +3,11 @@
 // message loop, and tears everything down in order.
 #include <cstdlib>
 
+#include "dialog/dialog.h"
 #include "platform/win/pmwin.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "settings/startup_values.h"
-#include "shell/dialog.h"
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "shell/dialog.h"
 #include "shell/main_window_forms.h"
 #include "transport/slots.h"
 #include "transport/status.h"
@@ -65,8 +66,7 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (record == nullptr) {
     record = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   }
-  CommonDialogHandler(hwnd, WM_INITDLG, mp1, MPFROMP(record));
-  WinAssociateHelpInstance(record != nullptr ? record->helpInstance : 0, hwnd);
+  DefaultDialogProc(hwnd, WM_INITDLG, mp1, MPFROMP(record));
   MainWindowHandle = hwnd;
 
   char version[VERSION_TEXT_CAPACITY] = {};
@@ -222,8 +222,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Close(hwnd);
       return 0;
     case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
+      DefaultDialogProc(hwnd, msg, mp1, mp2);
       MainWindowHandle = 0;
       return 0;
     case WM_MOVE:
@@ -255,7 +254,6 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ReapplyForm(hwnd);
       return 0;
     default:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <thread>
 
+#include "dialog/dialog.h"
 #include "platform/win/pmwin.h"
-#include "shell/dialog.h"
 
 namespace {
 

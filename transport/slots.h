@@ -23,6 +23,10 @@ constexpr USHORT QUEUE_NO_MEMORY = ERROR_NOT_ENOUGH_MEMORY;  // No room for the 
 // slot is claimed.
 SubHeap* MessageHeap();
 
+// Creates the MessageHeap unless it exists; the first SockInit does so.
+// Window thread, like SockInit.
+APIRET EnsureMessageHeap();
+
 // Claims a slot for port (a port above 10, or an additional thread number)
 // and starts its threads. 0 on success; 0xFFFF when the port has a slot or
 // the table is full.

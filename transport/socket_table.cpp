@@ -79,6 +79,18 @@ SubHeap* MessageHeap() {
   return Heap.load();
 }
 
+APIRET EnsureMessageHeap() {
+  if (Heap.load() != nullptr) {
+    return NO_ERROR;
+  }
+  SubHeap* created = nullptr;
+  const APIRET result = SubHeapCreate(MESSAGE_HEAP_SIZE, &created);
+  if (result == NO_ERROR) {
+    Heap.store(created);
+  }
+  return result;
+}
+
 bool TransportStopping() {
   return Stopping.load();
 }
@@ -114,14 +126,7 @@ ULONG SockInit(ULONG port, HWND window) {
   }
   entry.port.store(port);
   entry.window.store(window);
-  ULONG result = NO_ERROR;
-  if (Heap.load() == nullptr) {
-    SubHeap* created = nullptr;
-    result = SubHeapCreate(MESSAGE_HEAP_SIZE, &created);
-    if (result == NO_ERROR) {
-      Heap.store(created);
-    }
-  }
+  ULONG result = EnsureMessageHeap();
   if (result == NO_ERROR) {
     TID tid = 0;
     result = DosCreateThread(&tid, SendThread, static_cast<ULONG>(slot), 0, THREAD_STACK);

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/note_log.h"
 #include "settings/settings.h"
-#include "shell/dialog.h"
 #include "transport/note_record.h"
 #include "transport/slots.h"
 #include "transport/status.h"
@@ -97,8 +98,7 @@ void LogUnshownAutoReply(MPARAM record, MPARAM size) {
 MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
+      DefaultDialogProc(hwnd, msg, mp1, mp2);
       StartClearTimer(hwnd);
       return 0;
     case WM_TIMER:
@@ -113,18 +113,10 @@ MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       }
       return 0;
-    case WM_CLOSE:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return 0;
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, AUTOREPLY_CLOSE, mp2);
       return 0;
     default:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
+#include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
-#include "shell/dialog.h"
 #include "transport/note_record.h"
 #include "transport/slots.h"
 #include "transport/user_messages.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-// The size of the entry field's transfer buffer.
-constexpr ULONG TRANSFER_BUFFER_SIZE = 65535;
 // The host text read back for a reply, terminator included.
 constexpr LONG REPLY_HOST_CAPACITY = 255;
 // A quoted note's Len field is 16 bits wide.
@@ -109,46 +109,8 @@ ULONG ReplyAddress(const char* host) {
   return address;
 }
 
-char* ExportEditorText(HWND window, ULONG controlId, std::size_t* length) {
-  *length = 0;
-  const auto total = static_cast<std::size_t>(WinSendDlgItemMsg(
-      window, controlId, MLM_QUERYFORMATTEXTLENGTH, MPVOID, MPFROMLONG(0xFFFFFFFF)));
-  auto* result = static_cast<char*>(std::malloc(total + 1));
-  auto* transfer = static_cast<char*>(std::malloc(TRANSFER_BUFFER_SIZE));
-  if (result == nullptr || transfer == nullptr) {
-    std::free(result);
-    std::free(transfer);
-    return nullptr;
-  }
-  WinSendDlgItemMsg(window, controlId, MLM_SETIMPORTEXPORT, MPFROMP(transfer),
-                    MPFROMLONG(TRANSFER_BUFFER_SIZE));
-  LONG position = 0;
-  std::size_t have = 0;
-  while (have < total) {
-    ULONG wanted = static_cast<ULONG>(std::min<std::size_t>(total - have, TRANSFER_BUFFER_SIZE));
-    const auto delivered = static_cast<std::size_t>(
-        WinSendDlgItemMsg(window, controlId, MLM_EXPORT, MPFROMP(&position), MPFROMP(&wanted)));
-    if (delivered == 0) {
-      break;
-    }
-    const std::size_t taken = std::min(delivered, total - have);
-    std::memcpy(result + have, transfer, taken);
-    have += taken;
-  }
-  // The field must not keep a buffer that is about to be released.
-  WinSendDlgItemMsg(window, controlId, MLM_SETIMPORTEXPORT, MPVOID, MPVOID);
-  std::free(transfer);
-  result[have] = '\0';
-  *length = have;
-  return result;
-}
-
 MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      WinAssociateHelpInstance(ProgramHelpInstance(), hwnd);
-      return 0;
     case UM_NOTE_RECEIVED:
       ShowNote(hwnd, mp1, mp2);
       return 0;
@@ -167,18 +129,10 @@ MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return 0;
-    case WM_CLOSE:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return 0;
-    case WM_DESTROY:
-      WinAssociateHelpInstance(0, hwnd);
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return 0;
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, RECEIVED_CLOSE, mp2);
       return 0;
     default:
-      CommonDialogHandler(hwnd, msg, mp1, mp2);
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }
 }

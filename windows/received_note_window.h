@@ -13,12 +13,6 @@ MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // For a note whose window could not be opened: logs it and frees it.
 void LogUnshownNote(MPARAM record, MPARAM size);
 
-// The whole text of a multi-line entry field in its export form (line
-// breaks as CR LF), in a new malloc block with a zero after it; the caller
-// frees it. *length gets the text's length. nullptr when no block could be
-// had.
-char* ExportEditorText(HWND window, ULONG controlId, std::size_t* length);
-
 // The note of window (its entry field's export form) in a QuotedNoteRecord
 // from the MessageHeap for the reply window reply, which is to free it;
 // nullptr when no record could be made. A note too long for the 16-bit Len

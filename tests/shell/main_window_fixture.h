@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
 #include "platform/dos/tone.h"
 #include "resources/resource_ids.h"
-#include "shell/dialog.h"
 #include "shell/main_window.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/shell/shell_test_support.h"
@@ -28,7 +28,6 @@ class MainWindowTest : public ProgramDirTest {
     ClearQueue();
     Tones().clear();
     SetToneSink([](ULONG frequency, ULONG duration) { Tones().push_back({frequency, duration}); });
-    port_ = program_copy::FreeLoopbackPort();
   }
 
   void TearDown() override {
@@ -45,14 +44,6 @@ class MainWindowTest : public ProgramDirTest {
     ClearQueue();
     SetToneSink(nullptr);
     ProgramDirTest::TearDown();
-  }
-
-  // The settings every test wants unless it says otherwise: a name (no
-  // prompt), a free port, and the debug log on.
-  void WriteUsualProfile(const std::vector<std::pair<int, std::string>>& more = {}) {
-    WriteProfile(
-        {{SET_MY_NAME, "Tester"}, {SET_SOCKET, std::to_string(port_)}, {SET_DEBUG_LOG, "Yes"}});
-    WriteProfile(more);
   }
 
   // Opens the main window as start-up does; with startTransport false the
@@ -77,34 +68,6 @@ class MainWindowTest : public ProgramDirTest {
     return lines;
   }
 
-  std::string DebugLog() const {
-    return programDir_.Exists("JOTNET2.DBG") ? programDir_.ReadFile("JOTNET2.DBG") : "";
-  }
-  std::string NoteLog() const {
-    return programDir_.Exists("JOTNET2.LOG") ? programDir_.ReadFile("JOTNET2.LOG") : "";
-  }
-
-  // A NoteRecord from the MessageHeap as a transport thread makes it.
-  static NoteRecord* MakeRecord(const std::string& text, ULONG sequence, ULONG peerAddress,
-                                std::size_t extra = 32) {
-    const std::size_t size = text.size() + extra;
-    auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
-    std::memset(record, 0, size);
-    record->self = record;
-    record->size = static_cast<ULONG>(size);
-    record->peerAddress = peerAddress;
-    record->sequence = sequence;
-    std::memcpy(record->text, text.data(), text.size());
-    return record;
-  }
-
-  static void CloseAll(ULONG templateId) {
-    for (HWND found = WinWindowFromID(HWND_DESKTOP, templateId); found != 0;
-         found = WinWindowFromID(HWND_DESKTOP, templateId)) {
-      WinDestroyWindow(found);
-    }
-  }
-
   struct Tone {
     ULONG frequency;
     ULONG duration;
@@ -125,7 +88,6 @@ class MainWindowTest : public ProgramDirTest {
     return MainWindowProc(hwnd, msg, mp1, mp2);
   }
 
-  int port_ = 0;
   HWND main_ = 0;
 };
 

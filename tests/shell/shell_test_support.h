@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,7 +19,10 @@
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "settings/startup_values.h"
+#include "tests/e2e/program_copy.h"
 #include "tests/support/temp_dir.h"
+#include "transport/note_record.h"
+#include "transport/slots.h"
 
 namespace shell_test {
 
@@ -69,6 +73,42 @@ class ProgramDirTest : public testing::Test {
     ClearAllSettings();
   }
 
+  // The settings every test wants unless it says otherwise: a name (no
+  // prompt), a free port, and the debug log on.
+  void WriteUsualProfile(const std::vector<std::pair<int, std::string>>& more = {}) {
+    WriteProfile(
+        {{SET_MY_NAME, "Tester"}, {SET_SOCKET, std::to_string(port_)}, {SET_DEBUG_LOG, "Yes"}});
+    WriteProfile(more);
+  }
+
+  std::string DebugLog() const {
+    return programDir_.Exists("JOTNET2.DBG") ? programDir_.ReadFile("JOTNET2.DBG") : "";
+  }
+  std::string NoteLog() const {
+    return programDir_.Exists("JOTNET2.LOG") ? programDir_.ReadFile("JOTNET2.LOG") : "";
+  }
+
+  // A NoteRecord from the MessageHeap as a transport thread makes it.
+  static NoteRecord* MakeRecord(const std::string& text, ULONG sequence, ULONG peerAddress,
+                                std::size_t extra = 32) {
+    const std::size_t size = text.size() + extra;
+    auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+    std::memset(record, 0, size);
+    record->self = record;
+    record->size = static_cast<ULONG>(size);
+    record->peerAddress = peerAddress;
+    record->sequence = sequence;
+    std::memcpy(record->text, text.data(), text.size());
+    return record;
+  }
+
+  static void CloseAll(ULONG templateId) {
+    for (HWND found = WinWindowFromID(HWND_DESKTOP, templateId); found != 0;
+         found = WinWindowFromID(HWND_DESKTOP, templateId)) {
+      WinDestroyWindow(found);
+    }
+  }
+
   // Writes settings into this copy's profile section before the main window
   // reads them.
   void WriteProfile(const std::vector<std::pair<int, std::string>>& settings) {
@@ -94,6 +134,8 @@ class ProgramDirTest : public testing::Test {
   }
 
   TempDir programDir_;
+  // A free loopback port for this copy's listener.
+  int port_ = program_copy::FreeLoopbackPort();
 };
 
 }  // namespace shell_test

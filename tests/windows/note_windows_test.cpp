@@ -7,7 +7,8 @@
 
 #include <QLabel>
 
-#include "tests/shell/main_window_fixture.h"
+#include "dialog/editor_text.h"
+#include "tests/windows/note_window_fixture.h"
 #include "transport/status.h"
 #include "windows/auto_reply_display.h"
 #include "windows/received_note_window.h"
@@ -16,14 +17,13 @@ namespace {
 
 using shell_test::PumpUntil;
 
-class NoteWindows : public shell_test::MainWindowTest {
+class NoteWindows : public windows_test::NoteWindowTest {
  protected:
-  // The transport runs for its MessageHeap; the main window stays out of
-  // the way of the windows under test.
+  // The settings as the main window would have read them.
   void Start(const std::vector<std::pair<int, std::string>>& settings = {}) {
     WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}, {SET_BEEP, "No"}});
     WriteProfile(settings);
-    ASSERT_NE(OpenMain(true), 0u);
+    ReadAllSettings();
   }
 
   HWND ShowNote(const std::string& message, ULONG sequence = 1) {

@@ -1,4 +1,4 @@
-#include "shell/dialog.h"
+#include "dialog/dialog.h"
 
 #include <cstdlib>
 
@@ -87,12 +87,6 @@ MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM, MPARAM mp2) {
       break;
   }
   return 0;
-}
-
-void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord) {
-  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(swpRecord));
-  const bool minimized = swp != nullptr && (swp->fl & SWP_MINIMIZE) != 0;
-  WinShowWindow(WinWindowFromID(hwnd, controlId), minimized ? 0 : 1);
 }
 
 HWND ProgramHelpInstance() {

@@ -1,6 +1,6 @@
 // The behaviour every dialog window shares: where a new window is placed,
 // what happens to its record, and how a modal window ends.
-#include "shell/dialog.h"
+#include "dialog/dialog.h"
 
 #include <gtest/gtest.h>
 

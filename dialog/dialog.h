@@ -8,12 +8,7 @@
 
 struct WindowRecord {
   void* windowData;   // Reserved for CommonDialogHandler; 0 at creation.
-  HWND helpInstance;  // WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
-  // control while the position record (mp2) minimises the window, shows it
-  // otherwise.
-  void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
-
-  // The program's help instance, 0 without help.
+  HWND helpInstance;  // The program's help instance, 0 without help.
 };
 
 // Made by start-up for the main window; holds the help instance. It belongs
@@ -34,11 +29,6 @@ HWND OpenDialog(ULONG templateId, PFNWP procedure, HWND owner, WindowRecord* rec
 // Creation set-up, dismiss-and-destroy on WM_CLOSE, record release on
 // WM_DESTROY. Always returns 0.
 MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// WM_MINMAXFRAME of a window with a button near its bottom edge: hides that
-// control while the position record (mp2) minimises the window, shows it
-// otherwise.
-void ShowUnlessMinimized(HWND hwnd, ULONG controlId, MPARAM swpRecord);
 
 // The program's help instance, 0 when help is unavailable.
 HWND ProgramHelpInstance();
