@@ -1,22 +1,64 @@
-// The reply window as far as it goes for now: it opens, gives back every
-// quoted note it is handed, and closes on any of its buttons. Composing and
-// sending the reply is not part of it yet.
 #include "windows/reply_window.h"
 
+#include <cstring>
+
+#include "dialog/default_dialog_proc.h"
+#include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
+#include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "settings/settings.h"
 #include "transport/note_record.h"
 #include "transport/slots.h"
+#include "transport/status.h"
 #include "transport/user_messages.h"
-#include "windows/close_only_dialog.h"
+#include "windows/status_line.h"
 
 namespace {
 
-void ReleaseQuote(MPARAM mp1) {
+// The editor takes what a user types up to this many bytes.
+constexpr LONG REPLY_TEXT_LIMIT = 2048;
+// Working buffers of Send, terminators included.
+constexpr LONG RECIPIENT_CAPACITY = 255;
+constexpr LONG REPLY_CAPACITY = 4096;
+// A host name or dotted address fits with room to spare.
+constexpr std::size_t HOST_TEXT_CAPACITY = 512;
+
+void ShowRecipient(HWND hwnd, MPARAM address) {
+  char host[HOST_TEXT_CAPACITY] = {};
+  HostDisplayName(LONGFROMMP(address), host, sizeof host);
+  WinSetDlgItemText(hwnd, REPLY_HOST, host);
+}
+
+// The quoted note, then the separator on a line of its own at its end; the
+// record goes back to the MessageHeap whatever happens.
+void ShowQuote(HWND hwnd, MPARAM mp1) {
   auto* quoted = static_cast<QuotedNoteRecord*>(PVOIDFROMMP(mp1));
-  if (quoted != nullptr) {
-    const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
-    WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
+  if (quoted == nullptr) {
+    return;
+  }
+  WinSetDlgItemText(hwnd, REPLY_TEXT, quoted->Data);
+  const auto end =
+      static_cast<IPT>(WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+  ImportEditorText(hwnd, REPLY_TEXT, end, REPLY_SEPARATOR, std::strlen(REPLY_SEPARATOR));
+  const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
+}
+
+void Send(HWND hwnd) {
+  char recipient[RECIPIENT_CAPACITY] = {};
+  WinQueryDlgItemText(hwnd, REPLY_HOST, sizeof recipient, recipient);
+  char reply[REPLY_CAPACITY] = {};
+  WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
+  const USHORT result = QueueNote(hwnd, static_cast<ULONG>(ListenPort.load()), recipient, reply);
+  if (result != 0) {
+    WinSetDlgItemText(hwnd, REPLY_STATUS, SEND_ERROR_TEXT);
+    return;
+  }
+  // Enter now closes the window instead of sending the reply again.
+  WinSendDlgItemMsg(hwnd, REPLY_CANCEL, BM_SETDEFAULT, MPFROMSHORT(1), MPVOID);
+  if (SettingIsOn(SET_CLOSE_AFTER_REPLY)) {
+    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
   }
 }
 
@@ -24,12 +66,35 @@ void ReleaseQuote(MPARAM mp1) {
 
 MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case WM_INITDLG:
+      DefaultDialogProc(hwnd, msg, mp1, mp2);
+      WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETTEXTLIMIT, MPFROMLONG(REPLY_TEXT_LIMIT), MPVOID);
+      return 0;
     case UM_REPLY_ADDRESS:
+      ShowRecipient(hwnd, mp1);
       return 0;
     case UM_REPLY_QUOTE:
-      ReleaseQuote(mp1);
+      ShowQuote(hwnd, mp1);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case REPLY_SEND:
+          Send(hwnd);
+          break;
+        case REPLY_CANCEL:
+          WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case UM_TRANSPORT_STATUS:
+      ShowTransportStatus(hwnd, REPLY_STATUS, mp1, mp2);
+      return 0;
+    case WM_MINMAXFRAME:
+      ShowUnlessMinimized(hwnd, REPLY_SEND, mp2);
       return 0;
     default:
-      return CloseOnlyDialogProc(hwnd, msg, mp1, mp2);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -1,9 +1,13 @@
 // The reply window (template 260), opened by a received-note window's Reply
 // and Reply Include buttons. It takes the sender's address (UM_REPLY_ADDRESS)
 // and, for Reply Include, the quoted note (UM_REPLY_QUOTE), whose record it
-// then owns.
+// then owns; Send hands the reply to the transport for that host, and the
+// status line follows what the transport reports. Replies are not logged.
 #pragma once
 
 #include "platform/win/pmwin.h"
+
+// The line that separates a quoted note from the reply written below it.
+constexpr const char* REPLY_SEPARATOR = "\r------- Reply ------\r";
 
 MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

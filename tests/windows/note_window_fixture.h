@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
 #include "transport/slots.h"
+#include "transport/status.h"
 #include "transport/user_messages.h"
+#include "windows/close_only_dialog.h"
 
 namespace windows_test {
 
@@ -25,12 +31,53 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     for (ULONG id : {DLG_RECEIVED_NOTE, DLG_AUTOREPLY_DISPLAY, DLG_REPLY, DLG_SEND_NOTE}) {
       CloseAll(id);
     }
+    if (WinIsWindow(0, recorder_)) {
+      WinDestroyWindow(recorder_);
+    }
     StopTransport();
     // Nothing a test left behind (statuses of the stopped transport) may
     // reach the next one.
     ClearQueue();
     ProgramDirTest::TearDown();
   }
+
+  // Starts one send worker (no listener) whose statuses a stand-in for the
+  // main window keeps, and waits until it takes requests.
+  void StartSendWorker() {
+    MainStatuses().clear();
+    recorder_ = OpenDialog(DLG_ABOUT, StatusRecorderProc, HWND_DESKTOP, nullptr);
+    ASSERT_EQ(SockInit(1, recorder_), NO_ERROR);
+    ASSERT_TRUE(shell_test::PumpUntil([] { return HasMainStatus("SEND Thread READY! [1]"); }));
+  }
+
+  // The status texts the main window would have listed, in order.
+  static std::vector<std::string>& MainStatuses() {
+    static std::vector<std::string> statuses;
+    return statuses;
+  }
+  static bool HasMainStatus(const std::string& text) {
+    const auto& statuses = MainStatuses();
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+
+  static std::string Text(HWND dialog, ULONG id) {
+    char text[8192] = {};
+    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    return text;
+  }
+
+ private:
+  static MRESULT StatusRecorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == UM_TRANSPORT_STATUS) {
+      char text[128] = {};
+      StatusText(LONGFROMMP(mp1), LONGFROMMP(mp2), text, sizeof text);
+      MainStatuses().emplace_back(text);
+      return 0;
+    }
+    return CloseOnlyDialogProc(hwnd, msg, mp1, mp2);
+  }
+
+  HWND recorder_ = 0;
 };
 
 }  // namespace windows_test

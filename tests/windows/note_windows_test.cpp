@@ -41,11 +41,6 @@ class NoteWindows : public windows_test::NoteWindowTest {
     return hwnd;
   }
 
-  static std::string Text(HWND dialog, ULONG id) {
-    char text[4096] = {};
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
-    return text;
-  }
   static std::string Title(HWND hwnd) {
     char text[256] = {};
     WinQueryWindowText(hwnd, sizeof text, text);
