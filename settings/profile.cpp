@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr const char* NAMES_SECTION = "Jotnet/2_Names";
-
-// A profile file larger than this is treated as unreadable rather than
-// pulled into memory whole.
-constexpr std::size_t PROFILE_SIZE_LIMIT = 16 * 1024 * 1024;
-
 // A new profile file may be read by others, as files a program makes
 // usually are; the user's umask narrows it further.
 constexpr mode_t PROFILE_CREATE_MODE = 0666;
@@ -75,15 +69,40 @@ bool RewriteInPlace(const ShareFile& file, const std::string& old, const std::st
 
 }  // namespace
 
+int ProfileReadText(const char* fileName, std::string* content) {
+  content->clear();
+  ShareFile file;
+  if (!file.OpenForReading(fileName) || !file.ReadAll(content, PROFILE_SIZE_LIMIT)) {
+    content->clear();
+    return PROFILE_NO_FILE;
+  }
+  return PROFILE_FOUND;
+}
+
+int ProfileRewrite(const char* fileName, bool mayCreate, const ProfileComposer& compose) {
+  ShareFile file;
+  if (!file.OpenForRewrite(fileName, mayCreate ? PROFILE_CREATE_MODE : 0)) {
+    return errno == ENOENT && !mayCreate ? PROFILE_NO_SECTION : PROFILE_NO_FILE;
+  }
+  std::string content;
+  std::string updated;
+  int result = PROFILE_NO_FILE;
+  if (file.ReadAll(&content, PROFILE_SIZE_LIMIT)) {
+    result = compose(content, &updated);
+    if (!RewriteInPlace(file, content, updated)) {
+      result = PROFILE_NO_FILE;
+    }
+  }
+  return result != PROFILE_NO_FILE && file.Created() ? PROFILE_FOUND : result;
+}
+
 int ProfileRead(const char* section, const char* key, const char* defaultValue, char* buffer,
                 std::size_t capacity, const char* fileName) {
   CopyOut(TextOf(defaultValue), buffer, capacity);
-  ShareFile file;
   std::string content;
-  if (!file.OpenForReading(fileName) || !file.ReadAll(&content, PROFILE_SIZE_LIMIT)) {
+  if (ProfileReadText(fileName, &content) != PROFILE_FOUND) {
     return PROFILE_NO_FILE;
   }
-  file.Close();
   std::string value;
   const int result = FindProfileValue(content, TextOf(section), TextOf(key), &value);
   if (result == PROFILE_FOUND) {
@@ -96,26 +115,12 @@ int ProfileWrite(const char* section, const char* key, const char* value, const 
   if (section == nullptr || !ProfileUpdateIsValid(section, TextOf(key), TextOf(value))) {
     return PROFILE_NO_FILE;
   }
-  const bool setsKey = !TextOf(key).empty() && !TextOf(value).empty();
-  ShareFile file;
   // Only a write that sets a key may create the file: a removal from a
   // missing file has nothing to do.
-  if (!file.OpenForRewrite(fileName, setsKey ? PROFILE_CREATE_MODE : 0)) {
-    return errno == ENOENT && !setsKey ? PROFILE_NO_SECTION : PROFILE_NO_FILE;
-  }
-  std::string content;
-  if (!file.ReadAll(&content, PROFILE_SIZE_LIMIT)) {
-    return PROFILE_NO_FILE;
-  }
-  std::string updated;
-  int result = UpdateProfileText(content, section, TextOf(key), TextOf(value), &updated);
-  if (!RewriteInPlace(file, content, updated)) {
-    return PROFILE_NO_FILE;
-  }
-  if (file.Created()) {
-    result = PROFILE_FOUND;
-  }
-  return result;
+  const bool setsKey = !TextOf(key).empty() && !TextOf(value).empty();
+  return ProfileRewrite(fileName, setsKey, [&](std::string_view content, std::string* updated) {
+    return UpdateProfileText(content, section, TextOf(key), TextOf(value), updated);
+  });
 }
 
 int SettingRead(int index, const char* defaultValue, char* buffer, std::size_t capacity) {

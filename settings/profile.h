@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
 
 // Result codes of ProfileRead and ProfileWrite.
 constexpr int PROFILE_FOUND = 0;  // Read: found. Write: done in place or file created.
@@ -29,11 +32,36 @@ int ProfileRead(const char* section, const char* key, const char* defaultValue, 
 // value are refused with PROFILE_NO_FILE.
 int ProfileWrite(const char* section, const char* key, const char* value, const char* fileName);
 
+// A profile file larger than this is treated as one that cannot be read, by
+// readers and writers alike.
+constexpr std::size_t PROFILE_SIZE_LIMIT = 16 * 1024 * 1024;
+
+// For callers that look up or change many keys at once: the same file
+// access as above, done once.
+//
+// ProfileReadText leaves the whole file in content under the shared lock.
+// Returns PROFILE_FOUND, or PROFILE_NO_FILE with content empty.
+int ProfileReadText(const char* fileName, std::string* content);
+
+// Composes the new text of a file from its current one (empty for a missing
+// file) and returns a result code.
+using ProfileComposer = std::function<int(std::string_view content, std::string* updated)>;
+
+// Rewrites the file once, in place, holding the exclusive lock from before
+// the read until after the write. A missing file is made when mayCreate is
+// set (then the result is PROFILE_FOUND); otherwise nothing is done and the
+// result is PROFILE_NO_SECTION, as a missing file holds no section. Returns
+// compose's result, or PROFILE_NO_FILE when the file cannot be opened, read
+// or written back; the file is then left as it was.
+int ProfileRewrite(const char* fileName, bool mayCreate, const ProfileComposer& compose);
+
 // The same, bound to MainSection and ProfilePath with a key of SettingKeys.
 int SettingRead(int index, const char* defaultValue, char* buffer, std::size_t capacity);
 int SettingWrite(int index, const char* value);
 
-// The same, bound to the address-book section "Jotnet/2_Names".
+// The same, bound to the address-book section. Its name never takes the
+// port suffix of the main section.
+inline constexpr const char* NAMES_SECTION = "Jotnet/2_Names";
 int NamesRead(const char* key, const char* defaultValue, char* buffer, std::size_t capacity);
 int NamesWrite(const char* key, const char* value);
 

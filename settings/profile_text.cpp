@@ -124,8 +124,8 @@ std::string ProfileHeaderText(std::string_view section) {
   return header;
 }
 
-int FindProfileValue(std::string_view content, std::string_view section, std::string_view key,
-                     std::string* value) {
+bool WalkProfileSection(std::string_view content, std::string_view section,
+                        const std::function<bool(const ProfileKeyLine&)>& visit) {
   const std::string header = ProfileHeaderText(section);
   LineCursor cursor(content);
   ProfileLine line;
@@ -137,21 +137,40 @@ int FindProfileValue(std::string_view content, std::string_view section, std::st
     while (cursor.Next(&line)) {
       const std::string_view skipped = SkipSpaces(line.text);
       if (IsHeaderLine(skipped)) {
-        return PROFILE_NO_KEY;
-      }
-      if (!StartsWithFolded(skipped, key)) {
-        continue;
+        break;
       }
       const std::size_t equals = line.text.find('=');
       if (equals == std::string_view::npos) {
         continue;
       }
-      value->assign(line.text.substr(equals + 1));
-      return PROFILE_FOUND;
+      if (!visit(ProfileKeyLine{skipped, line.text.substr(equals + 1)})) {
+        break;
+      }
     }
-    return PROFILE_NO_KEY;
+    return true;
   }
-  return PROFILE_NO_SECTION;
+  return false;
+}
+
+bool KeyLineMatches(const ProfileKeyLine& line, std::string_view key) {
+  return StartsWithFolded(line.text, key);
+}
+
+int FindProfileValue(std::string_view content, std::string_view section, std::string_view key,
+                     std::string* value) {
+  bool found = false;
+  const bool hasSection = WalkProfileSection(content, section, [&](const ProfileKeyLine& line) {
+    if (!KeyLineMatches(line, key)) {
+      return true;
+    }
+    value->assign(line.value);
+    found = true;
+    return false;
+  });
+  if (!hasSection) {
+    return PROFILE_NO_SECTION;
+  }
+  return found ? PROFILE_FOUND : PROFILE_NO_KEY;
 }
 
 bool ProfileUpdateIsValid(std::string_view section, std::string_view key, std::string_view value) {

@@ -8,12 +8,32 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 // The bracketed header text of a section: the name unchanged when it begins
 // with "[", otherwise "[" + name + "]".
 std::string ProfileHeaderText(std::string_view section);
+
+// A line of a section as the reader sees it: text is the line after its
+// leading spaces, value everything after its first "=" (the line end not
+// included, nothing trimmed).
+struct ProfileKeyLine {
+  std::string_view text;
+  std::string_view value;
+};
+
+// Calls visit, in file order, for every line holding "=" in the reader's
+// section: from the first header of section up to the next header (blank
+// lines do not end it). visit returns false to stop the walk. Returns
+// whether the section was found.
+bool WalkProfileSection(std::string_view content, std::string_view section,
+                        const std::function<bool(const ProfileKeyLine&)>& visit);
+
+// Whether the line is one of key: its text begins with key, letters
+// compared without regard to case. A prefix test, as the reader makes it.
+bool KeyLineMatches(const ProfileKeyLine& line, std::string_view key);
 
 // Looks key up in section. Returns PROFILE_FOUND with the value (the line
 // end not included, nothing trimmed), PROFILE_NO_SECTION or PROFILE_NO_KEY.
