@@ -17,6 +17,7 @@
 #include "windows/auto_reply_display.h"
 #include "windows/close_only_dialog.h"
 #include "windows/received_note_window.h"
+#include "windows/send_note_window.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   }
   switch (command) {
     case MAIN_SEND:
-      RunModal(DLG_SEND_NOTE, CloseOnlyDialogProc, hwnd);
+      RunModal(DLG_SEND_NOTE, SendNoteWindowProc, hwnd);
       break;
     case MAIN_CONFIG:
       // The configuration window is not part of this program yet, so the

@@ -1,5 +1,5 @@
-// A peer on a loopback port of its own that answers one note with a fixed
-// answer and keeps the bytes it received.
+// A peer on 127.0.0.1 at a port of its own that answers each of the first
+// count notes with a fixed answer and keeps the bytes each one brought.
 #pragma once
 
 #include <netinet/in.h>
@@ -7,15 +7,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace shell_test {
 
 class AnsweringPeer {
  public:
-  explicit AnsweringPeer(std::string answer) : answer_(std::move(answer)) {
+  explicit AnsweringPeer(std::string answer, int count = 1) : answer_(std::move(answer)) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -24,20 +26,13 @@ class AnsweringPeer {
     socklen_t length = sizeof address;
     ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
-    ::listen(socket_, 4);
-    thread_ = std::thread([this] {
-      const int peer = ::accept(socket_, nullptr, nullptr);
-      if (peer < 0) {
-        return;
+    ::listen(socket_, 16);
+    thread_ = std::thread([this, count] {
+      for (int served = 0; served < count; ++served) {
+        if (!Serve()) {
+          return;
+        }
       }
-      char buffer[3072];
-      const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
-      if (got > 0) {
-        received_.assign(buffer, static_cast<std::size_t>(got));
-      }
-      ::send(peer, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-      ::close(peer);
-      done_ = true;
     });
   }
 
@@ -48,15 +43,43 @@ class AnsweringPeer {
   }
 
   int Port() const { return port_; }
-  bool Done() const { return done_; }
-  const std::string& Received() const { return received_; }
+  // The number of notes answered so far.
+  int Answered() const { return answered_; }
+  bool Done() const { return answered_ > 0; }
+  // The first note's bytes.
+  std::string Received() const {
+    std::lock_guard lock(mutex_);
+    return received_.empty() ? std::string() : received_.front();
+  }
+  std::vector<std::string> AllReceived() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
 
  private:
+  bool Serve() {
+    const int peer = ::accept(socket_, nullptr, nullptr);
+    if (peer < 0) {
+      return false;
+    }
+    char buffer[3072];
+    const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+    {
+      std::lock_guard lock(mutex_);
+      received_.emplace_back(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    ::send(peer, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+    ::close(peer);
+    ++answered_;
+    return true;
+  }
+
   std::string answer_;
   int socket_ = -1;
   int port_ = 0;
-  std::string received_;
-  std::atomic<bool> done_{false};
+  mutable std::mutex mutex_;
+  std::vector<std::string> received_;
+  std::atomic<int> answered_{0};
   std::thread thread_;
 };
 

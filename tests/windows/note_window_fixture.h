@@ -71,7 +71,11 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     if (msg == UM_TRANSPORT_STATUS) {
       char text[128] = {};
       StatusText(LONGFROMMP(mp1), LONGFROMMP(mp2), text, sizeof text);
-      MainStatuses().emplace_back(text);
+      // As the main window lists them: the empty text of a worker going
+      // back to waiting adds no line.
+      if (text[0] != '\0') {
+        MainStatuses().emplace_back(text);
+      }
       return 0;
     }
     return CloseOnlyDialogProc(hwnd, msg, mp1, mp2);

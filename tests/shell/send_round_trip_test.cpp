@@ -1,0 +1,129 @@
+// The whole road of a note inside one copy, through its own windows and the
+// real transport: the address book holds the copy itself (127.0.0.1), the
+// Send Note window sends, the listener answers, the received-note window
+// shows the note, and its Reply and Reply Include send answers back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+
+#include "settings/profile.h"
+#include "tests/shell/main_window_fixture.h"
+#include "windows/reply_window.h"
+#include "windows/send_note_window.h"
+
+namespace {
+
+using shell_test::MainWindowTest;
+using shell_test::PumpUntil;
+
+std::string Text(HWND dialog, ULONG id) {
+  char text[4096] = {};
+  WinQueryDlgItemText(dialog, id, sizeof text, text);
+  return text;
+}
+
+class SendRoundTrip : public MainWindowTest {
+ protected:
+  void OpenWithTransport(const std::vector<std::pair<int, std::string>>& settings = {}) {
+    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}, {SET_BEEP, "No"}});
+    WriteProfile(settings);
+    NamesWrite("Name0001", "Myself");
+    NamesWrite("Host0001", "127.0.0.1");
+    ASSERT_NE(OpenMain(true), 0u);
+    const std::string port = std::to_string(port_);
+    ASSERT_TRUE(PumpUntil([&] {
+      return HasStatus("SEND Thread READY! [" + port + "]") &&
+             HasStatus("RECEIVE Thread READY! [" + port + "]");
+    }));
+  }
+
+  bool HasStatus(const std::string& line) const {
+    const auto lines = StatusLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  // A received-note window on the desktop whose note is text, or 0.
+  static HWND ReceivedNoteShowing(const std::string& text) {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      const HWND hwnd = WinWindowFromWidget(widget);
+      if (hwnd != 0 && WinIsWindow(0, hwnd) &&
+          WinQueryWindowUShort(hwnd, QWS_ID) == DLG_RECEIVED_NOTE &&
+          Text(hwnd, RECEIVED_NOTE) == text) {
+        return hwnd;
+      }
+    }
+    return 0;
+  }
+
+  std::vector<std::string> LogTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& entry : program_copy::NoteLogEntries(NoteLog())) {
+      texts.push_back(entry.text);
+    }
+    return texts;
+  }
+
+  HWND SendThroughTheWindow(const std::string& note) {
+    const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    WinSetDlgItemText(send, SEND_NOTE_TEXT, note.c_str());
+    WinSendMsg(send, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
+    return send;
+  }
+};
+
+TEST_F(SendRoundTrip, NoteSentToItselfIsShownLoggedAndReported) {
+  OpenWithTransport();
+  const HWND send = SendThroughTheWindow("Hello me");
+  HWND note = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Hello me")) != 0; }));
+  EXPECT_EQ(Text(note, RECEIVED_NAME_GROUP), "Tester");
+  EXPECT_EQ(Text(note, RECEIVED_HOST), "127.0.0.1");
+  ASSERT_TRUE(PumpUntil([&] { return HasStatus("Message Sent! # characters = 22"); }));
+  EXPECT_TRUE(HasStatus("Message queued to thread " + std::to_string(port_) + " ..."));
+  EXPECT_TRUE(HasStatus("Connected, sending message to [127.0.0.1]"));
+  const auto texts = LogTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(texts[0], ">>>--- Sent Jotnet\r\n",
+                                                 "\r\nMyself\r\n127.0.0.1\r\nHello me\r\n"))
+      << texts[0];
+  EXPECT_EQ(texts[1].rfind("<<<--- Received Jotnet !\r\nTester\r\n127.0.0.1\r\nNote # ", 0), 0u)
+      << texts[1];
+  EXPECT_EQ(texts[1].substr(texts[1].size() - 12), "\r\nHello me\r\n");
+  WinSendMsg(send, WM_CLOSE, MPVOID, MPVOID);
+}
+
+TEST_F(SendRoundTrip, AutomaticReplyOfTheCopyOpensItsDisplayToo) {
+  OpenWithTransport({{SET_AUTO_REPLY, "Yes"}, {SET_AUTO_TEXT, "Out to lunch"}});
+  SendThroughTheWindow("Anyone?");
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY) != 0; }));
+  const HWND display = WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY);
+  ASSERT_TRUE(PumpUntil([&] { return Text(display, AUTOREPLY_TEXT) == "Out to lunch"; }));
+  EXPECT_TRUE(PumpUntil([] { return ReceivedNoteShowing("Anyone?") != 0; }));
+}
+
+TEST_F(SendRoundTrip, ReplyAndReplyIncludeSendBackToTheSender) {
+  OpenWithTransport();
+  SendThroughTheWindow("Lunch?");
+  HWND note = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Lunch?")) != 0; }));
+
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY), MPVOID);
+  HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_HOST) == "127.0.0.1"; }));
+  WinSetDlgItemText(reply, REPLY_TEXT, "Yes");
+  WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
+  ASSERT_TRUE(PumpUntil([] { return ReceivedNoteShowing("Yes") != 0; }));
+  WinSendMsg(reply, WM_CLOSE, MPVOID, MPVOID);
+
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY_INCLUDE), MPVOID);
+  reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_TRUE(
+      PumpUntil([&] { return Text(reply, REPLY_TEXT) == "Lunch?\r\n------- Reply ------\r\n"; }));
+  WinSetDlgItemText(reply, REPLY_TEXT, (Text(reply, REPLY_TEXT) + "At noon").c_str());
+  WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
+  EXPECT_TRUE(PumpUntil(
+      [] { return ReceivedNoteShowing("Lunch?\r\n------- Reply ------\r\nAt noon") != 0; }));
+}
+
+}  // namespace
