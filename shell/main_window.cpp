@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/about_box.h"
+#include "config/config_window.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
@@ -15,7 +17,6 @@
 #include "transport/status.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply_display.h"
-#include "windows/close_only_dialog.h"
 #include "windows/received_note_window.h"
 #include "windows/send_note_window.h"
 
@@ -123,11 +124,10 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       RunModal(DLG_SEND_NOTE, SendNoteWindowProc, hwnd);
       break;
     case MAIN_CONFIG:
-      // The configuration window is not part of this program yet, so the
-      // command opens nothing.
+      RunModal(DLG_CONFIG, ConfigWindowProc, hwnd);
       break;
     case MAIN_ABOUT:
-      RunModal(DLG_ABOUT, CloseOnlyDialogProc, hwnd);
+      RunModal(DLG_ABOUT, AboutBoxProc, hwnd);
       break;
     case MAIN_CLEAR:
       ClearNoteWindows();

@@ -1,0 +1,81 @@
+// The Debug page: the note log, the debug log, the status lines of the main
+// window and how many of them the list keeps.
+#include <iterator>
+
+#include "config/config_pages.h"
+#include "config/page_support.h"
+#include "dialog/default_dialog_proc.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr LONG FEWEST_LINES = 1;
+constexpr LONG MOST_LINES = 1000;
+
+// In the order they are saved.
+constexpr FlagBox DEBUG_FLAG_BOXES[] = {
+    {DEBUG_DEBUG_LOG, SET_DEBUG_LOG},
+    {DEBUG_LOG_NOTES, SET_LOG_JOTNET},
+    {DEBUG_STATUS, SET_SEND_STATUS},
+};
+
+PageStates<ClickedBoxes> States;
+
+// The line count means something only while status lines are shown.
+void EnableLines(HWND hwnd, bool enable) {
+  EnableControls(hwnd, {DEBUG_LINES_LABEL, DEBUG_LINES}, enable);
+}
+
+void Open(HWND hwnd) {
+  States.Start(hwnd);
+  CheckFlagBoxes(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES));
+  SetUpSpinButton(hwnd, DEBUG_LINES, FEWEST_LINES, MOST_LINES, SettingNumber(SET_SEND_LINES));
+  if (SettingIsOff(SET_SEND_STATUS)) {
+    EnableLines(hwnd, false);
+  }
+}
+
+void Clicked(HWND hwnd, ULONG box) {
+  ClickedBoxes* clicked = States.Find(hwnd);
+  if (clicked == nullptr || box == 0) {
+    return;
+  }
+  clicked->insert(box);
+  if (box == DEBUG_STATUS) {
+    EnableLines(hwnd, IsChecked(hwnd, DEBUG_STATUS));
+  }
+}
+
+void Close(HWND hwnd) {
+  WriteDebugLine("Closing O_DEBUG");
+  if (const ClickedBoxes* clicked = States.Find(hwnd)) {
+    SaveClickedFlags(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES), *clicked);
+  }
+  SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES);
+}
+
+}  // namespace
+
+MRESULT DebugPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      InitPage(hwnd, mp1, mp2);
+      Open(hwnd);
+      return 0;
+    case WM_CONTROL:
+      Clicked(hwnd, ClickedBox(mp1));
+      return 0;
+    case WM_COMMAND:
+      return 0;
+    case WM_CLOSE:
+      Close(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+      States.Forget(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    default:
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+  }
+}

@@ -1,0 +1,312 @@
+// The Names page: the one place where the address book is edited, and the
+// four settings that shape the list. The book is loaded when the page opens
+// and written back at close only when an entry was added, changed or
+// deleted; the boxes are saved at close when they were clicked.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <iterator>
+#include <string>
+
+#include "config/config_pages.h"
+#include "config/page_support.h"
+#include "dialog/default_dialog_proc.h"
+#include "resources/resource_ids.h"
+#include "settings/address_book.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+#include "transport/status.h"
+
+namespace {
+
+// What the user can type into each field, in bytes.
+constexpr ULONG NAME_FIELD_LIMIT = 64;
+constexpr ULONG HOST_FIELD_LIMIT = 256;
+constexpr ULONG PORT_FIELD_LIMIT = 32;
+// Texts are read from the fields into buffers of these sizes.
+constexpr LONG FIELD_CAPACITY = 512;
+constexpr LONG PORT_CAPACITY = 8;
+// The list's own column widths in pixels, and where its split bar goes
+// when none was saved: at this percentage of the list's width.
+constexpr LONG HOST_COLUMN_WIDTH = 100;
+constexpr LONG PORT_COLUMN_WIDTH = 60;
+constexpr int SPLIT_PERCENT_OF_WIDTH = 40;
+
+constexpr const char* DEFAULT_PORT = "6711";
+
+constexpr const char* DUPLICATE_ADD_TEXT =
+    "This host is already in the list.  Modify the name to change Name or Port";
+constexpr const char* DUPLICATE_ADD_TITLE = "Host already in list";
+constexpr const char* DUPLICATE_MODIFY_TEXT = "Host name is already in the list, change the host.";
+constexpr const char* DUPLICATE_MODIFY_TITLE = "Duplicate Host";
+constexpr const char* NOT_PICKED_TEXT = "You must 'Double Click' a name before you can modify it.";
+constexpr const char* NOT_PICKED_TITLE = "No record was selected";
+constexpr const char* DELETE_TEXT = "Delete Selected Names?";
+constexpr const char* DELETE_TITLE = "Delete Names";
+
+// Saved at close in this order.
+constexpr FlagBox NAMES_FLAG_BOXES[] = {
+    {NAMES_SORT, SET_SORT_NAME_LIST},
+    {NAMES_LAST_NAME_FIRST, SET_LAST_NAME_FIRST},
+    {NAMES_REVERSE_LOOKUP, SET_REVERSE_LOOKUP},
+    {NAMES_PORT_6711, SET_DEFAULT_6711},
+};
+
+struct NamesPageState {
+  NameList list;
+  bool listOpen = false;
+  // The entry last double-clicked; none after Modify and once deleted.
+  NameEntry* picked = nullptr;
+  bool listChanged = false;
+  ClickedBoxes clicked;
+};
+
+PageStates<NamesPageState> States;
+
+struct EntryFields {
+  std::string name;
+  std::string host;
+  std::string port;
+};
+
+std::string FieldText(HWND hwnd, ULONG controlId, LONG capacity) {
+  std::string text(static_cast<std::size_t>(capacity), '\0');
+  WinQueryDlgItemText(hwnd, controlId, capacity, text.data());
+  text.resize(text.find('\0'));
+  return text;
+}
+
+// The port field reads its first 7 bytes (never half a character).
+EntryFields ReadFields(HWND hwnd) {
+  return {FieldText(hwnd, NAMES_NAME, FIELD_CAPACITY), FieldText(hwnd, NAMES_HOST, FIELD_CAPACITY),
+          FieldText(hwnd, NAMES_PORT, PORT_CAPACITY)};
+}
+
+void ShowFields(HWND hwnd, const std::string& name, const char* host, const char* port) {
+  WinSetDlgItemText(hwnd, NAMES_NAME, name.c_str());
+  WinSetDlgItemText(hwnd, NAMES_HOST, host);
+  WinSetDlgItemText(hwnd, NAMES_PORT, port);
+}
+
+void ShowMessage(HWND hwnd, const char* text, const char* title) {
+  WinMessageBox(HWND_DESKTOP, hwnd, text, title, DLG_NAMES_PAGE,
+                MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
+// A dotted address becomes the name its reverse lookup gives (while
+// ReverseLookup is on), or its dotted form; any other text stays as typed.
+std::string ConvertedHost(const std::string& host) {
+  const in_addr_t address = inet_addr(host.c_str());
+  if (address == INADDR_NONE) {
+    return host;
+  }
+  char shown[FIELD_CAPACITY] = {};
+  HostDisplayName(address, shown, sizeof shown);
+  return shown;
+}
+
+void EnablePortField(HWND hwnd, bool enable) {
+  EnableControls(hwnd, {NAMES_PORT, NAMES_PORT_LABEL}, enable);
+}
+
+void Open(HWND hwnd) {
+  NamesPageState& state = States.Start(hwnd);
+  WinSendDlgItemMsg(hwnd, NAMES_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_FIELD_LIMIT), MPVOID);
+  WinSendDlgItemMsg(hwnd, NAMES_HOST, EM_SETTEXTLIMIT, MPFROMSHORT(HOST_FIELD_LIMIT), MPVOID);
+  WinSendDlgItemMsg(hwnd, NAMES_PORT, EM_SETTEXTLIMIT, MPFROMSHORT(PORT_FIELD_LIMIT), MPVOID);
+  CreateNameHeap(&state.list);
+  BindNameList(&state.list, hwnd, NAMES_LIST);
+  SetUpNameColumns(state.list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
+  LoadNameList(&state.list);
+  state.listOpen = true;
+  PlaceNameSplitBar(state.list, SettingNumber(SET_SPLIT_PERCENT_CONFIG), SPLIT_PERCENT_OF_WIDTH);
+  CheckFlagBoxes(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES));
+  if (SettingIsOn(SET_DEFAULT_6711)) {
+    EnablePortField(hwnd, false);
+  }
+}
+
+// The new entry ends up the only selected one, so that a Delete right
+// after an Add takes nothing the user did not choose.
+void SelectOnly(const NameList& list, const NameEntry* chosen) {
+  for (NameEntry* entry = FirstSelectedNameEntry(list); entry != nullptr;) {
+    NameEntry* next = NextSelectedNameEntry(list, entry);
+    if (entry != chosen) {
+      SelectNameEntry(list, entry, false);
+    }
+    entry = next;
+  }
+  SelectNameEntry(list, chosen, true);
+}
+
+void Add(HWND hwnd, NamesPageState& state) {
+  EntryFields fields = ReadFields(hwnd);
+  if (IsChecked(hwnd, NAMES_PORT_6711)) {
+    fields.port = DEFAULT_PORT;
+  }
+  if (FindEntryByHost(state.list, fields.host.c_str()) != nullptr) {
+    ShowMessage(hwnd, DUPLICATE_ADD_TEXT, DUPLICATE_ADD_TITLE);
+    return;
+  }
+  state.listChanged = true;
+  const std::string host = ConvertedHost(fields.host);
+  NameEntry* added =
+      InsertNameEntry(&state.list, fields.name.c_str(), host.c_str(), fields.port.c_str());
+  SortNameEntries(&state.list);
+  if (added != nullptr) {
+    SelectOnly(state.list, added);
+  }
+  ShowFields(hwnd, "", "", "");
+}
+
+// Without the prompt the user has no answer to give, and the delete goes
+// ahead.
+bool DeleteConfirmed(HWND hwnd) {
+  if (!SettingIsOn(SET_ARE_YOU_SURE)) {
+    return true;
+  }
+  return WinMessageBox(HWND_DESKTOP, hwnd, DELETE_TEXT, DELETE_TITLE, DLG_NAMES_PAGE,
+                       MB_YESNO | MB_INFORMATION | MB_MOVEABLE) == MBID_YES;
+}
+
+void Delete(HWND hwnd, NamesPageState& state) {
+  NameEntry* entry = FirstSelectedNameEntry(state.list);
+  if (!DeleteConfirmed(hwnd)) {
+    return;
+  }
+  state.listChanged = true;
+  while (entry != nullptr) {
+    WriteDebugLine("Deleting Record");
+    NameEntry* next = NextSelectedNameEntry(state.list, entry);
+    if (entry == state.picked) {
+      state.picked = nullptr;
+    }
+    RemoveNameEntry(&state.list, entry);
+    entry = next;
+  }
+}
+
+void Modify(HWND hwnd, NamesPageState& state) {
+  if (state.picked == nullptr) {
+    ShowMessage(hwnd, NOT_PICKED_TEXT, NOT_PICKED_TITLE);
+    return;
+  }
+  const EntryFields fields = ReadFields(hwnd);
+  const NameEntry* sameHost = FindEntryByHost(state.list, fields.host.c_str());
+  if (sameHost != nullptr && sameHost != state.picked) {
+    ShowMessage(hwnd, DUPLICATE_MODIFY_TEXT, DUPLICATE_MODIFY_TITLE);
+    return;
+  }
+  const std::string host = ConvertedHost(fields.host);
+  ChangeNameEntry(&state.list, state.picked, fields.name.c_str(), host.c_str(),
+                  fields.port.c_str());
+  ShowFields(hwnd, "", "", "");
+  state.picked = nullptr;
+  state.listChanged = true;
+}
+
+void Pick(HWND hwnd, NamesPageState& state, MPARAM record) {
+  NameEntry* entry = NameEntryOfRecord(state.list, static_cast<HRECORD>(LONGFROMMP(record)));
+  if (entry == nullptr) {
+    return;
+  }
+  state.picked = entry;
+  const char* shown = entry->displayName.Text();
+  const std::string name =
+      SettingIsOn(SET_LAST_NAME_FIRST) ? ToFirstNameFirst(shown) : std::string(shown);
+  ShowFields(hwnd, name, entry->host.Text(), entry->port.Text());
+}
+
+// Sort and Last name first act from the next opening; Port 6711 governs
+// the next Add at once; Reverse Lookup applies at once to every reader.
+void BoxClicked(HWND hwnd, NamesPageState& state, ULONG box) {
+  state.clicked.insert(box);
+  if (box == NAMES_PORT_6711) {
+    EnablePortField(hwnd, !IsChecked(hwnd, NAMES_PORT_6711));
+  } else if (box == NAMES_REVERSE_LOOKUP) {
+    SetSettingValue(SET_REVERSE_LOOKUP, IsChecked(hwnd, NAMES_REVERSE_LOOKUP) ? "Yes" : "No");
+  }
+}
+
+void Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  NamesPageState* state = States.Find(hwnd);
+  if (state == nullptr) {
+    return;
+  }
+  if (SHORT1FROMMP(mp1) == NAMES_LIST && SHORT2FROMMP(mp1) == CN_ENTER) {
+    Pick(hwnd, *state, mp2);
+  } else if (const ULONG box = ClickedBox(mp1)) {
+    BoxClicked(hwnd, *state, box);
+  }
+}
+
+void Command(HWND hwnd, MPARAM mp1) {
+  NamesPageState* state = States.Find(hwnd);
+  if (state == nullptr) {
+    return;
+  }
+  switch (SHORT1FROMMP(mp1)) {
+    case NAMES_ADD:
+      Add(hwnd, *state);
+      break;
+    case NAMES_DELETE:
+      Delete(hwnd, *state);
+      break;
+    case NAMES_MODIFY:
+      Modify(hwnd, *state);
+      break;
+    default:
+      break;
+  }
+}
+
+void Close(HWND hwnd) {
+  WriteDebugLine("Closing O_NAMES");
+  NamesPageState* state = States.Find(hwnd);
+  if (state == nullptr) {
+    return;
+  }
+  // The display names were formed with the value that stands now.
+  const bool lastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
+  SaveClickedFlags(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES), state->clicked);
+  if (state->listChanged) {
+    SaveNameList(state->list, lastNameFirst);
+  }
+  SaveNumber(SET_SPLIT_PERCENT_CONFIG, QueryNameSplitBar(state->list));
+  CloseNameList(&state->list);
+  state->listOpen = false;
+}
+
+// A page destroyed without being closed saves nothing but still gives back
+// its list and heap.
+void Destroy(HWND hwnd) {
+  if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
+    CloseNameList(&state->list);
+  }
+  States.Forget(hwnd);
+}
+
+}  // namespace
+
+MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      InitPage(hwnd, mp1, mp2);
+      Open(hwnd);
+      return 0;
+    case WM_CONTROL:
+      Control(hwnd, mp1, mp2);
+      return 0;
+    case WM_COMMAND:
+      Command(hwnd, mp1);
+      return 0;
+    case WM_CLOSE:
+      Close(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+      Destroy(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    default:
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+  }
+}

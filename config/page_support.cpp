@@ -1,0 +1,85 @@
+#include "config/page_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+
+MRESULT InitPage(HWND page, MPARAM mp1, MPARAM mp2) {
+  if (PVOIDFROMMP(mp2) == nullptr) {
+    // A whole record, zeroed, although the common handler uses only its
+    // first field: nothing may ever read past the end of the block.
+    mp2 = MPFROMP(std::calloc(1, sizeof(WindowRecord)));
+  }
+  return DefaultDialogProc(page, WM_INITDLG, mp1, mp2);
+}
+
+void SaveSetting(int index, const std::string& value) {
+  SetSettingValue(index, value);
+  SettingWrite(index, value.c_str());
+}
+
+void SaveFlag(int index, bool on) {
+  SaveSetting(index, on ? "Yes" : "No");
+}
+
+void SaveNumber(int index, LONG value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  SaveSetting(index, text);
+}
+
+bool IsChecked(HWND page, ULONG controlId) {
+  return WinSendDlgItemMsg(page, controlId, BM_QUERYCHECK, MPVOID, MPVOID) != 0;
+}
+
+void EnableControls(HWND page, std::initializer_list<ULONG> controlIds, bool enable) {
+  for (const ULONG controlId : controlIds) {
+    WinEnableWindow(WinWindowFromID(page, controlId), enable ? 1 : 0);
+  }
+}
+
+void SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
+                     ULONG limitsMessage) {
+  WinSendDlgItemMsg(page, controlId, limitsMessage, MPFROMLONG(static_cast<ULONG>(upper)),
+                    MPFROMLONG(static_cast<ULONG>(lower)));
+  WinSendDlgItemMsg(page, controlId, SPBM_SETCURRENTVALUE, MPFROMLONG(static_cast<ULONG>(value)),
+                    MPVOID);
+}
+
+LONG SpinValue(HWND page, ULONG controlId) {
+  LONG value = 0;
+  WinSendDlgItemMsg(page, controlId, SPBM_QUERYVALUE, MPFROMP(&value),
+                    MPFROM2SHORT(0, SPBQ_ALWAYSUPDATE));
+  return value;
+}
+
+void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting) {
+  const LONG value = SpinValue(page, controlId);
+  if (value != SettingNumber(setting)) {
+    SaveNumber(setting, value);
+  }
+}
+
+void CheckFlagBoxes(HWND page, const FlagBox* boxes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    WinSendDlgItemMsg(page, boxes[i].controlId, BM_SETCHECK,
+                      MPFROMSHORT(SettingIsOn(boxes[i].setting) ? 1 : 0), MPVOID);
+  }
+}
+
+void SaveClickedFlags(HWND page, const FlagBox* boxes, std::size_t count,
+                      const ClickedBoxes& clicked) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (clicked.count(boxes[i].controlId) != 0) {
+      SaveFlag(boxes[i].setting, IsChecked(page, boxes[i].controlId));
+    }
+  }
+}
+
+ULONG ClickedBox(MPARAM mp1) {
+  return SHORT2FROMMP(mp1) == BN_CLICKED ? SHORT1FROMMP(mp1) : 0;
+}

@@ -1,0 +1,71 @@
+// What the pages of the configuration notebook share: their creation
+// record, the saving of a setting (the in-memory copy first, then the
+// profile), their check boxes that each stand for one flag setting, and
+// the few control calls every page makes.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/win/pmwin.h"
+
+// WM_INITDLG of a page: the page makes itself a record when none came, then
+// runs the common creation set-up and help association. Returns 0.
+MRESULT InitPage(HWND page, MPARAM mp1, MPARAM mp2);
+
+// Saving one setting: the copy every reader sees, then the profile key.
+void SaveSetting(int index, const std::string& value);
+void SaveFlag(int index, bool on);       // "Yes" or "No".
+void SaveNumber(int index, LONG value);  // "%d".
+
+bool IsChecked(HWND page, ULONG controlId);
+void EnableControls(HWND page, std::initializer_list<ULONG> controlIds, bool enable);
+
+// Limits (with SPBM_SETLIMITS or SPBM_OVERRIDESETLIMITS) and the value.
+void SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
+                     ULONG limitsMessage = SPBM_SETLIMITS);
+// The value shown; a typed text that is no valid value gives the last good
+// one.
+LONG SpinValue(HWND page, ULONG controlId);
+// Saves the spin button's value as the number setting when it differs from
+// the setting's copy; a value turned away and back again saves nothing.
+void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting);
+
+// A check box that shows one flag setting and saves it when it was clicked.
+struct FlagBox {
+  ULONG controlId;
+  int setting;
+};
+
+// The ids of the boxes the user clicked since the page opened.
+using ClickedBoxes = std::set<ULONG>;
+
+// Checks each box whose setting reads as on (ValueIsOn).
+void CheckFlagBoxes(HWND page, const FlagBox* boxes, std::size_t count);
+// Saves, in table order, each box that was clicked: "Yes" when it is
+// checked now, else "No", even when that is the value it had.
+void SaveClickedFlags(HWND page, const FlagBox* boxes, std::size_t count,
+                      const ClickedBoxes& clicked);
+
+// The box that a WM_CONTROL BN_CLICKED notification names, or 0 for any
+// other notification.
+ULONG ClickedBox(MPARAM mp1);
+
+// The state a page keeps while it is open, one per page window: made at
+// WM_INITDLG, dropped at WM_DESTROY.
+template <typename State>
+class PageStates {
+ public:
+  State& Start(HWND page) { return states_[page] = State{}; }
+  State* Find(HWND page) {
+    const auto found = states_.find(page);
+    return found == states_.end() ? nullptr : &found->second;
+  }
+  void Forget(HWND page) { states_.erase(page); }
+
+ private:
+  std::map<HWND, State> states_;
+};

@@ -1,0 +1,55 @@
+// The Threads page: how many send workers start in addition to the first
+// one. The transport reads the number once, so a change acts at the next
+// start of the program.
+#include "config/config_pages.h"
+#include "config/page_support.h"
+#include "dialog/default_dialog_proc.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr LONG FEWEST_THREADS = 0;
+constexpr LONG MOST_THREADS = 3;
+
+// Whether the user turned the count.
+PageStates<bool> States;
+
+void Close(HWND hwnd) {
+  WriteDebugLine("Closing O_THREADS");
+  const bool* changed = States.Find(hwnd);
+  if (changed != nullptr && *changed) {
+    SaveNumber(SET_THREADS, SpinValue(hwnd, THREADS_COUNT));
+  }
+}
+
+}  // namespace
+
+MRESULT ThreadsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      InitPage(hwnd, mp1, mp2);
+      States.Start(hwnd);
+      SetUpSpinButton(hwnd, THREADS_COUNT, FEWEST_THREADS, MOST_THREADS,
+                      SettingNumber(SET_THREADS));
+      return 0;
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == THREADS_COUNT && SHORT2FROMMP(mp1) == SPBN_CHANGE) {
+        if (bool* changed = States.Find(hwnd)) {
+          *changed = true;
+        }
+      }
+      return 0;
+    case WM_COMMAND:
+      return 0;
+    case WM_CLOSE:
+      Close(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+      States.Forget(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    default:
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+  }
+}

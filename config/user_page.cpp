@@ -1,0 +1,66 @@
+// The User page: the user's name, saved at close when the user edited it,
+// and the name of the local host for reference.
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "config/config_pages.h"
+#include "config/page_support.h"
+#include "dialog/default_dialog_proc.h"
+#include "resources/resource_ids.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+
+namespace {
+
+// The most of the local host name that is asked for, in bytes.
+constexpr std::size_t HOST_NAME_LIMIT = 255;
+// The most of an edited field's text that is read, terminator included.
+constexpr LONG CHANGED_TEXT_CAPACITY = 512;
+
+constexpr const char* NO_HOST_NAME = "(the host name is not available)";
+
+// The text of an entry field when the user edited it since the last ask,
+// else nothing.
+std::optional<std::string> QueryChangedText(HWND hwnd, ULONG controlId) {
+  if (WinSendDlgItemMsg(hwnd, controlId, EM_QUERYCHANGED, MPVOID, MPVOID) == 0) {
+    return std::nullopt;
+  }
+  char text[CHANGED_TEXT_CAPACITY] = {};
+  WinQueryDlgItemText(hwnd, controlId, sizeof text, text);
+  return std::string(text);
+}
+
+void ShowLocalHost(HWND hwnd) {
+  char host[HOST_NAME_LIMIT + 1] = {};
+  // A name that fills the buffer may come without its terminator.
+  const bool known = gethostname(host, HOST_NAME_LIMIT) == 0 && host[0] != '\0';
+  WinSetDlgItemText(hwnd, USER_HOST, known ? host : NO_HOST_NAME);
+}
+
+void Close(HWND hwnd) {
+  WriteDebugLine("Closing O_USER");
+  if (const std::optional<std::string> name = QueryChangedText(hwnd, USER_NAME)) {
+    SaveSetting(SET_MY_NAME, *name);
+  }
+}
+
+}  // namespace
+
+MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      InitPage(hwnd, mp1, mp2);
+      WinSetDlgItemText(hwnd, USER_NAME, SettingValue(SET_MY_NAME).c_str());
+      ShowLocalHost(hwnd);
+      return 0;
+    case WM_COMMAND:
+      return 0;
+    case WM_CLOSE:
+      Close(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    default:
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+  }
+}
