@@ -1,0 +1,82 @@
+// The About box as the main window runs it: modally, with the version text
+// and the program icon, closed by Okay or by the frame.
+#include "config/about_box.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+#include "tests/config/config_fixture.h"
+
+namespace {
+
+using config_test::ConfigTest;
+
+class AboutBox : public ConfigTest {
+ protected:
+  HWND Open() { return OpenDialog(DLG_ABOUT, AboutBoxProc, HWND_DESKTOP, nullptr); }
+  static HPOINTER Icon(HWND about) {
+    return static_cast<HPOINTER>(WinSendDlgItemMsg(about, ABOUT_ICON, SM_QUERYHANDLE, 0, 0));
+  }
+};
+
+TEST_F(AboutBox, EveryOpeningShowsTheSameIconAndTheVersionText) {
+  SetVersionText("OS/2 1.12");
+  HPOINTER first = 0;
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    const HWND about = Open();
+    ASSERT_NE(about, 0u);
+    EXPECT_EQ(config_test::Text(about, ABOUT_VERSION), "OS/2 1.12");
+    EXPECT_NE(Icon(about), 0u);
+    if (first == 0) {
+      first = Icon(about);
+    }
+    EXPECT_EQ(Icon(about), first) << "the icon is loaded once and kept";
+    WinSendMsg(about, WM_CLOSE, MPVOID, MPVOID);
+    EXPECT_FALSE(WinIsWindow(0, about));
+  }
+}
+
+TEST_F(AboutBox, NamesTheProjectWithoutAPersonOrAnAddress) {
+  const HWND about = Open();
+  std::string contact;
+  for (ULONG id : {ABOUT_CONTACT_NAME, ABOUT_CONTACT_STREET, ABOUT_CONTACT_TOWN,
+                   ABOUT_CONTACT_COUNTRY, ABOUT_CONTACT_WEB, ABOUT_CONTACT_MAIL}) {
+    contact += config_test::Text(about, id) + " ";
+  }
+  EXPECT_NE(contact.find("Jotnet/2"), std::string::npos) << contact;
+  EXPECT_NE(contact.find("README"), std::string::npos) << contact;
+  EXPECT_EQ(contact.find('@'), std::string::npos) << contact;
+}
+
+// Each way out ends the opener's modal loop with the cancel result.
+TEST_F(AboutBox, OkayAndTheFrameCloseBothEndTheModalLoop) {
+  const struct {
+    const char* label;
+    void (*close)(HWND about);
+  } ways[] = {
+      {"Okay", [](HWND about) { config_test::Click(about, ABOUT_OKAY); }},
+      {"frame close",
+       [](HWND about) {
+         QCloseEvent close;
+         QApplication::sendEvent(WinQueryWidget(about), &close);
+       }},
+      {"other commands and Escape are ignored, then Okay",
+       [](HWND about) {
+         WinSendMsg(about, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+         WinSendMsg(about, WM_COMMAND, MPFROMSHORT(ABOUT_VERSION), MPVOID);
+         EXPECT_TRUE(WinIsWindow(0, about));
+         config_test::Click(about, ABOUT_OKAY);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    const HWND about = Open();
+    ASSERT_NE(about, 0u);
+    QTimer::singleShot(0, [&way, about] { way.close(about); });
+    EXPECT_EQ(WinProcessDlg(about), DID_CANCEL);
+    EXPECT_FALSE(WinIsWindow(0, about));
+  }
+}
+
+}  // namespace
