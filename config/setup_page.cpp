@@ -74,7 +74,7 @@ void Clicked(HWND hwnd, ULONG box) {
 // The main window takes the form the new choice gives, unless it is
 // minimised or maximised: then the choice acts at its next restore.
 void SaveMiniIcon(HWND hwnd) {
-  SaveClickedFlags(hwnd, &MINI_ICON_BOX, 1, {MINI_ICON_BOX.controlId});
+  SaveFlag(MINI_ICON_BOX.setting, IsChecked(hwnd, MINI_ICON_BOX.controlId));
   const HWND main = MainWindowHandle.load();
   SWP position;
   if (main != 0 && WinQueryWindowPos(main, &position) && (position.fl & SWP_RESTORE) != 0) {
