@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_table.h"
 
@@ -50,7 +51,8 @@ HAB WinInitialize(ULONG) {
     application = new QApplication(commandLineCount, commandLineArguments);
     QApplication::setQuitOnLastWindowClosed(false);
   }
-  MarkMainThread();
+  SetMainThread();
+  StartMessageQueue();
   return 1;
 }
 
