@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/message_queue.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"
 #include "resources/program_resources.h"

@@ -1,5 +1,5 @@
-// The container control's class, shared by its implementation and the
-// typed calls of container.h.
+// Internal to the window layer: the container control's class, shared by
+// its implementation and the typed calls of container.h.
 #pragma once
 
 #include <QListView>
