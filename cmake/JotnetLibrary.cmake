@@ -9,7 +9,11 @@ function(jotnet_library name)
   endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    # A normalised folder, so that the globbed paths match the excluded ones.
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   foreach(excluded IN LISTS ARG_EXCLUDE)
