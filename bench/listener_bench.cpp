@@ -24,8 +24,8 @@
 #include "tests/support/loopback.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/close_only_dialog.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "tests/shell/main_window_fixture.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

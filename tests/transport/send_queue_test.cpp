@@ -1,4 +1,6 @@
 // Claiming slots and queueing requests to the workers.
+#include "transport/send_queue.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
@@ -7,9 +9,9 @@
 
 #include "settings/settings.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/slots.h"
 #include "transport/socket_table.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 

@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "settings/settings.h"
 #include "transport/post.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
@@ -25,7 +26,20 @@ std::mutex SinkLock;
 std::vector<PostedMessage> SinkPosted;
 int SinkAttempts = 0;
 
+std::mutex HoldLock;
+std::condition_variable HoldReleased;
+bool NotesHeld = false;
+
+void WaitWhileHeld(ULONG msg) {
+  if (msg != UM_NOTE_RECEIVED) {
+    return;
+  }
+  std::unique_lock<std::mutex> guard(HoldLock);
+  HoldReleased.wait_for(guard, std::chrono::seconds(30), [] { return !NotesHeld; });
+}
+
 BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  WaitWhileHeld(msg);
   std::lock_guard<std::mutex> guard(SinkLock);
   ++SinkAttempts;
   if (hwnd == GONE_WINDOW) {
@@ -42,9 +56,18 @@ void PostSink::Install() {
 }
 
 void PostSink::Reset() {
+  HoldNotes(false);
   std::lock_guard<std::mutex> guard(SinkLock);
   SinkPosted.clear();
   SinkAttempts = 0;
+}
+
+void PostSink::HoldNotes(bool hold) {
+  {
+    std::lock_guard<std::mutex> guard(HoldLock);
+    NotesHeld = hold;
+  }
+  HoldReleased.notify_all();
 }
 
 std::vector<PostedMessage> PostSink::Posted() {
@@ -219,10 +242,11 @@ void RawPeer::CloseWriting() {
   shutdown(socket_, SHUT_WR);
 }
 
-std::string RawPeer::ReadToClose() {
+std::string RawPeer::ReadToClose(bool* closed) {
   std::string received;
+  bool ended = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
     pollfd ready = {socket_, POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) {
       continue;
@@ -230,9 +254,13 @@ std::string RawPeer::ReadToClose() {
     char buffer[4096];
     ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
     if (count <= 0) {
-      break;
+      ended = true;
+    } else {
+      received.append(buffer, static_cast<std::size_t>(count));
     }
-    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (closed != nullptr) {
+    *closed = ended;
   }
   return received;
 }

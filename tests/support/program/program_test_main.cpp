@@ -10,7 +10,7 @@
 #include "platform/win/pmwin.h"
 #include "resources/program_resources.h"
 #include "transport/post.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 // LeakSanitizer asks for this: fontconfig keeps a few blocks of its own
 // configuration for the life of the process.
