@@ -143,13 +143,14 @@ int NextConnection(const Listener& listener, ULONG* peerAddress) {
   return -1;
 }
 
-// Closes a connection whose answer has been ended by a half-close. When the
-// read stopped at the buffer's end the peer may still be sending; closing
-// over unread bytes would reset the connection and could destroy the
-// answer before the peer reads it, so the rest is read off first, for a
+// Closes a connection. When the read stopped at the buffer's end the peer
+// may still be sending; closing over unread bytes would reset the
+// connection and could destroy the answer before the peer reads it, so the
+// answer is ended with a half-close and the rest is read off first, for a
 // short while at most.
 void CloseConnection(int connection, bool mayHaveMore) {
   if (mayHaveMore) {
+    shutdown(connection, SHUT_WR);
     DrainWithin(connection, DRAIN_LIMIT, DRAIN_MS);
   }
   close(connection);
@@ -176,9 +177,6 @@ void Serve(Listener& listener, int connection, ULONG peerAddress) {
   }
   std::string answer = ComposeAnswer(CurrentAnswerSettings());
   SendOnce(connection, answer.data(), answer.size());
-  // The answer ends here: the sender, reading until the close, is told at
-  // once rather than after the hand-over of the note.
-  shutdown(connection, SHUT_WR);
   record->self = record;
   record->size = size;
   record->peerAddress = peerAddress;

@@ -41,22 +41,6 @@ TEST_F(ReceiveListenerTest, AnswersAndHandsOverNumberedNotes) {
   EXPECT_EQ(notes[1]->sequence, 2u);
 }
 
-// The sender reads its answer until the close, so the answer is ended
-// before the note is handed over, however long the hand-over takes.
-TEST_F(ReceiveListenerTest, EndsTheAnswerBeforeHandingOverTheNote) {
-  StartTransport();
-  PostSink::HoldNotes(true);
-  RawPeer peer(port_);
-  peer.Send("0003Bob0002Hi");
-  bool closed = false;
-  EXPECT_EQ(peer.ReadToClose(&closed), "OK\r\n");
-  EXPECT_TRUE(closed);
-  EXPECT_TRUE(Notes().empty());
-  PostSink::HoldNotes(false);
-  ASSERT_TRUE(NotesArrived(1));
-  EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0002Hi");
-}
-
 TEST_F(ReceiveListenerTest, AnswersWithTheAutomaticReplyAsSetAtThatMoment) {
   StartTransport();
   SetSettingValue(SET_AUTO_REPLY, "Yes");

@@ -125,8 +125,11 @@ TEST_F(SendQueueTest, TakesAnIdleWorkerFirstThenTheNextInTurn) {
   ASSERT_TRUE(silent.Listening());
   // Three notes to a receiver that never answers hold all three workers;
   // the fourth finds none idle and goes round robin, to the first slot.
+  // Each note is taken up before the next is queued, so that the workers,
+  // which run side by side, report in the order they were chosen.
   for (int note = 0; note < 3; ++note) {
     ASSERT_EQ(QueueNote(REQUEST_WINDOW, silentPort, "127.0.0.1", "Hi"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Count(REQUEST_WINDOW, ST_QUEUED) == note + 1; }));
   }
   ASSERT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "Hi"), 0);
   ASSERT_TRUE(WaitUntil([] { return Count(REQUEST_WINDOW, ST_SENT) == 1; }));

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -26,20 +25,7 @@ std::mutex SinkLock;
 std::vector<PostedMessage> SinkPosted;
 int SinkAttempts = 0;
 
-std::mutex HoldLock;
-std::condition_variable HoldReleased;
-bool NotesHeld = false;
-
-void WaitWhileHeld(ULONG msg) {
-  if (msg != UM_NOTE_RECEIVED) {
-    return;
-  }
-  std::unique_lock<std::mutex> guard(HoldLock);
-  HoldReleased.wait_for(guard, std::chrono::seconds(30), [] { return !NotesHeld; });
-}
-
 BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  WaitWhileHeld(msg);
   std::lock_guard<std::mutex> guard(SinkLock);
   ++SinkAttempts;
   if (hwnd == GONE_WINDOW) {
@@ -56,18 +42,9 @@ void PostSink::Install() {
 }
 
 void PostSink::Reset() {
-  HoldNotes(false);
   std::lock_guard<std::mutex> guard(SinkLock);
   SinkPosted.clear();
   SinkAttempts = 0;
-}
-
-void PostSink::HoldNotes(bool hold) {
-  {
-    std::lock_guard<std::mutex> guard(HoldLock);
-    NotesHeld = hold;
-  }
-  HoldReleased.notify_all();
 }
 
 std::vector<PostedMessage> PostSink::Posted() {
@@ -242,11 +219,10 @@ void RawPeer::CloseWriting() {
   shutdown(socket_, SHUT_WR);
 }
 
-std::string RawPeer::ReadToClose(bool* closed) {
+std::string RawPeer::ReadToClose() {
   std::string received;
-  bool ended = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd ready = {socket_, POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) {
       continue;
@@ -254,13 +230,9 @@ std::string RawPeer::ReadToClose(bool* closed) {
     char buffer[4096];
     ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
     if (count <= 0) {
-      ended = true;
-    } else {
-      received.append(buffer, static_cast<std::size_t>(count));
+      break;
     }
-  }
-  if (closed != nullptr) {
-    *closed = ended;
+    received.append(buffer, static_cast<std::size_t>(count));
   }
   return received;
 }

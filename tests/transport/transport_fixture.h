@@ -40,10 +40,6 @@ class PostSink {
   static std::vector<NoteRecord*> Records(ULONG msg);
   // Count of times a post was offered, taken or not.
   static int Attempts();
-  // While held, a post of a received note waits (30 seconds at most) before
-  // it is taken, as a window thread that is busy elsewhere would keep it
-  // waiting. Reset releases the hold.
-  static void HoldNotes(bool hold);
 };
 
 // Polls condition until it holds or 10 seconds have passed.
@@ -96,9 +92,8 @@ class RawPeer {
   // Sends byte after byte, one each 100 ms, until the other side answers or
   // closes; the count sent.
   int DripUntilAnswered(char byte);
-  // Everything until the other side closes (at most 10 seconds); *closed,
-  // when given, tells whether the close came within that time.
-  std::string ReadToClose(bool* closed = nullptr);
+  // Everything until the other side closes (at most 10 seconds).
+  std::string ReadToClose();
 
  private:
   int socket_ = -1;
