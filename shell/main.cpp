@@ -12,7 +12,7 @@
 #include "shell/program_help.h"
 #include "shell/signals.h"
 #include "transport/post.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "settings/debug_log.h"
 #include "settings/settings.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/status_line.h"
 

@@ -16,7 +16,7 @@
 #include "tests/e2e/program_copy.h"
 #include "tests/shell/shell_test_support.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace shell_test {

@@ -21,7 +21,7 @@
 #include "tests/e2e/program_copy.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace shell_test {
 

@@ -7,7 +7,7 @@
 
 #include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/status.h"
 #include "transport/user_messages.h"
 #include "windows/close_only_dialog.h"

@@ -5,7 +5,7 @@
 
 #include "platform/win/pmwin.h"
 #include "transport/post.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 
