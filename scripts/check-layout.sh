@@ -7,8 +7,8 @@
 #   each other. tests/, bench/, fuzz/ and cmake/ are exempt; no other file
 #   includes from them. A folder with sources but without a rank fails.
 # - The platform layer says on the first line of each header who may
-#   include it: "// Public:" (anyone), "// Public to tests:" (the layer and
-#   tests/) or "// Internal to the window layer:" (the layer itself and
+#   include it: "// Public:" (anyone), "// Public to tests:" (the layer,
+#   tests/ and bench/, which drive windows as tests do) or "// Internal to the window layer:" (the layer itself and
 #   tests/platform/). A header says no less than what it includes: a public
 #   header includes no header with a narrower banner and no Qt header.
 #
@@ -59,7 +59,7 @@ may_include_platform_header() {
   local file=$1 banner=$2
   case $banner in
     public) return 0 ;;
-    tests) [[ $file == platform/* || $file == tests/* ]] ;;
+    tests) [[ $file == platform/* || $file == tests/* || $file == bench/* ]] ;;
     internal) [[ $file == platform/* || $file == tests/platform/* ]] ;;
     *) return 1 ;;
   esac
