@@ -101,6 +101,13 @@ class ProgramDirTest : public testing::Test {
     return record;
   }
 
+  // A control's text, as WinQueryDlgItemText gives it.
+  static std::string Text(HWND dialog, ULONG id) {
+    char text[8192] = {};
+    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    return text;
+  }
+
   static void CloseAll(ULONG templateId) {
     for (HWND found = WinWindowFromID(HWND_DESKTOP, templateId); found != 0;
          found = WinWindowFromID(HWND_DESKTOP, templateId)) {
