@@ -4,8 +4,9 @@
 // real listener and then to a minimal listener of the same shape (accept,
 // one read, "OK\r\n", close); the two answer rates and their ratio are
 // printed, with the count of notes the real listener handed over. Then one
-// note at a time goes from QueueNote to ST_SENT, against a raw
-// connect/send/recv of the same bytes. Loopback only; a few seconds in all.
+// note at a time goes from QueueNote to ST_SENT, taking turns with a raw
+// connect/send/recv of the same bytes to the same listener, so that both
+// meet the machine in the same state. Loopback only; a few seconds in all.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,8 +27,8 @@
 #include "tests/support/loopback.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -38,12 +41,17 @@ constexpr auto LOAD_TIME = std::chrono::milliseconds(250);
 // The two listeners take turns, so that a change in the machine's load
 // falls on both alike.
 constexpr int ROUNDS = 6;
-constexpr int LATENCY_NOTES = 10;
+constexpr int LATENCY_NOTES = 50;
 const char NOTE_MESSAGE[] = "0003Bob0002Hi";
 
 std::atomic<long> HandedOver{0};
-std::atomic<long> SentCount{0};
-std::atomic<long long> LastSentNanoseconds{0};
+
+// The moment of the last ST_SENT, and its count; the measuring thread
+// sleeps on the condition until the worker posts it.
+std::mutex SentLock;
+std::condition_variable SentPosted;
+long SentCount = 0;
+Clock::time_point LastSent;
 
 BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == UM_NOTE_RECEIVED) {
@@ -51,10 +59,27 @@ BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
     SubHeapFree(MessageHeap(), record->self, LONGFROMMP(mp2));
   } else if (msg == UM_TRANSPORT_STATUS && LONGFROMMP(mp1) == ST_SENT) {
-    LastSentNanoseconds.store(Clock::now().time_since_epoch().count());
-    SentCount.fetch_add(1);
+    Clock::time_point now = Clock::now();
+    {
+      std::lock_guard<std::mutex> guard(SentLock);
+      LastSent = now;
+      ++SentCount;
+    }
+    SentPosted.notify_one();
   }
   return 1;
+}
+
+// Microseconds from QueueNote to the worker's ST_SENT for one note.
+double QueuedNoteMicroseconds(int port) {
+  std::unique_lock<std::mutex> guard(SentLock);
+  long before = SentCount;
+  guard.unlock();
+  Clock::time_point start = Clock::now();
+  QueueNote(BENCH_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi");
+  guard.lock();
+  SentPosted.wait(guard, [&] { return SentCount != before; });
+  return std::chrono::duration<double, std::micro>(LastSent - start).count();
 }
 
 // One note over one connection; true when the answer began with "OK".
@@ -187,24 +212,16 @@ int main() {
               handedOver == listenerAnswered ? "yes" : "NO");
 
   std::vector<double> queued;
-  for (int note = 0; note < LATENCY_NOTES; ++note) {
-    long before = SentCount.load();
-    Clock::time_point start = Clock::now();
-    QueueNote(BENCH_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi");
-    while (SentCount.load() == before) {
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    Clock::time_point sent{Clock::duration(LastSentNanoseconds.load())};
-    queued.push_back(std::chrono::duration<double, std::micro>(sent - start).count());
-  }
   std::vector<double> raw;
   for (int note = 0; note < LATENCY_NOTES; ++note) {
+    queued.push_back(QueuedNoteMicroseconds(port));
     Clock::time_point start = Clock::now();
     SendOneNote(port);
     raw.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   std::printf("QueueNote to ST_SENT: %8.0f us median of %d\n", Median(queued), LATENCY_NOTES);
   std::printf("raw connect/send/recv: %7.0f us median of %d\n", Median(raw), LATENCY_NOTES);
+  std::printf("send path ratio: %13.2f (goal 1.50 or less)\n", Median(queued) / Median(raw));
 
   StopTransport();
   return 0;

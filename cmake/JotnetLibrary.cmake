@@ -9,7 +9,11 @@ function(jotnet_library name)
   endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    # A normalised folder, so that the globbed paths match the excluded ones.
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   foreach(excluded IN LISTS ARG_EXCLUDE)
@@ -22,12 +26,15 @@ function(jotnet_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# jotnet_test(NAME DIRS dir... LIBS lib... [LABELS label...])
+# jotnet_test(NAME DIRS dir... LIBS lib... [WINDOW_SYSTEM] [LABELS label...])
 # One GoogleTest executable per subsystem; every test case becomes a CTest
 # test; cmake/test_environment.cpp gives each the offscreen Qt platform and
-# the folders of the source and build trees.
+# the folders of the source and build trees. Its main is GoogleTest's own,
+# or with WINDOW_SYSTEM the one that starts the window system around the
+# tests (tests/support/window/); what a program starts beside that comes
+# in LIBS as an environment of tests/support/program/.
 function(jotnet_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_SYSTEM" "" "DIRS;LIBS;LABELS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -36,8 +43,14 @@ function(jotnet_test name)
   if(NOT sources)
     return()
   endif()
+  if(ARG_WINDOW_SYSTEM)
+    set(main jotnet_window_test_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock jotnet_test_support)
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock
+                                        jotnet_test_support)
   target_compile_definitions(${name} PRIVATE
     JOTNET_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     JOTNET_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")

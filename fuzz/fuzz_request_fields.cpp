@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "transport/request_text.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

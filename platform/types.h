@@ -1,4 +1,4 @@
-// Scalar types, parameter helpers and constants of our platform layer.
+// Public: scalar types, parameter helpers and constants of our platform layer.
 //
 // The program is written against a message-driven window system and a small
 // control program. This header gives their types and every constant the
@@ -39,20 +39,42 @@ using MRESULT = std::uintptr_t;
 
 // Parameter helpers.
 constexpr MPARAM MPVOID = 0;
-constexpr MPARAM MPFROMLONG(std::uintptr_t value) { return value; }
-constexpr MPARAM MPFROMSHORT(USHORT value) { return value; }
+constexpr MPARAM MPFROMLONG(std::uintptr_t value) {
+  return value;
+}
+constexpr MPARAM MPFROMSHORT(USHORT value) {
+  return value;
+}
 constexpr MPARAM MPFROM2SHORT(USHORT low, USHORT high) {
   return static_cast<MPARAM>(static_cast<ULONG>(low) | (static_cast<ULONG>(high) << 16));
 }
-inline MPARAM MPFROMP(const void* pointer) { return reinterpret_cast<MPARAM>(pointer); }
-constexpr MPARAM MPFROMHWND(HWND hwnd) { return static_cast<MPARAM>(hwnd); }
-constexpr ULONG LONGFROMMP(MPARAM value) { return static_cast<ULONG>(value); }
-constexpr USHORT SHORT1FROMMP(MPARAM value) { return static_cast<USHORT>(value & 0xFFFF); }
-constexpr USHORT SHORT2FROMMP(MPARAM value) { return static_cast<USHORT>((value >> 16) & 0xFFFF); }
-inline void* PVOIDFROMMP(MPARAM value) { return reinterpret_cast<void*>(value); }
-constexpr HWND HWNDFROMMP(MPARAM value) { return static_cast<HWND>(value); }
-constexpr MRESULT MRFROMLONG(std::uintptr_t value) { return value; }
-constexpr ULONG LONGFROMMR(MRESULT value) { return static_cast<ULONG>(value); }
+inline MPARAM MPFROMP(const void* pointer) {
+  return reinterpret_cast<MPARAM>(pointer);
+}
+constexpr MPARAM MPFROMHWND(HWND hwnd) {
+  return static_cast<MPARAM>(hwnd);
+}
+constexpr ULONG LONGFROMMP(MPARAM value) {
+  return static_cast<ULONG>(value);
+}
+constexpr USHORT SHORT1FROMMP(MPARAM value) {
+  return static_cast<USHORT>(value & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMP(MPARAM value) {
+  return static_cast<USHORT>((value >> 16) & 0xFFFF);
+}
+inline void* PVOIDFROMMP(MPARAM value) {
+  return reinterpret_cast<void*>(value);
+}
+constexpr HWND HWNDFROMMP(MPARAM value) {
+  return static_cast<HWND>(value);
+}
+constexpr MRESULT MRFROMLONG(std::uintptr_t value) {
+  return value;
+}
+constexpr ULONG LONGFROMMR(MRESULT value) {
+  return static_cast<ULONG>(value);
+}
 
 // Special window handles.
 constexpr HWND HWND_DESKTOP = 1;

@@ -2,6 +2,7 @@
 // window's NameHeap, and the lookups and ordering both windows use.
 #include "settings/address_book.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -85,7 +86,7 @@ int CompareEntries(void* a, void* b, void*) {
 }  // namespace
 
 APIRET CreateNameHeap(NameList* list, std::size_t size) {
-  list->heap = nullptr;
+  assert(list->heap == nullptr && list->entries.empty());
   const APIRET result = SubHeapCreate(size, &list->heap);
   if (result != NO_ERROR) {
     list->heap = nullptr;
@@ -159,10 +160,10 @@ void RemoveNameEntry(NameList* list, NameEntry* entry) {
 }
 
 NameEntry* FindEntryByHost(const NameList& list, const char* host) {
-  const std::string_view wanted = TextOf(host);
-  WriteDebugLineF("Checking Host for duplicate [%-100.100s]", std::string(wanted).c_str());
+  const char* wanted = host != nullptr ? host : "";
+  WriteDebugLineF("Checking Host for duplicate [%-100.100s]", wanted);
   for (NameEntry* entry = FirstNameEntry(list); entry != nullptr;) {
-    if (TextOf(entry->host.Text()) == wanted) {
+    if (std::strcmp(entry->host.Text(), wanted) == 0) {
       return entry;
     }
     NameEntry* next = NextNameEntry(list, entry);

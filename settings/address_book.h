@@ -67,16 +67,17 @@ struct NameList {
   std::unordered_map<HRECORD, std::unique_ptr<NameEntry>> entries;
 };
 
-// Creates the window's NameHeap. On failure writes "Error allocating memory
-// RC=%d" with the platform's code to the debug log and leaves the list
-// without a heap: its entries then have no texts. size is for tests.
+// Creates the window's NameHeap, for a list that has none. On failure
+// writes "Error allocating memory RC=%d" with the platform's code to the
+// debug log and leaves the list without a heap: its entries then have no
+// texts. size is for tests.
 APIRET CreateNameHeap(NameList* list, std::size_t size = NAME_HEAP_SIZE);
 // Makes control id of window the list's control.
 void BindNameList(NameList* list, HWND window, ULONG id);
-// Appends the columns "Icon" (hidden), "Name" (as wide as its widest
-// value), "Host" and "Port" (of the given widths in pixels) and puts the
-// split bar after "Name". The texts are left-aligned and read-only; the
-// selection mode comes with the control's template.
+// Gives a list without columns the columns "Icon" (hidden), "Name" (as
+// wide as its widest value), "Host" and "Port" (of the given widths in
+// pixels) and puts the split bar after "Name". The texts are left-aligned
+// and read-only; the selection mode comes with the control's template.
 BOOL SetUpNameColumns(const NameList& list, LONG hostWidth, LONG portWidth);
 // Shows the details view with the split bar at position pixels from the
 // list's left edge; -1 places it at percentOfWidth of the list's width.

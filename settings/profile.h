@@ -59,9 +59,11 @@ int ProfileRewrite(const char* fileName, bool mayCreate, const ProfileComposer& 
 int SettingRead(int index, const char* defaultValue, char* buffer, std::size_t capacity);
 int SettingWrite(int index, const char* value);
 
-// The same, bound to the address-book section. Its name never takes the
-// port suffix of the main section.
+// The address book's section. Its name never takes the port suffix of the
+// main section.
 inline constexpr const char* NAMES_SECTION = "Jotnet/2_Names";
+
+// The same, bound to NAMES_SECTION and ProfilePath.
 int NamesRead(const char* key, const char* defaultValue, char* buffer, std::size_t capacity);
 int NamesWrite(const char* key, const char* value);
 

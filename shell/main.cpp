@@ -12,7 +12,7 @@
 #include "shell/program_help.h"
 #include "shell/signals.h"
 #include "transport/post.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_NO_WINDOW_SYSTEM = 1;
 
 }  // namespace
-
-// Only a build with LeakSanitizer asks for this: fontconfig (under the
-// toolkit's fonts) and D-Bus (under its desktop integration) keep a few
-// blocks for the life of the process, which would otherwise turn every
-// normal end into a failure.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
 
 int main(int argc, char** argv) {
   // Before any thread exists, so that every thread inherits the mask.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -56,6 +57,19 @@ struct SendRequest {
 using QuotedNoteRecord = SendRequest;
 
 constexpr std::size_t SEND_REQUEST_HEADER = 12;
+// The most text a SendRequest can carry: Len, 16 bits, counts the whole block.
+constexpr std::size_t SEND_REQUEST_TEXT_LONGEST = 0xFFFF - SEND_REQUEST_HEADER - 1;
+
+// The size of a SendRequest carrying length bytes of text.
+constexpr std::size_t SendRequestSize(std::size_t length) {
+  return SEND_REQUEST_HEADER + length + 1;
+}
+
+// A SendRequest (or QuotedNoteRecord) from the MessageHeap, filled: Req 1,
+// Set 0, Len its size, hwnd, then text and a zero. The receiver frees it
+// with SubHeapFree (MessageHeap, the record, Len). nullptr when the heap is
+// absent or full, or when text is longer than SEND_REQUEST_TEXT_LONGEST.
+SendRequest* MakeSendRequest(HWND hwnd, std::string_view text);
 
 // Every byte the record sizes were made for still fits with a pointer-sized
 // self: a received note's bytes and zero in n + 32, an automatic reply's

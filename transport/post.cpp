@@ -5,7 +5,7 @@
 
 #include "settings/debug_log.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 // Handing notes to the send workers: one request per recipient, written to
 // the queue of an idle worker if one comes free within two short pauses,
-// else to the next worker in turn.
-#include <cstdio>
-#include <cstring>
+// else to the next worker in turn. The window thread pauses only while
+// every worker is busy; a request written to a queue wakes its worker at
+// once, so nothing is gained by waiting after the write.
+#include "transport/send_queue.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "transport/note_record.h"
 #include "transport/request_text.h"
 #include "transport/socket_table.h"
+#include "transport/transport.h"
 
 namespace {
 
@@ -33,6 +37,9 @@ std::vector<std::string_view> SplitRecipients(std::string_view list) {
   return pieces;
 }
 
+// The first idle worker; else, after two pauses in which none came free,
+// the next in turn. A table of one slot always takes that slot, so only a
+// table whose every worker is busy ever pauses.
 int ChooseSlot() {
   for (int pass = 0;; ++pass) {
     int count = SlotCount.load();
@@ -94,8 +101,8 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
       return NO_QUEUE;
     }
   }
-  ULONG size = static_cast<ULONG>(SEND_REQUEST_HEADER + length + 1);
-  auto* record = static_cast<SendRequest*>(SubHeapAlloc(MessageHeap(), size));
+  const ULONG size = static_cast<ULONG>(SendRequestSize(length));
+  SendRequest* record = MakeSendRequest(window, std::string_view(text, length));
   WriteDebugLineF("COMMS:Sending Msg:Port=%d, Len=%ld, Data=%ld, MQ=%d, Thread=%d",
                   static_cast<int>(port), static_cast<long>(size),
                   static_cast<long>(reinterpret_cast<std::intptr_t>(text)),
@@ -104,13 +111,6 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
   if (record == nullptr) {
     return QUEUE_NO_MEMORY;
   }
-  record->Req = 1;
-  record->Set = 0;
-  record->Len = static_cast<USHORT>(size);
-  record->hwnd = window;
-  char* data = reinterpret_cast<char*>(record) + SEND_REQUEST_HEADER;
-  std::memcpy(data, text, length);
-  data[length] = '\0';
   entry.workerIdle.store(0);
   APIRET written =
       DosWriteQueue(entry.queueHandle.load(), REQ_SEND_NOTE, size, record, REQUEST_PRIORITY);
@@ -118,7 +118,6 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
   if (written != NO_ERROR) {
     SubHeapFree(MessageHeap(), record, size);
   }
-  DosSleep(PAUSE_MS);
   return static_cast<USHORT>(written);
 }
 

@@ -2,8 +2,6 @@
 // delivered to one recipient over its own connection.
 #include "transport/send_worker.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "settings/debug_log.h"
+#include "transport/host_address.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/request_text.h"
@@ -23,9 +22,6 @@
 #include "transport/wire.h"
 
 namespace {
-
-// The value ST_HOST_NOT_FOUND carries: no address, shown as 255.255.255.255.
-constexpr ULONG UNRESOLVED_ADDRESS = 0xFFFFFFFF;
 
 // The request just read, checked: a record of the size the queue says, whose
 // text ends with its zero inside the record.
@@ -57,25 +53,6 @@ void WriteField(std::string_view field) {
   WriteDebugLine(std::string(field).c_str());
 }
 
-// The recipient as a dotted address, else by name; UNRESOLVED_ADDRESS when neither.
-ULONG Resolve(std::string_view recipient) {
-  std::string host(recipient);
-  in_addr_t address = inet_addr(host.c_str());
-  if (address != INADDR_NONE) {
-    return address;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    return UNRESOLVED_ADDRESS;
-  }
-  address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
-  return address;
-}
-
 // Hands the automatic-reply body to the main window in a NoteRecord.
 void HandOverReply(WorkerContext& context, std::string_view body, ULONG address) {
   ULONG size = static_cast<ULONG>(body.size() + 4 + AUTO_REPLY_EXTRA);
@@ -93,10 +70,32 @@ void HandOverReply(WorkerContext& context, std::string_view body, ULONG address)
   PostNoteRecord(context.target.mainWindow, UM_AUTOREPLY_RECEIVED, record);
 }
 
+// Reads the answer to a message sent and reports the outcome; an
+// automatic reply goes on to the main window.
+void TakeAnswer(WorkerContext& context, ULONG address, std::size_t messageLength, int timeoutMs) {
+  char answer[ANSWER_CAPACITY + 1] = {};
+  long count = ReadAnswerWithin(context.socket, answer, ANSWER_CAPACITY, timeoutMs);
+  WriteDebugLineF("nchars=%d, [%-.256s]", static_cast<int>(count), answer);
+  AnswerReading reading =
+      ReadAnswer(std::string_view(answer, count > 0 ? static_cast<std::size_t>(count) : 0));
+  if (!reading.delivered) {
+    UserStatus(context.target, ST_NOT_SENT, address);
+    return;
+  }
+  UserStatus(context.target, ST_SENT, static_cast<ULONG>(messageLength));
+  if (!reading.body.empty()) {
+    HandOverReply(context, reading.body, address);
+  }
+}
+
 // Connects, sends the message, reads the answer; the socket is closed after.
+// The message goes out the moment the connection stands and is reported
+// right after: the receiver, woken by the connection, then finds the bytes
+// there instead of waiting for them while statuses and debug lines are
+// written.
 void Deliver(WorkerContext& context, ULONG address, unsigned short port,
              const std::string& message) {
-  context.socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  context.socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (context.socket < 0) {
     UserStatus(context.target, ST_NO_SOCKET, static_cast<ULONG>(context.slot));
     return;
@@ -109,25 +108,13 @@ void Deliver(WorkerContext& context, ULONG address, unsigned short port,
   if (ConnectWithin(context.socket, peer, deadlines.connectMs) != 0) {
     UserStatus(context.target, ST_CONNECT_FAILED, address);
   } else {
+    long sent = SendWithin(context.socket, message.data(), message.size(), deadlines.sendMs);
     WriteDebugLine(message.c_str());
     UserStatus(context.target, ST_CONNECTED, address);
-    long sent = SendOnce(context.socket, message.data(), message.size());
     if (sent != static_cast<long>(message.size())) {
       UserStatus(context.target, ST_SEND_FAILED, address);
     } else {
-      char answer[ANSWER_CAPACITY + 1] = {};
-      long count = ReadAnswerWithin(context.socket, answer, ANSWER_CAPACITY, deadlines.answerMs);
-      WriteDebugLineF("nchars=%d, [%-.256s]", static_cast<int>(count), answer);
-      AnswerReading reading =
-          ReadAnswer(std::string_view(answer, count > 0 ? static_cast<std::size_t>(count) : 0));
-      if (!reading.delivered) {
-        UserStatus(context.target, ST_NOT_SENT, address);
-      } else {
-        UserStatus(context.target, ST_SENT, static_cast<ULONG>(message.size()));
-        if (!reading.body.empty()) {
-          HandOverReply(context, reading.body, address);
-        }
-      }
+      TakeAnswer(context, address, message.size(), deadlines.answerMs);
     }
   }
   close(context.socket);
@@ -159,8 +146,8 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
     UserStatus(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS);
     return;
   }
-  ULONG address = Resolve(fields.recipient);
-  if (address == UNRESOLVED_ADDRESS) {
+  ULONG address = UNRESOLVED_ADDRESS;
+  if (!ResolveHostAddress(fields.recipient, &address)) {
     UserStatus(context.target, ST_HOST_NOT_FOUND, UNRESOLVED_ADDRESS);
     return;
   }

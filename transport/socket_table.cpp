@@ -11,6 +11,7 @@
 #include "settings/debug_log.h"
 #include "transport/note_record.h"
 #include "transport/receive_listener.h"
+#include "transport/send_queue.h"
 #include "transport/send_worker.h"
 
 SocketSlot SocketTable[SLOT_COUNT];

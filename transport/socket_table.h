@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "platform/types.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 struct SocketSlot {
   std::atomic<TID> sendTid{0};

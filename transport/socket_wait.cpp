@@ -1,7 +1,6 @@
 // Deadline-bounded socket calls over poll, each also woken by the stop.
 #include "transport/socket_wait.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -43,15 +42,6 @@ Wait WaitFor(int socket, short events, Clock::time_point deadline) {
   }
 }
 
-bool SetBlocking(int socket, bool blocking) {
-  int flags = fcntl(socket, F_GETFL, 0);
-  if (flags < 0) {
-    return false;
-  }
-  flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
-  return fcntl(socket, F_SETFL, flags) == 0;
-}
-
 // One recv that does not block; 0 means the peer closed, -1 with EAGAIN
 // means nothing is there after all.
 long ReadSome(int socket, char* buffer, std::size_t room) {
@@ -65,23 +55,42 @@ long ReadSome(int socket, char* buffer, std::size_t room) {
 }  // namespace
 
 int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
-  if (!SetBlocking(socket, false)) {
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return 0;
+  }
+  if (errno != EINPROGRESS) {
     return -1;
   }
-  int result = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  if (result != 0 && errno == EINPROGRESS) {
-    Wait waited = WaitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs));
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (waited == Wait::Ready && getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
-        error == 0) {
-      result = 0;
+  if (WaitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs)) !=
+      Wait::Ready) {
+    return -1;
+  }
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+    return -1;
+  }
+  return 0;
+}
+
+long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::size_t sent = 0;
+  while (sent < length) {
+    long count = send(socket, data + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count > 0) {
+      sent += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
+        WaitFor(socket, POLLOUT, deadline) != Wait::Ready) {
+      break;
     }
   }
-  if (!SetBlocking(socket, true)) {
-    return -1;
-  }
-  return result == 0 ? 0 : -1;
+  return sent == 0 && length != 0 ? -1 : static_cast<long>(sent);
 }
 
 long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, int totalMs) {
@@ -119,25 +128,20 @@ long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, 
 long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t received = 0;
-  while (received < capacity) {
-    Wait waited = WaitFor(socket, POLLIN, deadline);
-    if (waited != Wait::Ready) {
+  // Each wake-up reads everything that has come, so that an answer and
+  // the close right behind it cost one wait, not two.
+  while (received < capacity && WaitFor(socket, POLLIN, deadline) == Wait::Ready) {
+    long count = 0;
+    while (received < capacity &&
+           (count = ReadSome(socket, buffer + received, capacity - received)) > 0) {
+      received += static_cast<std::size_t>(count);
+    }
+    if (received == capacity || count == 0) {
       break;
     }
-    long count = ReadSome(socket, buffer + received, capacity - received);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      return received == 0 ? -1 : static_cast<long>(received);
     }
-    if (count <= 0) {
-      if (count < 0 && received == 0) {
-        return -1;
-      }
-      break;
-    }
-    received += static_cast<std::size_t>(count);
-  }
-  if (received == 0) {
-    return 0;
   }
   return static_cast<long>(received);
 }

@@ -6,9 +6,15 @@
 
 #include <cstddef>
 
-// Connects socket to address within timeoutMs. 0 on success, -1 on failure,
-// time-out or stop; the socket is left blocking.
+// Connects a non-blocking socket to address within timeoutMs. 0 on
+// success, -1 on failure, time-out or stop; the socket stays non-blocking.
 int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs);
+
+// Sends all of length bytes on a non-blocking socket, waiting for room in
+// its buffer for at most timeoutMs in all, never raising SIGPIPE. The count
+// sent (length unless the send failed part-way or the time ran out), or -1
+// when nothing could be sent.
+long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs);
 
 // Reads a note message into buffer until it is complete by its length
 // fields, capacity bytes have arrived, the peer closes, no byte has come
@@ -27,6 +33,6 @@ long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeou
 // bytes have come or timeoutMs have passed.
 void DrainWithin(int socket, std::size_t limit, int timeoutMs);
 
-// Sends all of length bytes with one call, never raising SIGPIPE. The count
-// the call accepted, or -1.
+// Sends all of length bytes with one call on a blocking socket, never
+// raising SIGPIPE. The count the call accepted, or -1.
 long SendOnce(int socket, const char* data, std::size_t length);

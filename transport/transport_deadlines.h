@@ -6,6 +6,7 @@ struct TransportDeadlines {
   int listenerIdleMs = 5000;    // No byte from a connected peer for this long ends its read.
   int listenerTotalMs = 15000;  // The longest the read of one connected peer may take in all.
   int connectMs = 10000;        // A connect that has not completed by then fails.
+  int sendMs = 10000;           // A note message the receiver has not taken by then fails.
   int answerMs = 30000;         // The whole wait for the receiver's answer.
 };
 

@@ -2,6 +2,7 @@
 // as every copy of the program writes and reads them.
 #include "transport/wire.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -50,13 +51,54 @@ long StrictLengthField(std::string_view received, std::size_t offset) {
   return value;
 }
 
-std::string InformationLine(const char* label, std::string_view value, bool lineFeed) {
+std::string InformationLineText(const char* label, std::string_view value, bool lineFeed) {
   std::string line = "[";
   line += label;
   line += "][";
   line += value;
   line += lineFeed ? "]\n" : "]";
   return line;
+}
+
+// Takes the next line off rest and reads it as "[label][value]": the label
+// from its second byte to the first ']', the value from two bytes after
+// that to the next ']'. False when either ']' is missing.
+bool ReadInformationLine(std::string_view* rest, InformationLine* line) {
+  const std::size_t end = rest->find('\n');
+  const std::string_view text = rest->substr(0, end);
+  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
+  const std::size_t labelEnd = text.find(']', 1);
+  if (labelEnd == std::string_view::npos || labelEnd + 2 > text.size()) {
+    return false;
+  }
+  const std::size_t valueStart = labelEnd + 2;
+  const std::size_t valueEnd = text.find(']', valueStart);
+  if (valueEnd == std::string_view::npos) {
+    return false;
+  }
+  line->label = text.substr(1, labelEnd - 1);
+  line->value = text.substr(valueStart, valueEnd - valueStart);
+  return true;
+}
+
+// The field a line fills, chosen by the first byte of its label.
+void UseInformationLine(const InformationLine& line, AutoReplyReading* reading) {
+  switch (line.label.empty() ? '\0' : line.label.front()) {
+    case 'A':
+      reading->localTime = line.value;
+      reading->hasLocalTime = true;
+      break;
+    case 'R':
+      reading->receivedBy = line.value;
+      reading->hasReceivedBy = true;
+      break;
+    case 'J':
+      reading->version = line.value;
+      reading->hasVersion = true;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -80,16 +122,16 @@ std::string ComposeAnswer(const AnswerSettings& settings) {
   }
   std::string information;
   if (settings.autoName) {
-    information += InformationLine("Received by : ", settings.myName, true);
+    information += InformationLineText("Received by : ", settings.myName, true);
   }
   if (settings.autoVersion) {
-    information += InformationLine("Jotnet Version : ", settings.versionText, true);
+    information += InformationLineText("Jotnet Version : ", settings.versionText, true);
   }
   if (settings.autoTime) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", settings.hour % 100, settings.minute % 100,
                   settings.second % 100);
-    information += InformationLine("At Local Time : ", time, false);
+    information += InformationLineText("At Local Time : ", time, false);
   }
   if (!information.empty()) {
     information.insert(0, 1, '\n');
@@ -115,18 +157,11 @@ AnswerReading ReadAnswer(std::string_view answer) {
 
 NoteMessageReading ReadNoteMessage(std::string_view message) {
   NoteMessageReading reading;
-  int nameLength = LengthFieldValue(message);
-  if (nameLength < 0) {
-    nameLength = 0;
-  }
-  if (nameLength > NAME_LENGTH_LIMIT) {
-    nameLength = NAME_LENGTH_LIMIT;
-  }
-  if (message.size() <= FIELD_DIGITS) {
-    return reading;
-  }
-  reading.name = message.substr(FIELD_DIGITS, static_cast<std::size_t>(nameLength));
-  std::size_t noteStart = 2 * FIELD_DIGITS + reading.name.size();
+  const int field = LengthFieldValue(message);
+  const std::size_t declared = field > 0 ? static_cast<std::size_t>(field) : 0;
+  const std::string_view afterField = message.substr(std::min(FIELD_DIGITS, message.size()));
+  reading.name = afterField.substr(0, std::min<std::size_t>(declared, NAME_LENGTH_LIMIT));
+  const std::size_t noteStart = 2 * FIELD_DIGITS + declared;
   if (noteStart < message.size()) {
     reading.note = message.substr(noteStart);
   }
@@ -148,7 +183,7 @@ bool NoteMessageComplete(std::string_view received) {
 
 AutoReplyReading ReadAutoReplyBody(std::string_view body) {
   AutoReplyReading reading;
-  std::size_t marker = body.find("\xE1\n");
+  const std::size_t marker = body.find("\xE1\n");
   if (marker == std::string_view::npos) {
     reading.replyText = body;
     return reading;
@@ -160,29 +195,10 @@ AutoReplyReading ReadAutoReplyBody(std::string_view body) {
     ++at;
   }
   std::string_view rest = body.substr(at);
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    std::size_t labelEnd = line.find(']', 1);
-    if (labelEnd == std::string_view::npos) {
-      break;
-    }
-    std::size_t valueStart = labelEnd + 2;
-    std::size_t valueEnd =
-        valueStart <= line.size() ? line.find(']', valueStart) : std::string_view::npos;
-    if (valueEnd == std::string_view::npos) {
-      break;
-    }
-    std::string_view value = line.substr(valueStart, valueEnd - valueStart);
-    char field = labelEnd > 1 ? line[1] : '\0';
-    if (field == 'A') {
-      reading.localTime = value;
-    } else if (field == 'R') {
-      reading.receivedBy = value;
-    } else if (field == 'J') {
-      reading.version = value;
-    }
+  InformationLine line;
+  while (!rest.empty() && ReadInformationLine(&rest, &line)) {
+    reading.lines.push_back(line);
+    UseInformationLine(line, &reading);
   }
   return reading;
 }

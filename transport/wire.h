@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr char INFO_MARKER = '\xE1';
 // The largest note message a sender composes (a 4096-byte buffer with its
@@ -52,9 +53,12 @@ struct AnswerReading {
 AnswerReading ReadAnswer(std::string_view answer);
 
 // The sender name and note of a received note message, both within the
-// bytes given. The name length is the atoi-style value of the first four
-// bytes, clamped to 0..NAME_LENGTH_LIMIT and to the bytes present; the note
-// is everything after the second length field, which is not read.
+// bytes given. The name length N is the atoi-style value of the first four
+// bytes (0 when negative or not a number), as the sender declared it. The
+// name is the N bytes after that field, cut to NAME_LENGTH_LIMIT and to the
+// bytes present; the note is everything from 4 + N + 4 on (the second
+// length field is not read), empty when N points past the bytes. A name
+// cut at its limit therefore still leaves the note where the sender put it.
 struct NoteMessageReading {
   std::string_view name;
   std::string_view note;
@@ -67,13 +71,28 @@ NoteMessageReading ReadNoteMessage(std::string_view message);
 // close, for its buffer to fill or for its deadline.
 bool NoteMessageComplete(std::string_view received);
 
+// One information line "[label][value]" of an automatic-reply body. The
+// label keeps its own " : ", such as "Received by : ".
+struct InformationLine {
+  std::string_view label;
+  std::string_view value;
+};
+
 // The parts of an automatic-reply body. The marker is the first 0xE1 that a
-// line feed follows; without one the whole body is the reply text.
+// line feed follows; without one the whole body is the reply text. After
+// the marker the bytes below 32 are skipped, then the lines are read up to
+// the first that lacks either ']'. Every line read is in lines, in order;
+// the three fields hold the value of the last line whose label begins with
+// 'A', 'R' or 'J', and their flags say whether such a line came.
 struct AutoReplyReading {
   std::string_view replyText;
   std::string_view localTime;   // 'A' line
   std::string_view receivedBy;  // 'R' line
   std::string_view version;     // 'J' line
+  bool hasLocalTime = false;
+  bool hasReceivedBy = false;
+  bool hasVersion = false;
   bool hasMarker = false;
+  std::vector<InformationLine> lines;
 };
 AutoReplyReading ReadAutoReplyBody(std::string_view body);

@@ -1,5 +1,6 @@
-// What an automatic reply shows and logs, worked out from its NoteRecord:
-// the reply text and the information lines after the INFO_MARKER byte.
+// What an automatic reply shows and logs, composed from the transport's
+// reading of its body (ReadAutoReplyBody): the reply text, the three
+// information fields, and a note-log line for every information line.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +9,9 @@
 #include "platform/types.h"
 #include "transport/wire.h"
 
-// An information label or value keeps at most this many bytes.
+// An information label or value keeps at most this many bytes, the size of
+// the display's buffers.
 constexpr std::size_t INFO_PART_LONGEST = 127;
-
-struct InfoLine {
-  std::string label;  // With its own " : ", such as "Received by : ".
-  std::string value;
-};
 
 struct AutoReply {
   std::string replyText;
@@ -27,8 +24,6 @@ struct AutoReply {
   std::string infoLog;  // "label = value\r\n" for every line read.
 };
 
-// Splits an answer (without its leading "OK\r\n") into the reply text and
-// the information lines. The marker is the first INFO_MARKER that a line
-// feed follows, as every copy writes it; a lone 0xE1 is a UTF-8 lead byte of
-// the reply text. A line whose ']' is missing ends the reading.
+// The parts of an answer (without its leading "OK\r\n") as the display
+// shows them, each label and value cut to INFO_PART_LONGEST.
 AutoReply ParseAutoReply(const std::string& answer);

@@ -2,43 +2,26 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
 #include "settings/note_log.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
+#include "transport/wire.h"
 #include "windows/note_texts.h"
 
 namespace {
 
-constexpr std::size_t LENGTH_FIELD = 4;
 constexpr std::size_t HOST_CAPACITY = 512;
-
-// The decimal value of the four-byte length field at offset (as atoi reads
-// it), 0 when the field is not a number, negative or missing.
-std::size_t LengthField(const std::string& message, std::size_t offset) {
-  if (offset >= message.size()) {
-    return 0;
-  }
-  const std::string field = message.substr(offset, LENGTH_FIELD);
-  const int value = std::atoi(field.c_str());
-  return value > 0 ? static_cast<std::size_t>(value) : 0;
-}
 
 }  // namespace
 
 void SplitNoteMessage(const char* text, std::size_t room, std::string* name, std::string* note) {
   const std::string message = RecordText(text, room);
-  const std::size_t nameLength = LengthField(message, 0);
-  const std::size_t nameStart = std::min(LENGTH_FIELD, message.size());
-  *name = message.substr(nameStart, std::min(nameLength, RECEIVED_NAME_LONGEST));
-  // The note starts after the name as the sender counted it, even when the
-  // shown name was cut.
-  const std::size_t noteStart = LENGTH_FIELD + nameLength + LENGTH_FIELD;
-  *note = noteStart < message.size() ? message.substr(noteStart) : std::string();
+  const NoteMessageReading reading = ReadNoteMessage(message);
+  *name = reading.name;
+  *note = reading.note;
 }
 
 ReceivedNote ComposeReceivedNote(const NoteRecord* record, std::size_t size) {

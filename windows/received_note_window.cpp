@@ -1,10 +1,5 @@
 #include "windows/received_note_window.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +10,9 @@
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "transport/host_address.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/received_note.h"
 #include "windows/reply_window.h"
@@ -27,7 +23,6 @@ namespace {
 constexpr LONG REPLY_HOST_CAPACITY = 255;
 // A quoted note's Len field is 16 bits wide.
 constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
-constexpr ULONG UNRESOLVED_ADDRESS = 0xFFFFFFFF;
 
 void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (PVOIDFROMMP(mp1) == nullptr) {
@@ -75,37 +70,14 @@ QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
     return nullptr;
   }
   length = std::min(length, QUOTED_NOTE_LARGEST - SEND_REQUEST_HEADER - 1);
-  const std::size_t size = SEND_REQUEST_HEADER + length + 1;
-  auto* quoted = static_cast<QuotedNoteRecord*>(
-      MessageHeap() != nullptr ? SubHeapAlloc(MessageHeap(), size) : nullptr);
-  if (quoted != nullptr) {
-    quoted->Req = 1;
-    quoted->Set = 0;
-    quoted->Len = static_cast<USHORT>(size);
-    quoted->hwnd = reply;
-    std::memcpy(quoted->Data, text, length);
-    quoted->Data[length] = '\0';
-  }
+  QuotedNoteRecord* quoted = MakeSendRequest(reply, std::string_view(text, length));
   std::free(text);
   return quoted;
 }
 
 ULONG ReplyAddress(const char* host) {
-  in_addr dotted{};
-  // The forms inet_addr reads, without its confusion of 255.255.255.255
-  // with a failure.
-  if (inet_aton(host, &dotted) != 0) {
-    return dotted.s_addr;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
-    return UNRESOLVED_ADDRESS;
-  }
-  const ULONG address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
+  ULONG address = UNRESOLVED_ADDRESS;
+  ResolveHostAddress(host, &address);
   return address;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/reply_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dialog/default_dialog_proc.h"
@@ -9,8 +10,8 @@
 #include "settings/debug_log.h"
 #include "settings/settings.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/status_line.h"
 
@@ -41,6 +42,14 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   const auto end =
       static_cast<IPT>(WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
   ImportEditorText(hwnd, REPLY_TEXT, end, REPLY_SEPARATOR, std::strlen(REPLY_SEPARATOR));
+  // A long quote would leave no room to type under the usual limit: the
+  // limit grows by the quote, up to what Send reads of the field.
+  const auto quotedLength =
+      static_cast<LONG>(WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+  const LONG limit = std::min(REPLY_CAPACITY - 1, quotedLength + REPLY_TEXT_LIMIT);
+  if (limit > REPLY_TEXT_LIMIT) {
+    WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETTEXTLIMIT, MPFROMLONG(limit), MPVOID);
+  }
   const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
 }

@@ -11,7 +11,7 @@
 #include "settings/note_log.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/note_texts.h"
 #include "windows/sent_note_log.h"

@@ -1,4 +1,5 @@
-// The control-program services the program calls, under the names it uses.
+// Public: the control-program services the program calls, under the names
+// it uses.
 //
 // Threads, named queues, the event semaphore, the suballocated heap, time,
 // sleep, file deletion and the tone. None of these needs the window system.

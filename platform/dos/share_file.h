@@ -1,4 +1,4 @@
-// Files opened with a share mode.
+// Public: files opened with a share mode (the profile and the logs use it).
 //
 // The platform lets a program open a file "deny-write": while it holds the
 // file open, nobody else may open it for writing. Here that is an advisory

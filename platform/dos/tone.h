@@ -1,5 +1,6 @@
-// The samples of a tone: a pure function of pitch, length and sample rate,
-// so that the tone can be checked without a sound device.
+// Public to tests: the samples of a tone, a pure function of pitch, length
+// and sample rate, so that the tone can be checked without a sound device,
+// and the sink that stands in for the sound device.
 #pragma once
 
 #include <cstdint>

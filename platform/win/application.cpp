@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_table.h"
 
@@ -36,6 +37,17 @@ bool DisplayAvailable() {
 
 }  // namespace
 
+// The one list of leaks that LeakSanitizer is to overlook, for every program
+// that starts the window system (the program and its test programs). The
+// toolkit's font handling (fontconfig) and its desktop integration (D-Bus)
+// keep a few blocks for the life of the process; the leaks are the system
+// libraries' and happen once, so they are no fault of ours. Only a build
+// with LeakSanitizer calls this.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n";
+}
+
 void WinSetCommandLine(int argc, char** argv) {
   if (argc > 0 && argv != nullptr) {
     commandLineCount = argc;
@@ -50,7 +62,8 @@ HAB WinInitialize(ULONG) {
     application = new QApplication(commandLineCount, commandLineArguments);
     QApplication::setQuitOnLastWindowClosed(false);
   }
-  MarkMainThread();
+  SetMainThread();
+  StartMessageQueue();
   return 1;
 }
 

@@ -1,4 +1,4 @@
-// Dialog templates, popup menus and pointers as plain data.
+// Public: dialog templates, popup menus and pointers as plain data.
 //
 // The program's resources (resources/) are tables of these records; the
 // window layer turns them into widgets. Positions and sizes are dialog units

@@ -1,6 +1,6 @@
-// Dialog units: template positions and sizes scaled by the dialog font. A
-// horizontal unit is a quarter of the font's average character width, a
-// vertical unit an eighth of its height.
+// Internal to the window layer: dialog units, template positions and sizes
+// scaled by the dialog font. A horizontal unit is a quarter of the font's
+// average character width, a vertical unit an eighth of its height.
 #pragma once
 
 #include <QFont>

@@ -1,5 +1,5 @@
-// A dialog window: the frame of a template with its controls, run by the
-// program's dialog procedure.
+// Internal to the window layer: a dialog window, the frame of a template
+// with its controls, run by the program's dialog procedure.
 #pragma once
 
 #include <QFont>

@@ -1,5 +1,6 @@
-// Frame geometry in the platform's coordinates: pixels, origin at the lower
-// left of the screen for top-level windows and of the parent for the rest.
+// Internal to the window layer: frame geometry in the platform's
+// coordinates, pixels with the origin at the lower left of the screen for
+// top-level windows and of the parent for the rest.
 #pragma once
 
 #include <QRect>

@@ -4,19 +4,16 @@
 #include <QEvent>
 #include <QObject>
 #include <atomic>
-#include <cassert>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
+#include <utility>
 
-#include "platform/win/test_seams.h"
+#include "platform/win/main_thread.h"
 #include "platform/win/window_table.h"
 
 namespace {
-
-std::thread::id mainThread = std::this_thread::get_id();
 
 // Receives the wake-up events; the event itself carries nothing, its only
 // work is to make a waiting processEvents() return.
@@ -43,6 +40,23 @@ Queue& TheQueue() {
 // posting threads only read it.
 std::atomic<Waker*> theWaker{nullptr};
 
+// How the message of the innermost running procedure arrived.
+MessageDelivery currentDelivery = MessageDelivery::Sent;
+
+// Sets the delivery for the length of one procedure call and puts the outer
+// call's back afterwards, exception or not.
+class DeliveryScope {
+ public:
+  explicit DeliveryScope(MessageDelivery delivery)
+      : outer_(std::exchange(currentDelivery, delivery)) {}
+  ~DeliveryScope() { currentDelivery = outer_; }
+  DeliveryScope(const DeliveryScope&) = delete;
+  DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+ private:
+  MessageDelivery outer_;
+};
+
 void Wake() {
   if (Waker* waker = theWaker.load())
     QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
@@ -50,21 +64,17 @@ void Wake() {
 
 }  // namespace
 
-bool IsMainThread() {
-  return std::this_thread::get_id() == mainThread;
-}
-
-void MarkMainThread() {
-  mainThread = std::this_thread::get_id();
+void StartMessageQueue() {
   if (theWaker.load() == nullptr && QCoreApplication::instance() != nullptr)
     theWaker.store(new Waker);
 }
 
-MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  assert(IsMainThread());
+MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2, MessageDelivery delivery) {
+  AssertMainThread("CallWindow");
   if (window == nullptr)
     return 0;
   BusyGuard busy(window);
+  DeliveryScope scope(delivery);
   try {
     if (window->procedure != nullptr)
       return window->procedure(window->hwnd, msg, mp1, mp2);
@@ -75,6 +85,10 @@ MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2) {
     std::fprintf(stderr, "window %u: message 0x%x failed\n", window->hwnd, msg);
   }
   return 0;
+}
+
+MessageDelivery WinQueryMessageDelivery() {
+  return currentDelivery;
 }
 
 bool TakeMessage(QMSG* message, bool keepQuit) {
@@ -115,20 +129,26 @@ void ClearQueue() {
   queue.messages.clear();
 }
 
-bool RunNestedLoop(const std::function<bool()>& done) {
+bool WaitForMessage(QMSG* message, bool keepQuit, const std::function<bool()>& stop) {
+  AssertMainThread("WaitForMessage");
   for (;;) {
     WindowTable::Instance().FlushGraveyard();
-    if (done())
-      return true;
-    if (QuitPending())
+    if (stop())
       return false;
-    QMSG message;
-    if (TakeMessage(&message, true)) {
-      WinDispatchMsg(0, &message);
-      continue;
-    }
+    if (TakeMessage(message, keepQuit))
+      return true;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+}
+
+bool RunNestedLoop(const std::function<bool()>& done, AtQuit atQuit) {
+  const auto stop = [&done, atQuit] {
+    return done() || (atQuit == AtQuit::Return && QuitPending());
+  };
+  QMSG message;
+  while (WaitForMessage(&message, true, stop))
+    WinDispatchMsg(0, &message);
+  return done();
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -154,24 +174,20 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 BOOL WinGetMsg(HAB, QMSG* message, HWND, ULONG, ULONG) {
-  assert(IsMainThread());
   if (message == nullptr)
     return 0;
-  for (;;) {
-    WindowTable::Instance().FlushGraveyard();
-    if (TakeMessage(message, false))
-      return message->msg != WM_QUIT;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  WaitForMessage(message, false, [] { return false; });
+  return message->msg != WM_QUIT;
 }
 
+// A window destroyed after the post was queued gets nothing.
 MRESULT WinDispatchMsg(HAB, const QMSG* message) {
-  if (message == nullptr || message->hwnd == 0)
+  if (message == nullptr || message->hwnd == 0 ||
+      !WindowTable::Instance().AcceptsPosts(message->hwnd)) {
     return 0;
-  // A window destroyed after the post was queued gets nothing.
-  if (!WindowTable::Instance().AcceptsPosts(message->hwnd))
-    return 0;
-  return WinSendMsg(message->hwnd, message->msg, message->mp1, message->mp2);
+  }
+  return CallWindow(WindowTable::Instance().Find(message->hwnd), message->msg, message->mp1,
+                    message->mp2, MessageDelivery::Posted);
 }
 
 MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {

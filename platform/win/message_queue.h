@@ -1,30 +1,39 @@
-// The main thread's message queue and the loops that run it.
+// Internal to the window layer: the main thread's message queue and the one
+// message pump that every loop of the layer runs.
 //
 // Posted messages go into one locked queue; a post to an empty queue wakes
-// the Qt event loop with an event to a private object. Every loop of the
-// layer (WinGetMsg, a modal dialog, a message box) checks the queue before
-// it waits for Qt events, so no post is ever left waiting.
+// the Qt event loop with an event to a private object. The pump checks the
+// queue before it waits for Qt events, so no post is ever left waiting.
+// Taking, peeking at and clearing the queue are declared in test_seams.h,
+// since tests look into the queue too.
 #pragma once
 
 #include <functional>
 
+#include "platform/win/test_seams.h"
 #include "platform/win/window.h"
 
-bool IsMainThread();
-void MarkMainThread();
+// Makes the object that a post to the empty queue wakes the Qt loop with;
+// WinInitialize calls it on the main thread once the application exists.
+void StartMessageQueue();
 
 // Calls the window's procedure (or its class procedure) for one message,
 // with the window marked busy; an exception from the procedure stops here.
-MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2);
+// While the procedure runs, WinQueryMessageDelivery() reports delivery.
+MRESULT CallWindow(Window* window, ULONG msg, MPARAM mp1, MPARAM mp2,
+                   MessageDelivery delivery = MessageDelivery::Sent);
 
-// Takes the next message for a live window from the queue (messages for
-// windows that died after they were posted are dropped). WM_QUIT stays in
-// the queue when keepQuit is set, so that an inner loop can leave it for the
-// outermost one. Returns false when nothing is queued.
-bool TakeMessage(QMSG* message, bool keepQuit);
-bool QuitPending();
-void ClearQueue();
+// The layer's one wait for work. Each turn deletes the windows whose
+// destruction is over, then ends when stop() holds (false), or takes the
+// next queued message for a live window into message (true); with neither,
+// it waits for Qt events, delivering them. With keepQuit a WM_QUIT is never
+// taken: it stays queued for the outermost loop.
+bool WaitForMessage(QMSG* message, bool keepQuit, const std::function<bool()>& stop);
 
-// Runs the Qt loop and dispatches posted messages until done() holds or a
-// WM_QUIT is queued. Returns false when it stopped for WM_QUIT.
-bool RunNestedLoop(const std::function<bool()>& done);
+// What a nested loop does when a WM_QUIT waits in the queue.
+enum class AtQuit { Return, KeepRunning };
+
+// Dispatches posted messages and delivers Qt events until done() holds
+// (true) or, with AtQuit::Return, a WM_QUIT waits in the queue (false). The
+// WM_QUIT stays queued in either case.
+bool RunNestedLoop(const std::function<bool()>& done, AtQuit atQuit = AtQuit::Return);

@@ -1,8 +1,10 @@
-// The window-system services the program calls, under the names it uses.
+// Public: the window-system services the program calls, under the names it
+// uses.
 //
 // Every call except WinPostMsg belongs to the main (window) thread. The
-// implementation lives in the files beside this one; this header is the
-// whole surface that code above platform/ sees.
+// implementation lives in the files beside this one. Code above platform/
+// includes this header and the few others whose first line says "Public:";
+// scripts/check-layout.sh keeps it so.
 #pragma once
 
 #include <cstddef>

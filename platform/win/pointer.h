@@ -1,5 +1,6 @@
-// Pointers (icons) by handle. A pointer handle stands for a QIcon loaded
-// from the registered resources, or for the system's application icon.
+// Internal to the window layer: pointers (icons) by handle. A pointer handle
+// stands for a QIcon loaded from the registered resources, or for the
+// system's application icon.
 #pragma once
 
 #include <QIcon>

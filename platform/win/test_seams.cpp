@@ -1,6 +1,5 @@
 #include "platform/win/test_seams.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 
@@ -19,20 +18,9 @@ HWND WinWindowFromWidget(const QWidget* widget) {
 
 bool WinPumpUntil(bool (*done)(void* context), void* context, int timeoutMilliseconds) {
   const QDeadlineTimer deadline(timeoutMilliseconds);
-  // Wakes the wait below now and then, so that the deadline is seen.
+  // Wakes the loop's wait now and then, so that the deadline is seen.
   QTimer tick;
   tick.start(20);
-  for (;;) {
-    WindowTable::Instance().FlushGraveyard();
-    if (done(context))
-      return true;
-    if (deadline.hasExpired())
-      return false;
-    QMSG message;
-    if (TakeMessage(&message, true)) {
-      WinDispatchMsg(0, &message);
-      continue;
-    }
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  RunNestedLoop([&] { return done(context) || deadline.hasExpired(); }, AtQuit::KeepRunning);
+  return done(context);
 }

@@ -1,3 +1,5 @@
+// Internal to the window layer: the text codec of the widget edge.
+//
 // Text crosses the widget edge as bytes. Bytes that form valid UTF-8 are
 // decoded as UTF-8; anything else is taken as Latin-1, since older peers
 // send 8-bit code pages. Text read back from a widget is always UTF-8.

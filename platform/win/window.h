@@ -1,4 +1,5 @@
-// The layer's window object: what a handle stands for.
+// Internal to the window layer: the layer's window object, what a handle
+// stands for.
 //
 // Every window of the program (dialog frames, their controls, the frame
 // controls, menus, the desktop and the object window) is one of these,

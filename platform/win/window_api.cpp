@@ -1,7 +1,7 @@
 // Handles, words, relations, text, visibility and destruction.
 #include <QWidget>
-#include <cassert>
 
+#include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -182,7 +182,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
 // on them is under way, so a window may destroy itself inside its own
 // handler.
 BOOL WinDestroyWindow(HWND hwnd) {
-  assert(IsMainThread());
+  AssertMainThread("WinDestroyWindow");
   Window* root = Live(hwnd);
   if (root == nullptr || root->kind == WindowKind::Desktop || root->kind == WindowKind::Object) {
     return 0;

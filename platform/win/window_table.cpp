@@ -2,7 +2,8 @@
 
 #include <QVariant>
 #include <algorithm>
-#include <cassert>
+
+#include "platform/win/main_thread.h"
 
 // Never destroyed: widgets must not be deleted after main() has returned,
 // when Qt's own statics may already be gone.
@@ -23,6 +24,7 @@ void WindowTable::InsertSpecial(HWND hwnd, WindowKind kind) {
 }
 
 HWND WindowTable::Insert(std::unique_ptr<Window> window) {
+  AssertMainThread("WindowTable::Insert");
   const HWND hwnd = next_++;
   window->hwnd = hwnd;
   if (window->widget)
@@ -38,11 +40,13 @@ HWND WindowTable::Insert(std::unique_ptr<Window> window) {
 }
 
 Window* WindowTable::Find(HWND hwnd) const {
+  AssertMainThread("WindowTable::Find");
   const auto found = windows_.find(hwnd);
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
 Window* WindowTable::FindByWidget(const QWidget* widget) const {
+  AssertMainThread("WindowTable::FindByWidget");
   for (; widget != nullptr; widget = widget->parentWidget()) {
     const QVariant handle = widget->property(kHandleProperty);
     if (handle.isValid())
@@ -57,11 +61,13 @@ bool WindowTable::AcceptsPosts(HWND hwnd) const {
 }
 
 void WindowTable::StopPosts(HWND hwnd) {
+  AssertMainThread("WindowTable::StopPosts");
   std::lock_guard lock(postsMutex_);
   acceptingPosts_.erase(hwnd);
 }
 
 std::vector<Window*> WindowTable::Children(HWND parent) const {
+  AssertMainThread("WindowTable::Children");
   std::vector<Window*> children;
   for (const auto& [hwnd, window] : windows_) {
     if (window->parent == parent && hwnd != parent && !window->destroying)
@@ -71,6 +77,7 @@ std::vector<Window*> WindowTable::Children(HWND parent) const {
 }
 
 std::vector<Window*> WindowTable::Subtree(HWND hwnd) const {
+  AssertMainThread("WindowTable::Subtree");
   std::vector<Window*> result;
   Window* root = Find(hwnd);
   if (root == nullptr)
@@ -88,6 +95,7 @@ std::vector<Window*> WindowTable::Subtree(HWND hwnd) const {
 }
 
 void WindowTable::Bury(const std::vector<HWND>& handles) {
+  AssertMainThread("WindowTable::Bury");
   std::vector<std::unique_ptr<Window>> group;
   for (const HWND hwnd : handles) {
     StopPosts(hwnd);
@@ -102,6 +110,7 @@ void WindowTable::Bury(const std::vector<HWND>& handles) {
 }
 
 void WindowTable::FlushGraveyard() {
+  AssertMainThread("WindowTable::FlushGraveyard");
   auto idle = [](const std::vector<std::unique_ptr<Window>>& group) {
     return std::all_of(group.begin(), group.end(),
                        [](const auto& window) { return window->busy == 0; });
@@ -121,6 +130,7 @@ void WindowTable::FlushGraveyard() {
 }
 
 void WindowTable::Clear() {
+  AssertMainThread("WindowTable::Clear");
   std::vector<HWND> handles;
   for (const auto& [hwnd, window] : windows_) {
     if (window->kind != WindowKind::Desktop && window->kind != WindowKind::Object)

@@ -1,9 +1,11 @@
-// The handle table: the truth about which windows exist.
+// Internal to the window layer: the handle table, the truth about which
+// windows exist.
 //
 // Handles are small integers handed out in increasing order and never
 // reused, so a stale handle can only ever name nothing. The table belongs
-// to the main thread; the only part other threads touch is the set of
-// handles that accept posted messages, which has a lock of its own.
+// to the main thread, and its entry points say so with AssertMainThread;
+// the only part other threads touch is the set of handles that accept
+// posted messages (AcceptsPosts), which has a lock of its own.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 // modal windows (Send, Config, About) from running.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,7 +17,7 @@
 #include "tests/e2e/program_copy.h"
 #include "tests/shell/shell_test_support.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace shell_test {
@@ -34,6 +35,7 @@ class MainWindowTest : public ProgramDirTest {
     CloseAll(DLG_RECEIVED_NOTE);
     CloseAll(DLG_AUTOREPLY_DISPLAY);
     CloseAll(DLG_REPLY);
+    CloseAll(DLG_SEND_NOTE);
     if (WinIsWindow(0, main_)) {
       WinDestroyWindow(main_);
     }
@@ -53,6 +55,24 @@ class MainWindowTest : public ProgramDirTest {
     SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
     main_ = OpenDialog(DLG_MAIN, RecordingMainProc, HWND_DESKTOP, SharedWindowRecord);
     return main_;
+  }
+
+  // Opens the main window with the settings every test wants and more, and
+  // waits until its send worker has its queue and its listener listens.
+  void OpenWithTransport(const std::vector<std::pair<int, std::string>>& settings = {}) {
+    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}});
+    WriteProfile(settings);
+    ASSERT_NE(OpenMain(true), 0u);
+    const std::string port = std::to_string(port_);
+    ASSERT_TRUE(PumpUntil([&] {
+      return HasStatus("SEND Thread READY! [" + port + "]") &&
+             HasStatus("RECEIVE Thread READY! [" + port + "]");
+    }));
+  }
+
+  bool HasStatus(const std::string& line) const {
+    const auto lines = StatusLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
   std::vector<std::string> StatusLines() const {

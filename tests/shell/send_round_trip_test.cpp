@@ -17,30 +17,15 @@ namespace {
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
 
-std::string Text(HWND dialog, ULONG id) {
-  char text[4096] = {};
-  WinQueryDlgItemText(dialog, id, sizeof text, text);
-  return text;
-}
-
 class SendRoundTrip : public MainWindowTest {
  protected:
-  void OpenWithTransport(const std::vector<std::pair<int, std::string>>& settings = {}) {
-    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}, {SET_BEEP, "No"}});
-    WriteProfile(settings);
+  // The copy with itself in its address book.
+  void OpenWithItselfInTheBook(const std::vector<std::pair<int, std::string>>& settings = {}) {
     NamesWrite("Name0001", "Myself");
     NamesWrite("Host0001", "127.0.0.1");
-    ASSERT_NE(OpenMain(true), 0u);
-    const std::string port = std::to_string(port_);
-    ASSERT_TRUE(PumpUntil([&] {
-      return HasStatus("SEND Thread READY! [" + port + "]") &&
-             HasStatus("RECEIVE Thread READY! [" + port + "]");
-    }));
-  }
-
-  bool HasStatus(const std::string& line) const {
-    const auto lines = StatusLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
+    auto all = settings;
+    all.push_back({SET_BEEP, "No"});
+    OpenWithTransport(all);
   }
 
   // A received-note window on the desktop whose note is text, or 0.
@@ -73,7 +58,7 @@ class SendRoundTrip : public MainWindowTest {
 };
 
 TEST_F(SendRoundTrip, NoteSentToItselfIsShownLoggedAndReported) {
-  OpenWithTransport();
+  OpenWithItselfInTheBook();
   const HWND send = SendThroughTheWindow("Hello me");
   HWND note = 0;
   ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Hello me")) != 0; }));
@@ -94,7 +79,7 @@ TEST_F(SendRoundTrip, NoteSentToItselfIsShownLoggedAndReported) {
 }
 
 TEST_F(SendRoundTrip, AutomaticReplyOfTheCopyOpensItsDisplayToo) {
-  OpenWithTransport({{SET_AUTO_REPLY, "Yes"}, {SET_AUTO_TEXT, "Out to lunch"}});
+  OpenWithItselfInTheBook({{SET_AUTO_REPLY, "Yes"}, {SET_AUTO_TEXT, "Out to lunch"}});
   SendThroughTheWindow("Anyone?");
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY) != 0; }));
   const HWND display = WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY);
@@ -103,7 +88,7 @@ TEST_F(SendRoundTrip, AutomaticReplyOfTheCopyOpensItsDisplayToo) {
 }
 
 TEST_F(SendRoundTrip, ReplyAndReplyIncludeSendBackToTheSender) {
-  OpenWithTransport();
+  OpenWithItselfInTheBook();
   SendThroughTheWindow("Lunch?");
   HWND note = 0;
   ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Lunch?")) != 0; }));

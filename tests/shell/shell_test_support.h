@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/message_queue.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"
 #include "resources/program_resources.h"
@@ -22,7 +21,7 @@
 #include "tests/e2e/program_copy.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace shell_test {
 
@@ -100,6 +99,13 @@ class ProgramDirTest : public testing::Test {
     record->sequence = sequence;
     std::memcpy(record->text, text.data(), text.size());
     return record;
+  }
+
+  // A control's text, as WinQueryDlgItemText gives it.
+  static std::string Text(HWND dialog, ULONG id) {
+    char text[8192] = {};
+    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    return text;
   }
 
   static void CloseAll(ULONG templateId) {

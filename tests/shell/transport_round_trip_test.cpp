@@ -7,7 +7,7 @@
 
 #include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 
 namespace {
 
@@ -15,31 +15,7 @@ using shell_test::AnsweringPeer;
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
 
-std::string Text(HWND dialog, ULONG id) {
-  char text[1024] = {};
-  WinQueryDlgItemText(dialog, id, sizeof text, text);
-  return text;
-}
-
-class RoundTrip : public MainWindowTest {
- protected:
-  // Opens the main window and waits until its send worker has its queue
-  // and its listener listens.
-  void OpenWithTransport() {
-    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}});
-    ASSERT_NE(OpenMain(true), 0u);
-    const std::string port = std::to_string(port_);
-    ASSERT_TRUE(PumpUntil([&] {
-      return HasStatus("SEND Thread READY! [" + port + "]") &&
-             HasStatus("RECEIVE Thread READY! [" + port + "]");
-    }));
-  }
-
-  bool HasStatus(const std::string& line) const {
-    const auto lines = StatusLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-};
+using RoundTrip = MainWindowTest;
 
 TEST_F(RoundTrip, NoteSentToItselfOpensAReceivedNoteWindow) {
   OpenWithTransport();

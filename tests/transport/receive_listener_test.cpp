@@ -8,8 +8,8 @@
 
 #include "settings/settings.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Claiming slots and queueing requests to the workers.
+#include "transport/send_queue.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
@@ -7,9 +9,9 @@
 
 #include "settings/settings.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/slots.h"
 #include "transport/socket_table.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 
@@ -123,8 +125,11 @@ TEST_F(SendQueueTest, TakesAnIdleWorkerFirstThenTheNextInTurn) {
   ASSERT_TRUE(silent.Listening());
   // Three notes to a receiver that never answers hold all three workers;
   // the fourth finds none idle and goes round robin, to the first slot.
+  // Each note is taken up before the next is queued, so that the workers,
+  // which run side by side, report in the order they were chosen.
   for (int note = 0; note < 3; ++note) {
     ASSERT_EQ(QueueNote(REQUEST_WINDOW, silentPort, "127.0.0.1", "Hi"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Count(REQUEST_WINDOW, ST_QUEUED) == note + 1; }));
   }
   ASSERT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "Hi"), 0);
   ASSERT_TRUE(WaitUntil([] { return Count(REQUEST_WINDOW, ST_SENT) == 1; }));

@@ -8,8 +8,9 @@
 
 #include "settings/settings.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/slots.h"
+#include "transport/send_queue.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -159,6 +160,20 @@ TEST_F(SendWorkerTest, ReportsAnUnresolvableRecipientWithTheAllOnesAddress) {
   char text[64];
   StatusText(ST_HOST_NOT_FOUND, 0xFFFFFFFF, text, sizeof text);
   EXPECT_STREQ(text, "HOST was not found [255.255.255.255]");
+}
+
+// The all-ones address is an address: a reply to a sender that could not
+// be resolved is tried, and fails to connect, rather than being looked up
+// as a name.
+TEST_F(SendWorkerTest, TriesTheAllOnesAddressAndCannotConnect) {
+  StartWorkerOnly();
+  ASSERT_EQ(Queue("255.255.255.255", "Hi"), 0);
+  ASSERT_TRUE(Finished(1));
+  EXPECT_TRUE(HasStatus(REQUEST_WINDOW, ST_CONNECT_FAILED, 0xFFFFFFFF));
+  EXPECT_FALSE(HasStatus(REQUEST_WINDOW, ST_HOST_NOT_FOUND));
+  char text[64];
+  StatusText(ST_CONNECT_FAILED, 0xFFFFFFFF, text, sizeof text);
+  EXPECT_STREQ(text, "Can not connect to HOST [255.255.255.255]");
 }
 
 TEST_F(SendWorkerTest, RefusesRequestsItCannotCarryOut) {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/transport/transport_fixture.h"
-#include "transport/slots.h"
 #include "transport/socket_table.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 

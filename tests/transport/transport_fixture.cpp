@@ -13,8 +13,8 @@
 
 #include "settings/settings.h"
 #include "transport/post.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"

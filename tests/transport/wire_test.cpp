@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,11 +58,28 @@ TEST(NoteMessage, ReadsNameAndNoteWithinTheBytesReceived) {
   }
 }
 
-TEST(NoteMessage, ClampsANameLengthAbove511) {
-  std::string received = "0900" + std::string(600, 'n') + "0002Hi";
-  NoteMessageReading reading = ReadNoteMessage(received);
-  EXPECT_EQ(reading.name.size(), 511u);
-  EXPECT_EQ(reading.note, received.substr(4 + 511 + 4));
+// The note starts after the name as its sender declared it, 4 + N + 4 bytes
+// in, even where the name shown is cut at 511 bytes; a declared length past
+// the bytes received leaves the note empty.
+TEST(NoteMessage, StartsTheNoteAfterTheDeclaredNameEvenWhenTheNameIsCut) {
+  const std::string longName(600, 'n');
+  struct Case {
+    std::string received;
+    std::size_t nameLength;
+    std::string note;
+  } cases[] = {
+      {"0600" + longName + "0002Hi", 511, "Hi"},
+      {"0512" + std::string(512, 'n') + "0002Hi", 511, "Hi"},
+      {"0511" + std::string(511, 'n') + "0002Hi", 511, "Hi"},
+      {"0900" + longName + "0002Hi", 511, ""},
+      {"0700" + longName, 511, ""},
+      {"0520" + std::string(515, 'n'), 511, ""},
+  };
+  for (const Case& c : cases) {
+    NoteMessageReading reading = ReadNoteMessage(c.received);
+    EXPECT_EQ(reading.name, c.received.substr(4, c.nameLength)) << c.received.substr(0, 4);
+    EXPECT_EQ(reading.note, c.note) << c.received.substr(0, 4);
+  }
 }
 
 TEST(NoteMessage, IsCompleteByItsLengthFields) {
@@ -183,6 +202,51 @@ TEST(AutoReplyBody, ReadsTheReplyTextAndInformationLines) {
     EXPECT_EQ(reading.version, c.version) << c.body;
     EXPECT_EQ(reading.localTime, c.localTime) << c.body;
   }
+}
+
+// Every line read, with its label, in order; the fields take the last line
+// of their kind, and a line of a kind with an empty value still counts.
+TEST(AutoReplyBody, KeepsEveryLineReadWithItsLabel) {
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string body;
+    Lines lines;
+    bool hasLocalTime, hasReceivedBy, hasVersion;
+  } cases[] = {
+      {"Away", {}, false, false, false},
+      {"\xE1\n[Received by : ][Ann]\n[Jotnet Version : ][OS/2 1.12]\n[At Local Time : ][09:00:00]",
+       {{"Received by : ", "Ann"},
+        {"Jotnet Version : ", "OS/2 1.12"},
+        {"At Local Time : ", "09:00:00"}},
+       true,
+       true,
+       true},
+      {"\xE1\n[Zone : ][UTC]\n[Received by : ][]",
+       {{"Zone : ", "UTC"}, {"Received by : ", ""}},
+       false,
+       true,
+       false},
+      {"\xE1\n[Received by : ][Ann]\n[Jotnet Version : OS/2\n[At Local Time : ][10:15:00]",
+       {{"Received by : ", "Ann"}},
+       false,
+       true,
+       false},
+      {"\xE1\n[Received by : ]", {}, false, false, false},
+      {"\xE1\n[][x]", {{"", "x"}}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    AutoReplyReading reading = ReadAutoReplyBody(c.body);
+    Lines lines;
+    for (const InformationLine& line : reading.lines) {
+      lines.emplace_back(line.label, line.value);
+    }
+    EXPECT_EQ(lines, c.lines) << c.body;
+    EXPECT_EQ(reading.hasLocalTime, c.hasLocalTime) << c.body;
+    EXPECT_EQ(reading.hasReceivedBy, c.hasReceivedBy) << c.body;
+    EXPECT_EQ(reading.hasVersion, c.hasVersion) << c.body;
+  }
+  AutoReplyReading twice = ReadAutoReplyBody("\xE1\n[Received by : ][Ann]\n[R][Bob]");
+  EXPECT_EQ(twice.receivedBy, "Bob");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
-#include "transport/slots.h"
 #include "transport/status.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/close_only_dialog.h"
 
@@ -58,12 +58,6 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
   static bool HasMainStatus(const std::string& text) {
     const auto& statuses = MainStatuses();
     return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
-  }
-
-  static std::string Text(HWND dialog, ULONG id) {
-    char text[8192] = {};
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
-    return text;
   }
 
  private:

@@ -65,6 +65,23 @@ TEST_F(ReplyWindow, ReplyIncludeQuotesTheNoteAboveTheSeparatorLine) {
       << "the received note's record and the quote both go back to the heap";
 }
 
+// The limit on what the user types grows by the quote, so that a long note
+// still leaves room for the reply, but never past what Send reads.
+TEST_F(ReplyWindow, LongQuoteRaisesTheTextLimit) {
+  Start();
+  const std::string note(3000, 'q');
+  const HWND reply = OpenReply("0003Bob" + std::string("3000") + note, true);
+  const auto length =
+      static_cast<LONG>(WinSendDlgItemMsg(reply, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+  EXPECT_EQ(length, 3000 + 22) << "the note, the separator and its two line breaks";
+  EXPECT_EQ(WinSendDlgItemMsg(reply, REPLY_TEXT, MLM_QUERYTEXTLIMIT, MPVOID, MPVOID),
+            MRESULT{4095});
+  WinDestroyWindow(reply);
+  const HWND shortReply = OpenReply("0003Bob0002Hi", true);
+  EXPECT_EQ(WinSendDlgItemMsg(shortReply, REPLY_TEXT, MLM_QUERYTEXTLIMIT, MPVOID, MPVOID),
+            MRESULT{2 + 22 + 2048});
+}
+
 TEST_F(ReplyWindow, QuoteOfSeveralLinesKeepsThemAndTheUserWritesBelow) {
   Start();
   const HWND reply = OpenReply("0003Bob0000one\r\ntwo", true);
@@ -108,8 +125,12 @@ TEST_P(ReplySend, ClosesOnlyAfterAQueuedSendAndChangesTheDefaultButton) {
   EXPECT_EQ(WinIsWindow(0, reply) != 0, c.staysOpen);
   if (c.staysOpen) {
     EXPECT_EQ(IsDefault(reply, REPLY_CANCEL), c.cancelBecomesDefault);
-    // A worker that goes back to waiting empties the line again.
-    EXPECT_EQ(Text(reply, REPLY_STATUS), c.workerRunning ? "" : "Error Sending to Thread");
+    if (c.workerRunning) {
+      // A worker that goes back to waiting empties the line again.
+      EXPECT_TRUE(PumpUntil([&] { return Text(reply, REPLY_STATUS).empty(); }));
+    } else {
+      EXPECT_EQ(Text(reply, REPLY_STATUS), "Error Sending to Thread");
+    }
     EXPECT_EQ(Text(reply, REPLY_TEXT), "Thanks") << "the text stays for another try";
   }
   EXPECT_EQ(NoteLog().find("Thanks"), std::string::npos) << "replies are not logged";

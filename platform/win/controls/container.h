@@ -1,3 +1,7 @@
+// Public: kept public on purpose. The address book and the configuration
+// pages work with containers through the typed calls below, which read
+// better than the container messages would.
+//
 // The container control: a list of records shown either in a details view
 // (columns with titles, a vertical split bar between a left and a right
 // part) or in an icon view (each record's icon with its caption beneath).

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -136,6 +137,8 @@ BOOL Container::InsertColumns(const ContainerColumn* columns, int count) {
 }
 
 LONG Container::SplitBar() const {
+  if (fitPending_)
+    FitAutomaticColumns();
   LONG position = 0;
   for (int c = 0; c <= splitColumn_ && c < CaptionColumn(); ++c) {
     if (!tree_->isColumnHidden(c))
@@ -149,6 +152,8 @@ LONG Container::SplitBar() const {
 void Container::SetSplitBar(LONG pixels) {
   if (splitColumn_ < 0 || splitColumn_ >= CaptionColumn())
     return;
+  if (fitPending_)
+    FitAutomaticColumns();
   LONG before = 0;
   for (int c = 0; c < splitColumn_; ++c) {
     if (!tree_->isColumnHidden(c))
@@ -179,7 +184,19 @@ QList<QStandardItem*> Container::RowItems(const QString& caption, HPOINTER icon,
   return items;
 }
 
-void Container::FitAutomaticColumns() {
+void Container::ScheduleFit() {
+  if (fitPending_)
+    return;
+  fitPending_ = true;
+  const HWND self = hwnd;
+  QTimer::singleShot(0, tree_, [self] {
+    if (auto* container = WindowTable::Instance().FindAs<Container>(self))
+      container->FitAutomaticColumns();
+  });
+}
+
+void Container::FitAutomaticColumns() const {
+  fitPending_ = false;
   for (int c = 0; c < CaptionColumn(); ++c) {
     if (columns_[c].width > 0 || columns_[c].hidden)
       continue;
@@ -196,7 +213,7 @@ HRECORD Container::Insert(const QString& caption, HPOINTER icon, const QStringLi
   items.back()->setData(QVariant::fromValue<uint>(record), kRecordRole);
   model_->appendRow(items);
   records_[record] = Record{QPersistentModelIndex(items.back()->index()), data, icon};
-  FitAutomaticColumns();
+  ScheduleFit();
   return record;
 }
 
@@ -210,7 +227,7 @@ BOOL Container::SetValues(HRECORD record, const QStringList& values) {
       model_->item(row, c)->setText(column.valueIndex < values.size() ? values[column.valueIndex]
                                                                       : QString());
   }
-  FitAutomaticColumns();
+  ScheduleFit();
   return 1;
 }
 

@@ -1,5 +1,5 @@
-// The container control's class, shared by its implementation and the
-// typed calls of container.h.
+// Internal to the window layer: the container control's class, shared by
+// its implementation and the typed calls of container.h.
 #pragma once
 
 #include <QListView>
@@ -66,7 +66,11 @@ class Container : public Control {
   QItemSelectionModel* Selection() const;
   QList<QStandardItem*> RowItems(const QString& caption, HPOINTER icon,
                                  const QStringList& values) const;
-  void FitAutomaticColumns();
+  // Columns as wide as their widest value are fitted once the program is
+  // done inserting: fitting after every insert would cost the whole list
+  // each time. Anything that reads a column's width fits first.
+  void ScheduleFit();
+  void FitAutomaticColumns() const;
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void Activated(const QModelIndex& index);
 
@@ -80,6 +84,7 @@ class Container : public Control {
   int splitColumn_ = -1;
   bool splitBarSet_ = false;
   int programmatic_ = 0;
+  mutable bool fitPending_ = false;
 };
 
 }  // namespace container_control

@@ -1,5 +1,6 @@
-// What every control shares: it belongs to a dialog (its owner) and tells
-// that owner about the user's actions.
+// Internal to the window layer: the base of every control. A control
+// belongs to a dialog (its owner) and tells that owner about the user's
+// actions.
 #pragma once
 
 #include <memory>

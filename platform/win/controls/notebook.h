@@ -1,3 +1,6 @@
+// Public: kept public on purpose for the record that a notebook's owner
+// reads on a page turn.
+//
 // The notebook control answers BKM_INSERTPAGE, BKM_SETPAGEWINDOWHWND,
 // BKM_QUERYPAGEWINDOWHWND, BKM_QUERYPAGEID and BKM_TURNTOPAGE, and tells
 // its owner about every page turn (by the program, by its page buttons or

@@ -1,5 +1,6 @@
-// A help library: the numbered help panels of a program, read from a text
-// file of our own format.
+// Public to tests: a help library, the numbered help panels of a program,
+// read from a text file of our own format. The tests read the library that
+// ships with the program through it.
 //
 // The format, line by line (lines end in LF, an optional CR before it is
 // dropped; the file is UTF-8 and holds no NUL byte):

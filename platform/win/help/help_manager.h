@@ -1,5 +1,6 @@
-// The help manager behind WinCreateHelpInstance, WinAssociateHelpInstance
-// and WinDestroyHelpInstance (pmwin.h).
+// Public: the help manager behind WinCreateHelpInstance,
+// WinAssociateHelpInstance and WinDestroyHelpInstance (pmwin.h), with the
+// reasons a help instance is refused and the queries of what it shows.
 //
 // A help instance pairs a help table of the registered resources with a
 // help library file (help_library.h) and a viewer. Frames are associated

@@ -1,5 +1,5 @@
-// The help viewer: a small window that shows one help panel at a time, its
-// title as a heading over its plain text.
+// Internal to the window layer: the help viewer, a small window that shows
+// one help panel at a time, its title as a heading over its plain text.
 #pragma once
 
 #include <QWidget>

@@ -86,9 +86,9 @@ TEST_F(Controls, CheckBoxStateIsSetWithoutNotifying) {
   EXPECT_EQ(1u, WinSendDlgItemMsg(dialog, kCheckBox, BM_QUERYCHECK, 0, 0));
   static_cast<QAbstractButton*>(WinQueryWidget(Item(kCheckBox)))->click();
   EXPECT_EQ(0u, WinSendDlgItemMsg(dialog, kCheckBox, BM_QUERYCHECK, 0, 0));
-  ExpectSequence(
-      {{dialog, WM_CONTROL, MPFROM2SHORT(kCheckBox, BN_CLICKED), MPFROMHWND(Item(kCheckBox))}},
-      Recorded({WM_CONTROL}));
+  ExpectSequence({{dialog, WM_CONTROL, kSent, MPFROM2SHORT(kCheckBox, BN_CLICKED),
+                   MPFROMHWND(Item(kCheckBox))}},
+                 Recorded({WM_CONTROL}));
 }
 
 TEST_F(Controls, EntryFieldLimitsBytesAndReportsOnlyTheUsersChanges) {
@@ -240,7 +240,7 @@ TEST_F(Editors, SpinButtonKeepsItsLimitsAndNotifiesOnlyUserChanges) {
   WinSendDlgItemMsg(dialog, kFixedSpin, SPBM_QUERYVALUE, MPFROMP(&value),
                     MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
   EXPECT_EQ(1, value) << "typing is refused, the arrow works";
-  ExpectSequence({{dialog, WM_CONTROL, MPFROM2SHORT(kFixedSpin, SPBN_CHANGE)}},
+  ExpectSequence({{dialog, WM_CONTROL, kSent, MPFROM2SHORT(kFixedSpin, SPBN_CHANGE)}},
                  Recorded({WM_CONTROL}));
 }
 

@@ -101,7 +101,8 @@ TEST_F(Frames, StateChangesAreOfferedAsMinMaxFrameAndAppliedAsLeft) {
     SCOPED_TRACE(change.name);
     MessageLog::Messages().clear();
     ASSERT_TRUE(WinSetWindowPos(dialog, 0, 0, 0, 0, 0, change.flags));
-    ExpectSequence({{dialog, WM_MINMAXFRAME, MPFROMHWND(dialog)}}, Recorded({WM_MINMAXFRAME}));
+    ExpectSequence({{dialog, WM_MINMAXFRAME, kSent, MPFROMHWND(dialog)}},
+                   Recorded({WM_MINMAXFRAME}));
     EXPECT_EQ(change.reported, Position(dialog).fl);
   }
   // After the maximise the window stood at 250 by 150 in a normal Qt state;

@@ -111,9 +111,10 @@ TEST_F(Lists, SelectionFromTheProgramIsSilentAndFromTheUserNotified) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(tree, &enter);
   PumpPosted();
-  ExpectSequence({{dialog, WM_CONTROL, MPFROM2SHORT(kContainer, CN_EMPHASIS), MPFROMLONG(bob)},
-                  {dialog, WM_CONTROL, MPFROM2SHORT(kContainer, CN_ENTER), MPFROMLONG(bob)}},
-                 Recorded({WM_CONTROL, WM_COMMAND}));
+  ExpectSequence(
+      {{dialog, WM_CONTROL, kSent, MPFROM2SHORT(kContainer, CN_EMPHASIS), MPFROMLONG(bob)},
+       {dialog, WM_CONTROL, kSent, MPFROM2SHORT(kContainer, CN_ENTER), MPFROMLONG(bob)}},
+      Recorded({WM_CONTROL, WM_COMMAND}));
 }
 
 TEST_F(Lists, SortIsStableAndKeepsTheSelection) {
@@ -159,7 +160,7 @@ TEST_F(Lists, IconViewShowsCaptionsAndSelects) {
   EXPECT_EQ(user, ContainerFirstSelected(pages));
   EXPECT_EQ(0u, ContainerNextSelected(pages, user));
   ExpectSequence(
-      {{dialog, WM_CONTROL, MPFROM2SHORT(kIconContainer, CN_EMPHASIS), MPFROMLONG(user)}},
+      {{dialog, WM_CONTROL, kSent, MPFROM2SHORT(kIconContainer, CN_EMPHASIS), MPFROMLONG(user)}},
       Recorded({WM_CONTROL}));
 }
 
@@ -243,10 +244,10 @@ TEST_F(Notebooks, EveryTurnToAnotherPageIsReported) {
 TEST_F(Notebooks, DestroyingTheDialogDestroysItsPagesAfterIt) {
   MessageLog::Messages().clear();
   WinDestroyWindow(dialog);
-  ExpectSequence({{dialog, WM_DESTROY},
-                  {pages[0], WM_DESTROY},
-                  {pages[1], WM_DESTROY},
-                  {pages[2], WM_DESTROY}},
+  ExpectSequence({{dialog, WM_DESTROY, kSent},
+                  {pages[0], WM_DESTROY, kSent},
+                  {pages[1], WM_DESTROY, kSent},
+                  {pages[2], WM_DESTROY, kSent}},
                  Recorded({WM_DESTROY}));
   for (const HWND page : pages)
     EXPECT_FALSE(WinIsWindow(0, page));

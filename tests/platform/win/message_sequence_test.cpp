@@ -54,7 +54,7 @@ TEST_F(DialogMessages, CreationSendsInitDlgWithFocusAndParamsBeforeShowing) {
   });
   const HWND dialog = Load(kButtonDialog, HWND_DESKTOP, &params);
   const HWND firstTabStop = WinWindowFromID(dialog, kOkButton);
-  ExpectSequence({{dialog, WM_INITDLG, MPFROMHWND(firstTabStop), MPFROMP(&params)}},
+  ExpectSequence({{dialog, WM_INITDLG, kSent, MPFROMHWND(firstTabStop), MPFROMP(&params)}},
                  Recorded(kLifeMessages));
   EXPECT_FALSE(visibleAtInit);
   EXPECT_FALSE(WinIsWindowVisible(dialog));
@@ -90,9 +90,10 @@ TEST_F(DialogMessages, ModalCloseEndsTheLoopWithResultTwoAndEnablesTheOwner) {
   WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kCancelButton), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
 
   EXPECT_EQ(DID_CANCEL, WinProcessDlg(dialog));
-  ExpectSequence(
-      {{dialog, WM_COMMAND, MPFROMSHORT(kCancelButton)}, {dialog, WM_CLOSE}, {dialog, WM_DESTROY}},
-      Recorded(kLifeMessages));
+  ExpectSequence({{dialog, WM_COMMAND, kPosted, MPFROMSHORT(kCancelButton)},
+                  {dialog, WM_CLOSE, kPosted},
+                  {dialog, WM_DESTROY, kSent}},
+                 Recorded(kLifeMessages));
   EXPECT_FALSE(ownerEnabledInLoop);
   EXPECT_TRUE(WinQueryWidget(owner)->isEnabled());
   EXPECT_FALSE(WinIsWindow(0, dialog));
@@ -109,7 +110,7 @@ TEST_F(DialogMessages, ModalLoopKeepsDispatchingPostsToOtherWindows) {
   MessageLog::Messages().clear();
   WinPostMsg(other, WM_USER, 1, 0);
   EXPECT_EQ(7u, WinProcessDlg(dialog));
-  ExpectSequence({{other, WM_USER, 1}}, Recorded(kLifeMessages));
+  ExpectSequence({{other, WM_USER, kPosted, 1}}, Recorded(kLifeMessages));
   EXPECT_TRUE(WinIsWindow(0, dialog));
   EXPECT_FALSE(WinIsWindowVisible(dialog));
 }
@@ -132,12 +133,48 @@ TEST_F(DialogMessages, ModalLoopRefusesRecursionAndLeavesQuitForTheOuterLoop) {
   EXPECT_EQ(WM_QUIT, message.msg);
 }
 
+TEST_F(DialogMessages, ModalLoopDeliversQtEventsAndEndsWhenItsDialogDiesInIt) {
+  const HWND dialog = Load(kButtonDialog);
+  MessageLog::SetHandler([](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_USER)
+      WinDestroyWindow(hwnd);
+    return false;
+  });
+  MessageLog::Messages().clear();
+  // The post comes from a Qt timer, which only a loop that delivers Qt
+  // events runs. Should the loop outlive its dialog, the watchdog's quit
+  // ends it and the test fails instead of hanging.
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] {
+    timerRan = true;
+    WinPostMsg(dialog, WM_USER, 0, 0);
+  });
+  bool watchdogRan = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    watchdogRan = true;
+    WinPostMsg(0, WM_QUIT, 0, 0);
+  });
+  watchdog.start(10000);
+
+  EXPECT_EQ(DID_ERROR, WinProcessDlg(dialog)) << "destroyed without being dismissed";
+  EXPECT_TRUE(timerRan);
+  EXPECT_FALSE(watchdogRan);
+  ExpectSequence({{dialog, WM_USER, kPosted}, {dialog, WM_DESTROY, kSent}},
+                 Recorded(kLifeMessages));
+  EXPECT_FALSE(WinIsWindow(0, dialog));
+}
+
 TEST_F(DialogMessages, PostedMessagesArriveInOrderAndSentOnesAtOnce) {
   const HWND first = Load(kButtonDialog);
   const HWND second = Load(kEditorDialog);
+  MessageDelivery afterNestedSend = MessageDelivery::Sent;
   MessageLog::SetHandler([&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT*) {
-    if (hwnd == first && msg == WM_USER && mp1 == 1)
+    if (hwnd == first && msg == WM_USER && mp1 == 1) {
       WinSendMsg(second, WM_USER + 2, 9, 0);
+      afterNestedSend = WinQueryMessageDelivery();
+    }
     return false;
   });
   MessageLog::Messages().clear();
@@ -146,12 +183,14 @@ TEST_F(DialogMessages, PostedMessagesArriveInOrderAndSentOnesAtOnce) {
   WinPostMsg(first, WM_USER + 1, 3, 0);
   WinPostMsg(second, WM_USER + 1, 4, 0);
   PumpPosted();
-  ExpectSequence({{first, WM_USER, 1},
-                  {second, WM_USER + 2, 9},
-                  {second, WM_USER, 2},
-                  {first, WM_USER + 1, 3},
-                  {second, WM_USER + 1, 4}},
+  ExpectSequence({{first, WM_USER, kPosted, 1},
+                  {second, WM_USER + 2, kSent, 9},
+                  {second, WM_USER, kPosted, 2},
+                  {first, WM_USER + 1, kPosted, 3},
+                  {second, WM_USER + 1, kPosted, 4}},
                  Recorded(kLifeMessages));
+  EXPECT_EQ(MessageDelivery::Posted, afterNestedSend) << "a send inside keeps the outer delivery";
+  EXPECT_EQ(MessageDelivery::Sent, WinQueryMessageDelivery()) << "outside every procedure";
 }
 
 TEST_F(DialogMessages, PostsFromOtherThreadsArriveInEachThreadsOrder) {
@@ -208,7 +247,7 @@ TEST_F(DialogMessages, PostToADeadWindowFailsAndAQueuedOneIsDropped) {
   EXPECT_FALSE(WinPostMsg(dialog, WM_USER, 2, 0));
   EXPECT_FALSE(WinPostMsg(0xFFFFFF, WM_USER, 3, 0));
   PumpPosted();
-  ExpectSequence({{dialog, WM_DESTROY}}, Recorded(kLifeMessages));
+  ExpectSequence({{dialog, WM_DESTROY, kSent}}, Recorded(kLifeMessages));
   EXPECT_FALSE(WinDestroyWindow(dialog));
   EXPECT_EQ(0u, WinSendMsg(dialog, WM_USER, 0, 0));
   EXPECT_FALSE(WinSetWindowText(dialog, "x"));
@@ -232,7 +271,7 @@ TEST_F(DialogMessages, DestroyInsideItsOwnHandlerIsSafeAndDeletesTheWidgetLater)
   });
   MessageLog::Messages().clear();
   WinSendMsg(dialog, WM_USER, 0, 0);
-  ExpectSequence({{dialog, WM_USER}, {dialog, WM_DESTROY}}, Recorded(kLifeMessages));
+  ExpectSequence({{dialog, WM_USER, kSent}, {dialog, WM_DESTROY, kSent}}, Recorded(kLifeMessages));
   EXPECT_TRUE(widgetAliveAfterDestroy);
   EXPECT_FALSE(controlTextAfterDestroy);
   EXPECT_FALSE(WinIsWindow(0, button));
@@ -269,8 +308,9 @@ TEST_F(DialogMessages, AnExceptionStopsAtTheProcedureAndTheLoopGoesOn) {
   WinPostMsg(dialog, WM_USER, 0, 0);
   WinPostMsg(dialog, WM_USER + 1, 0, 0);
   PumpPosted();
-  ExpectSequence({{dialog, WM_USER}, {dialog, WM_USER}, {dialog, WM_USER + 1}},
-                 Recorded({WM_USER, WM_USER + 1}));
+  ExpectSequence(
+      {{dialog, WM_USER, kSent}, {dialog, WM_USER, kPosted}, {dialog, WM_USER + 1, kPosted}},
+      Recorded({WM_USER, WM_USER + 1}));
 }
 
 TEST_F(DialogMessages, DialogBoxRunsLoadsProcessesAndDestroys) {
@@ -283,7 +323,9 @@ TEST_F(DialogMessages, DialogBoxRunsLoadsProcessesAndDestroys) {
   });
   EXPECT_EQ(kOkButton,
             WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingProc, 0, kButtonDialog, nullptr));
-  ExpectSequence({{0, WM_INITDLG}, {0, WM_COMMAND, MPFROMSHORT(kOkButton)}, {0, WM_DESTROY}},
+  ExpectSequence({{0, WM_INITDLG, kSent},
+                  {0, WM_COMMAND, kPosted, MPFROMSHORT(kOkButton)},
+                  {0, WM_DESTROY, kSent}},
                  Recorded(kLifeMessages));
   EXPECT_EQ(0u, WinWindowFromID(HWND_DESKTOP, kButtonDialog));
   EXPECT_EQ(DID_ERROR, WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingProc, 0, 999, nullptr));
@@ -315,33 +357,33 @@ TEST_F(DialogMessages, QtInputBecomesTheProgramsMessages) {
   const std::vector<InputCase> cases = {
       {"Enter presses the default button",
        [](HWND d) { SendKey(d, Qt::Key_Return); },
-       {{0, WM_COMMAND, MPFROMSHORT(kOkButton), fromButton}}},
+       {{0, WM_COMMAND, kPosted, MPFROMSHORT(kOkButton), fromButton}}},
       {"Escape is DID_CANCEL",
        [](HWND d) { SendKey(d, Qt::Key_Escape); },
-       {{0, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0)}}},
+       {{0, WM_COMMAND, kPosted, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0)}}},
       {"BM_SETDEFAULT moves Enter",
        [](HWND d) {
          WinSendDlgItemMsg(d, kCancelButton, BM_SETDEFAULT, 1, 0);
          SendKey(d, Qt::Key_Enter);
        },
-       {{0, WM_COMMAND, MPFROMSHORT(kCancelButton), fromButton}}},
+       {{0, WM_COMMAND, kPosted, MPFROMSHORT(kCancelButton), fromButton}}},
       {"frame close asks the window",
        [](HWND d) {
          QCloseEvent close;
          QApplication::sendEvent(WinQueryWidget(d), &close);
          EXPECT_FALSE(close.isAccepted());
        },
-       {{0, WM_CLOSE}}},
+       {{0, WM_CLOSE, kPosted}}},
       {"check box click",
        [](HWND d) {
          static_cast<QAbstractButton*>(WinQueryWidget(WinWindowFromID(d, kCheckBox)))->click();
        },
-       {{0, WM_CONTROL, MPFROM2SHORT(kCheckBox, BN_CLICKED)}}},
+       {{0, WM_CONTROL, kSent, MPFROM2SHORT(kCheckBox, BN_CLICKED)}}},
       {"push button click",
        [](HWND d) {
          static_cast<QAbstractButton*>(WinQueryWidget(WinWindowFromID(d, kCancelButton)))->click();
        },
-       {{0, WM_COMMAND, MPFROMSHORT(kCancelButton), fromButton}}},
+       {{0, WM_COMMAND, kPosted, MPFROMSHORT(kCancelButton), fromButton}}},
       {"right press on the surface",
        [](HWND d) {
          QWidget* widget = WinQueryWidget(d);
@@ -349,7 +391,7 @@ TEST_F(DialogMessages, QtInputBecomesTheProgramsMessages) {
                            Qt::RightButton, Qt::RightButton, Qt::NoModifier);
          QApplication::sendEvent(widget, &press);
        },
-       {{0, WM_BUTTON2DOWN, MPFROM2SHORT(5, 7)}}},
+       {{0, WM_BUTTON2DOWN, kPosted, MPFROM2SHORT(5, 7)}}},
       {"double click on the surface",
        [](HWND d) {
          QWidget* widget = WinQueryWidget(d);
@@ -357,7 +399,7 @@ TEST_F(DialogMessages, QtInputBecomesTheProgramsMessages) {
                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(widget, &click);
        },
-       {{0, WM_BUTTON1DBLCLK, MPFROM2SHORT(3, 0)}}},
+       {{0, WM_BUTTON1DBLCLK, kPosted, MPFROM2SHORT(3, 0)}}},
   };
   for (const InputCase& input : cases) {
     SCOPED_TRACE(input.name);

@@ -147,7 +147,7 @@ TEST_F(Services, PopupMenuCommandsReachTheOwner) {
   qmenu->actions().at(1)->trigger();
   qmenu->close();
   PumpPosted();
-  ExpectSequence({{dialog, WM_COMMAND, MPFROMSHORT(702), MPFROM2SHORT(CMDSRC_MENU, 0)}},
+  ExpectSequence({{dialog, WM_COMMAND, kPosted, MPFROMSHORT(702), MPFROM2SHORT(CMDSRC_MENU, 0)}},
                  Recorded({WM_COMMAND}));
 }
 

@@ -3,6 +3,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <sstream>
+#include <string>
+
+#include "tests/support/message_names.h"
 
 namespace {
 
@@ -110,7 +114,7 @@ void MessageLog::Reset() {
 
 MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_MOVE)
-    MessageLog::Messages().push_back({hwnd, msg, mp1, mp2});
+    MessageLog::Messages().push_back({hwnd, msg, mp1, mp2, WinQueryMessageDelivery()});
   MRESULT result = 0;
   // Copy the handler: it may replace itself.
   const MessageLog::Handler handler = CurrentHandler();
@@ -128,25 +132,96 @@ std::vector<RecordedMessage> Recorded(const std::vector<ULONG>& kinds) {
   return selected;
 }
 
+namespace {
+
+bool Matches(const ExpectedMessage& want, const RecordedMessage& got) {
+  const MessageDelivery delivery =
+      (want.arrival & kPosted) != 0 ? MessageDelivery::Posted : MessageDelivery::Sent;
+  return want.msg == got.msg && delivery == got.delivery &&
+         (want.hwnd == 0 || want.hwnd == got.hwnd) &&
+         (want.mp1 == kAnyParam || want.mp1 == got.mp1) &&
+         (want.mp2 == kAnyParam || want.mp2 == got.mp2);
+}
+
+std::string Parameter(MPARAM value) {
+  if (value == kAnyParam)
+    return "any";
+  std::ostringstream text;
+  text << "0x" << std::hex << value;
+  return text.str();
+}
+
+// One line of a listing: "#2 posted WM_CONTROL hwnd 17 mp1 0x1000d (id 13,
+// BN_CLICKED) mp2 any".
+std::string Line(std::size_t index, const char* arrival, HWND hwnd, ULONG msg, MPARAM mp1,
+                 MPARAM mp2) {
+  std::ostringstream text;
+  text << "  #" << index << ' ' << arrival << ' ' << MessageName(msg) << " hwnd "
+       << (hwnd == 0 ? std::string("any") : std::to_string(hwnd)) << " mp1 " << Parameter(mp1);
+  if (msg == WM_CONTROL && mp1 != kAnyParam) {
+    text << " (id " << SHORT1FROMMP(mp1) << ", " << NotificationName(SHORT2FROMMP(mp1)) << ')';
+  }
+  text << " mp2 " << Parameter(mp2) << '\n';
+  return text.str();
+}
+
+// "sent" or "posted", with a question mark for an optional entry.
+const char* ArrivalText(unsigned arrival) {
+  const bool posted = (arrival & kPosted) != 0;
+  if ((arrival & kOptional) != 0)
+    return posted ? "posted?" : "sent?";
+  return posted ? "posted" : "sent";
+}
+
+std::string Listing(const std::vector<ExpectedMessage>& expected,
+                    const std::vector<RecordedMessage>& actual) {
+  std::string text = "expected:\n";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ExpectedMessage& want = expected[i];
+    text += Line(i, ArrivalText(want.arrival), want.hwnd, want.msg, want.mp1, want.mp2);
+  }
+  text += "recorded:\n";
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    const RecordedMessage& got = actual[i];
+    text += Line(i, got.delivery == MessageDelivery::Posted ? "posted" : "sent", got.hwnd, got.msg,
+                 got.mp1, got.mp2);
+  }
+  return text;
+}
+
+}  // namespace
+
 void ExpectSequence(const std::vector<ExpectedMessage>& expected,
                     const std::vector<RecordedMessage>& actual) {
-  const std::size_t common = std::min(expected.size(), actual.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const ExpectedMessage& want = expected[i];
-    const RecordedMessage& got = actual[i];
-    SCOPED_TRACE(::testing::Message() << "message " << i << ": 0x" << std::hex << got.msg);
-    EXPECT_EQ(want.msg, got.msg);
-    if (want.hwnd != 0) {
-      EXPECT_EQ(want.hwnd, got.hwnd);
-    }
-    if (want.mp1 != kAnyParam) {
-      EXPECT_EQ(want.mp1, got.mp1);
-    }
-    if (want.mp2 != kAnyParam) {
-      EXPECT_EQ(want.mp2, got.mp2);
+  const std::size_t wanted = expected.size();
+  const std::size_t recorded = actual.size();
+  // reach[i][j]: the first i expected entries account for exactly the first
+  // j recorded messages, an optional entry standing for one message or none.
+  std::vector<std::vector<bool>> reach(wanted + 1, std::vector<bool>(recorded + 1, false));
+  reach[0][0] = true;
+  std::size_t matchedUpTo = 0;
+  for (std::size_t i = 0; i <= wanted; ++i) {
+    for (std::size_t j = 0; j <= recorded; ++j) {
+      if (!reach[i][j])
+        continue;
+      matchedUpTo = std::max(matchedUpTo, j);
+      if (i == wanted)
+        continue;
+      if ((expected[i].arrival & kOptional) != 0)
+        reach[i + 1][j] = true;
+      if (j < recorded && Matches(expected[i], actual[j]))
+        reach[i + 1][j + 1] = true;
     }
   }
-  EXPECT_EQ(expected.size(), actual.size()) << "number of messages";
+  if (reach[wanted][recorded])
+    return;
+  if (matchedUpTo < recorded) {
+    ADD_FAILURE() << "recorded #" << matchedUpTo << " is not what the expected messages allow\n"
+                  << Listing(expected, actual);
+  } else {
+    ADD_FAILURE() << "expected messages are missing after the last recorded one\n"
+                  << Listing(expected, actual);
+  }
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMilliseconds) {

@@ -1,6 +1,7 @@
 // Fixtures of the window-layer tests: a small resource set of test
-// templates, a dialog procedure that records what it gets, and the
-// comparison of recorded messages with an expected table.
+// templates, a dialog procedure that records what it gets and how it got
+// it, and the comparison of recorded messages with an expected table whose
+// entries say sent, posted or optional.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,14 +45,20 @@ struct RecordedMessage {
   ULONG msg;
   MPARAM mp1;
   MPARAM mp2;
+  MessageDelivery delivery;
 };
 
 // A parameter that the comparison does not look at.
 constexpr MPARAM kAnyParam = ~MPARAM{0};
 
+// How an expected message reaches the procedure: kSent or kPosted, or-ed
+// with kOptional for a message that may as well be missing.
+enum Arrival : unsigned { kSent = 1, kPosted = 2, kOptional = 4 };
+
 struct ExpectedMessage {
   HWND hwnd;  // 0: any window.
   ULONG msg;
+  unsigned arrival;
   MPARAM mp1 = kAnyParam;
   MPARAM mp2 = kAnyParam;
 };
@@ -72,6 +79,9 @@ MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The recorded messages of the given kinds, in order.
 std::vector<RecordedMessage> Recorded(const std::vector<ULONG>& kinds);
+// Expects actual to be the expected sequence with any number of its
+// optional entries left out; a difference fails the test with both
+// sequences listed by message name.
 void ExpectSequence(const std::vector<ExpectedMessage>& expected,
                     const std::vector<RecordedMessage>& actual);
 

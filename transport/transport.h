@@ -1,5 +1,7 @@
-// The transport slot table: one send worker (and, for a real port, one
-// receive listener) per claimed slot, their queues, and the MessageHeap.
+// The transport's public surface: claiming slots (one send worker, and for a
+// real port one receive listener, per slot), queueing notes to the workers,
+// the orderly stop, and the MessageHeap that records between threads and
+// windows come from.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,8 @@ constexpr ULONG REQ_CLOSE_WORKER = 1001;
 constexpr char FIELD_SEPARATOR = '\xFF';
 constexpr std::size_t MESSAGE_HEAP_SIZE = 262144;
 
-// Results of QueueNote and SendToThread besides 0, the queue's own codes
-// and 0xFFFF (no slot or no queue).
+// Results of QueueNote besides 0, the queue's own codes and 0xFFFF (no slot
+// or no queue).
 constexpr USHORT QUEUE_NO_RECIPIENT = 0xFFFE;   // The list names nobody; nothing queued.
 constexpr USHORT QUEUE_TEXT_TOO_LONG = 0xFFFD;  // The request text would not fit its buffer.
 constexpr USHORT QUEUE_NO_MEMORY = ERROR_NOT_ENOUGH_MEMORY;  // No room for the request record.
@@ -34,9 +36,8 @@ ULONG SockInit(ULONG port, HWND window);
 
 // Queues text for every ';'-separated recipient (empty pieces name nobody).
 // 0 when every recipient was queued; otherwise the last failing result.
+// Returns without pausing whenever a worker is idle or there is only one.
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text);
-USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* text);
-APIRET OpenSendQueue(int slot);
 
 // Stops every transport thread and waits for it: the listeners are woken by
 // shutting their sockets, the workers by a close request. Afterwards the

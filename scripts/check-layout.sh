@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Checks the include structure of the tree and fails on every violation:
+#
+# - Folders depend only downward. Each folder has a rank; a file may include
+#   headers of its own folder and of lower-ranked folders only, so folders
+#   of one rank (settings and resources; windows and config) never include
+#   each other. tests/, bench/, fuzz/ and cmake/ are exempt; no other file
+#   includes from them. A folder with sources but without a rank fails.
+# - The platform layer says on the first line of each header who may
+#   include it: "// Public:" (anyone), "// Public to tests:" (the layer,
+#   tests/ and bench/, which drive windows as tests do) or "// Internal to the window layer:" (the layer itself and
+#   tests/platform/). A header says no less than what it includes: a public
+#   header includes no header with a narrower banner and no Qt header.
+#
+# Usage: check-layout.sh [root of the tree]. Plain bash and grep.
+set -uo pipefail
+
+root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
+cd "$root" || exit 2
+
+declare -A rank=([platform]=0 [settings]=1 [resources]=1 [transport]=2 [dialog]=3
+  [windows]=4 [config]=4 [shell]=5)
+declare -A exempt=([tests]=1 [bench]=1 [fuzz]=1 [cmake]=1)
+# How widely a platform header may be included: a higher number is wider.
+declare -A reach=([internal]=0 [tests]=1 [public]=2)
+declare -A banners=()
+banner=""
+violations=0
+
+report() {
+  echo "$1: $2"
+  violations=$((violations + 1))
+}
+
+# Sets banner to who may include a platform header, from its first line:
+# public, tests, internal, none (no banner) or missing (no such file).
+banner_of() {
+  local header=$1
+  if [[ -z ${banners[$header]+set} ]]; then
+    local first=""
+    if [[ -f $header ]]; then
+      IFS= read -r first <"$header" || true
+      case $first in
+        "// Public to tests:"*) banners[$header]=tests ;;
+        "// Public:"*) banners[$header]=public ;;
+        "// Internal to the "*" layer:"*) banners[$header]=internal ;;
+        *) banners[$header]=none ;;
+      esac
+    else
+      banners[$header]=missing
+    fi
+  fi
+  banner=${banners[$header]}
+}
+
+# Whether a file in folder (its path, for tests/platform) may include a
+# platform header of the given banner.
+may_include_platform_header() {
+  local file=$1 banner=$2
+  case $banner in
+    public) return 0 ;;
+    tests) [[ $file == platform/* || $file == tests/* || $file == bench/* ]] ;;
+    internal) [[ $file == platform/* || $file == tests/platform/* ]] ;;
+    *) return 1 ;;
+  esac
+}
+
+sources=$(find . -mindepth 1 \( -name '.*' -o -path './build*' \) -prune -o -type f \
+  \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort)
+
+# Every folder with sources has a rank or is exempt.
+for folder in $(echo "$sources" | cut -d/ -f1 | sort -u); do
+  if [[ -z ${rank[$folder]+set} && -z ${exempt[$folder]+set} ]]; then
+    report "$folder/" "a folder with sources but without a rank in scripts/check-layout.sh"
+  fi
+done
+
+# Every platform header says who may include it.
+for header in $(echo "$sources" | grep '^platform/.*\.h$'); do
+  banner_of "$header"
+  if [[ $banner == none ]]; then
+    report "$header:1" "no banner (\"// Public:\", \"// Public to tests:\" or \"// Internal to the window layer:\")"
+  fi
+done
+
+check_quoted_include() {
+  local file=$1 line=$2 included=$3
+  local from=${file%%/*} to=${included%%/*}
+  if [[ $to == platform && $from != platform ]]; then
+    banner_of "$included"
+    case $banner in
+      missing) report "$file:$line" "includes $included, which does not exist" ;;
+      none) ;;  # Reported once, at the header.
+      *)
+        if ! may_include_platform_header "$file" "$banner"; then
+          if [[ $banner == internal ]]; then
+            report "$file:$line" "includes $included, which is internal to the window layer"
+          else
+            report "$file:$line" "includes $included, which is for tests only"
+          fi
+        fi
+        ;;
+    esac
+  fi
+  if [[ $file == platform/*.h && $to == platform ]]; then
+    local own theirs
+    banner_of "$file"
+    own=$banner
+    banner_of "$included"
+    theirs=$banner
+    if [[ -n ${reach[$own]+set} && -n ${reach[$theirs]+set} ]] &&
+      ((reach[$theirs] < reach[$own])); then
+      report "$file:$line" "a header marked $own includes $included, which is marked $theirs"
+    fi
+  fi
+  # Exempt folders include what they need; a folder without a rank is
+  # reported once, as a folder.
+  [[ -n ${exempt[$from]+set} || -z ${rank[$from]+set} ]] && return
+  if [[ $included != */* ]]; then
+    report "$file:$line" "includes \"$included\" without its folder"
+  elif [[ -z ${rank[$to]+set} ]]; then
+    report "$file:$line" "includes $included from $to/, which $from/ may not use"
+  elif [[ $to != "$from" ]] && ((rank[$to] >= rank[$from])); then
+    report "$file:$line" "$from/ (rank ${rank[$from]}) includes $included from $to/ (rank ${rank[$to]})"
+  fi
+}
+
+include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]'
+include_parts='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"]'
+while IFS=: read -r file line text; do
+  [[ $text =~ $include_parts ]] || continue
+  included=${BASH_REMATCH[2]}
+  if [[ ${BASH_REMATCH[1]} == '"' ]]; then
+    check_quoted_include "$file" "$line" "$included"
+  elif [[ $file == platform/*.h && $included == Q* ]]; then
+    banner_of "$file"
+    if [[ $banner == public || $banner == tests ]]; then
+      report "$file:$line" "a header marked $banner includes the Qt header <$included>"
+    fi
+  fi
+done < <(echo "$sources" | xargs grep -HnE "$include_pattern" /dev/null)
+
+if ((violations > 0)); then
+  echo "$violations layout violation(s)"
+  exit 1
+fi
+echo "layout: no violations"
