@@ -97,6 +97,10 @@ void Container::Attached() {
       if (Container* container = find())
         container->Activated(index);
     });
+    view->installEventFilter(new EnterFilter(view, [find](const QModelIndex& index) {
+      if (Container* container = find())
+        container->Activated(index);
+    }));
   }
 }
 
