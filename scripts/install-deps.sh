@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the
-# program need. Does nothing when they are all present. Runs apt-get as root,
+# program need (the desktop check's X server, window manager and screenshot
+# tools included). Does nothing when they are all present. Runs apt-get as root,
 # or through sudo for another user.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  xvfb openbox x11-utils imagemagick
 )
 
 missing=()

@@ -45,14 +45,13 @@ void AddFrameControl(HWND frame, ULONG id) {
 }
 
 void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
-                    const DialogUnits& units) {
+                    const TemplateLayout& layout) {
   WindowTable& table = WindowTable::Instance();
   std::vector<QWidget*> groupBoxes;
   for (int i = 0; i < dialogTemplate.controlCount; ++i) {
     const ControlTemplate& controlTemplate = dialogTemplate.controls[i];
     ControlPlacement placement;
-    placement.geometry = units.Rectangle(controlTemplate.x, controlTemplate.y, controlTemplate.cx,
-                                         controlTemplate.cy, dialogTemplate.cy);
+    placement.geometry = layout.controls[i];
     placement.font = controlTemplate.font != nullptr ? FontFromPresentation(controlTemplate.font)
                                                      : dialog->dialogFont;
     std::unique_ptr<Window> control = CreateControl(controlTemplate, dialog->widget, placement);
@@ -97,12 +96,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   auto* widget = new DialogWidget(topLevel ? nullptr : parentWindow->widget.data());
   widget->hide();
   widget->setFont(dialog->dialogFont);
-  const DialogUnits units(dialog->dialogFont);
+  const TemplateLayout layout = LayOutTemplate(*dialogTemplate, DialogUnits(dialog->dialogFont));
   widget->SetFixedSizeFrame(topLevel &&
                             !(dialogTemplate->frameFlags & (FCF_SIZEBORDER | FCF_MAXBUTTON)));
-  // The controls are placed in the template's whole height; the title bar
-  // then takes its part from the top.
-  widget->resize(units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  widget->resize(layout.client);
   dialog->widget = widget;
   dialog->SetText(TextFromBytes(dialogTemplate->title));
   DialogWindow* raw = dialog.get();
@@ -113,13 +110,15 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   if (dialogTemplate->frameFlags & FCF_MINMAX)
     AddFrameControl(hwnd, FID_MINMAX);
   raw->UpdateFrameFlags();
-  CreateControls(*dialogTemplate, raw, units);
+  CreateControls(*dialogTemplate, raw, layout);
   widget->KeepControlsAtBottom();
+  // The title bar goes on top of the template's client area (dialog_units.h).
   if (topLevel && (dialogTemplate->frameFlags & FCF_TITLEBAR)) {
     widget->SetTitleBarHeight(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
   }
   const SWP place = PositionOf(widget);
-  PlaceWidget(widget, place.x, place.y, units.X(dialogTemplate->cx), units.Y(dialogTemplate->cy));
+  PlaceWidget(widget, place.x, place.y, layout.client.width(),
+              layout.client.height() + widget->TitleBarHeight());
 
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
   Window* loaded = table.Find(hwnd);

@@ -1,28 +1,62 @@
 #include "platform/win/dialog_units.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win/pointer.h"
+
+namespace {
+
+// The system font the templates were drawn for: 6 by 16 pixels.
+constexpr qreal kDesignCellProportion = 16.0 / 6.0;
+
+bool IsIcon(const ControlTemplate& control) {
+  return control.windowClass == WC_STATIC && (control.style & 0x00FF) == SS_ICON;
+}
+
+// A control's rectangle in pixels with the origin at the lower left.
+QRect FromBottomLeft(const ControlTemplate& control, const DialogUnits& units) {
+  const int left = units.X(control.x);
+  const int bottom = units.Y(control.y);
+  if (IsIcon(control))
+    return QRect(left, bottom, kPointerSize, kPointerSize);
+  return QRect(left, bottom, units.X(control.x + control.cx) - left,
+               units.Y(control.y + control.cy) - bottom);
+}
+
+}  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
-  const QFontMetrics metrics(font);
-  charWidth_ = std::max(1, metrics.averageCharWidth());
-  charHeight_ = std::max(1, metrics.height());
+  const QFontMetricsF metrics(font);
+  charWidth_ = std::max<qreal>(1, metrics.averageCharWidth());
+  cellHeight_ = std::max<qreal>(metrics.height(), charWidth_ * kDesignCellProportion);
 }
 
 int DialogUnits::X(int units) const {
-  return (units * charWidth_ + 2) / 4;
+  return static_cast<int>(std::lround(units * charWidth_ / 4));
 }
 
 int DialogUnits::Y(int units) const {
-  return (units * charHeight_ + 4) / 8;
+  return static_cast<int>(std::lround(units * cellHeight_ / 8));
 }
 
-QRect DialogUnits::Rectangle(int x, int y, int cx, int cy, int parentUnits) const {
-  const int left = X(x);
-  const int right = X(x + cx);
-  const int top = Y(parentUnits) - Y(y + cy);
-  const int bottom = Y(parentUnits) - Y(y);
-  return QRect(left, top, right - left, bottom - top);
+TemplateLayout LayOutTemplate(const DialogTemplate& dialogTemplate, const DialogUnits& units) {
+  std::vector<QRect> fromBottom;
+  QSize client(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+  for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+    const QRect rect = FromBottomLeft(dialogTemplate.controls[i], units);
+    client = client.expandedTo(QSize(rect.x() + rect.width(), rect.y() + rect.height()));
+    fromBottom.push_back(rect);
+  }
+  TemplateLayout layout{client, {}};
+  for (const QRect& rect : fromBottom) {
+    layout.controls.emplace_back(rect.x(), client.height() - rect.y() - rect.height(), rect.width(),
+                                 rect.height());
+  }
+  return layout;
 }
 
 QFont FontFromPresentation(const char* presentation) {

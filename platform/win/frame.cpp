@@ -1,9 +1,9 @@
 #include "platform/win/frame.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/message_queue.h"
@@ -109,6 +109,21 @@ void ApplyPosition(Window* window, HWND insertBehind, const SWP& request) {
   }
   if (flags & SWP_DEACTIVATE)
     Deactivate(window);
+}
+
+// The title bar counted in a top-level window's height: one line of the
+// application font with a few pixels above and below, as window managers
+// draw theirs (about 20 pixels at the usual fonts). Counted higher than the
+// one drawn, it would leave the compact forms of the main window, which are
+// only this much higher than their row of buttons, too low for the buttons;
+// counted lower, a window kept on the screen at the top would have its title
+// bar partly above the screen.
+constexpr int kTitleBarMargin = 3;
+
+LONG TitleBarHeightForFont() {
+  if (QApplication::instance() == nullptr)
+    return 0;
+  return QFontMetrics(QApplication::font()).height() + 2 * kTitleBarMargin;
 }
 
 }  // namespace
@@ -261,9 +276,7 @@ LONG WinQuerySysValue(HWND, LONG index) {
     case SV_CYSCREEN:
       return ScreenRect().height();
     case SV_CYTITLEBAR:
-      return QApplication::instance() != nullptr
-                 ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight)
-                 : 0;
+      return TitleBarHeightForFont();
     default:
       return 0;
   }

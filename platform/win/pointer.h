@@ -7,5 +7,9 @@
 
 #include "platform/types.h"
 
+// The side of a pointer on the screen, in device-independent pixels: icon
+// controls are this size and show their pointer at it.
+constexpr int kPointerSize = 32;
+
 // The icon of a pointer handle; a null icon for 0 or an unknown handle.
 QIcon PointerIcon(HPOINTER pointer);

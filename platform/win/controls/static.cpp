@@ -1,7 +1,11 @@
 // Static text, static icon and group box. Every text is shown literally:
 // labels are plain text and a group box title has no mnemonic.
+#include <qdrawutil.h>
+
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
+#include <algorithm>
 
 #include "platform/win/controls/control.h"
 #include "platform/win/pointer.h"
@@ -37,9 +41,44 @@ class StaticText : public Control {
   QLabel* label_;
 };
 
+// A group box drawn as the templates were laid out for: its title is one
+// line at the top of the box, one character in from the left, and the frame
+// runs through the middle of that line. The controls it frames start below
+// the title line, so the frame never crosses them.
+class FramingBox : public QGroupBox {
+ public:
+  explicit FramingBox(QWidget* parent) : QGroupBox(parent) {}
+
+  void SetPlainTitle(const QString& title) {
+    plainTitle_ = title;
+    QString escaped = title;
+    setTitle(escaped.replace('&', "&&"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const QRect frame = rect().adjusted(0, metrics.height() / 2, 0, 0);
+    qDrawShadeRect(&painter, frame, palette(), true, 1);
+    if (plainTitle_.isEmpty())
+      return;
+    const int indent = metrics.averageCharWidth();
+    const QRect title(
+        indent, 0, std::min(metrics.horizontalAdvance(plainTitle_) + indent, width() - 2 * indent),
+        metrics.height());
+    painter.fillRect(title, palette().window());
+    painter.drawText(title.adjusted(indent / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     plainTitle_);
+  }
+
+ private:
+  QString plainTitle_;
+};
+
 class GroupBox : public Control {
  public:
-  GroupBox(const ControlTemplate& controlTemplate, QGroupBox* box)
+  GroupBox(const ControlTemplate& controlTemplate, FramingBox* box)
       : Control(controlTemplate, box), box_(box) {
     // The box frames other controls; clicks inside it belong to them or to
     // the dialog's surface.
@@ -47,13 +86,12 @@ class GroupBox : public Control {
   }
   void SetText(const QString& text) override {
     text_ = text;
-    QString shown = text;
-    box_->setTitle(shown.replace('&', "&&"));
+    box_->SetPlainTitle(text);
   }
   QString Text() const override { return text_; }
 
  private:
-  QGroupBox* box_;
+  FramingBox* box_;
   QString text_;
 };
 
@@ -79,11 +117,12 @@ class StaticIcon : public Control {
     return 0;
   }
 
+  // The pointer shows at its own size, drawn for the screen's pixels.
   void SetPointer(HPOINTER pointer) {
     pointer_ = pointer;
     const QIcon icon = PointerIcon(pointer);
-    const int side = std::max(1, std::min(label_->width(), label_->height()));
-    label_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(side, side));
+    const QSize size(kPointerSize, kPointerSize);
+    label_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(size, label_->devicePixelRatioF()));
   }
 
   ULONG iconId_ = 0;
@@ -100,7 +139,7 @@ std::unique_ptr<Window> CreateStatic(const ControlTemplate& controlTemplate, QWi
   const QString text = TextFromBytes(controlTemplate.text);
   std::unique_ptr<Control> control;
   if (kind == SS_GROUPBOX) {
-    control = std::make_unique<GroupBox>(controlTemplate, new QGroupBox(parent));
+    control = std::make_unique<GroupBox>(controlTemplate, new FramingBox(parent));
   } else if (kind == SS_ICON) {
     auto icon = std::make_unique<StaticIcon>(controlTemplate, new QLabel(parent));
     icon->iconId_ = controlTemplate.iconId;

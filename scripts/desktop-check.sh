@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The desktop check: starts an X server (Xvfb, 1280x800) with the openbox
+# window manager and runs the check program once per scale factor and once
+# with a 12 point application font. Each run leaves its screenshots and its
+# report in a folder of its own under OUTPUT_FOLDER.
+#
+#   bash scripts/desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER
+#
+# Exit status 0 when every run passed, 1 when one failed, 77 (skipped) when
+# the tools are missing or no X server can be started.
+set -uo pipefail
+
+program=${1:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
+output=${2:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
+skip=77
+
+for tool in Xvfb openbox xwininfo xprop import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "desktop check skipped: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit $skip
+  fi
+done
+
+work=$(mktemp -d)
+server=
+manager=
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "desktop check skipped: no X server could be started"
+  cat "$work/xvfb.log"
+  exit $skip
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  echo "desktop check failed: openbox did not start"
+  cat "$work/openbox.log"
+  exit 1
+fi
+
+export QT_QPA_PLATFORM=xcb
+failed=0
+run() {
+  local name=$1 scale=$2 points=${3:-}
+  rm -rf "${output:?}/$name"
+  echo "== $name"
+  QT_SCALE_FACTOR=$scale "$program" "$output/$name" $points || failed=1
+}
+run scale-1 1
+run scale-1.25 1.25
+run scale-1.5 1.5
+run scale-2 2
+run font-12pt 1 12
+[ "$failed" -eq 0 ] && echo "desktop check passed; screenshots in $output"
+exit "$failed"

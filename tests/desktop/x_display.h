@@ -1,0 +1,37 @@
+// What the X server and its window manager say about a window, asked of the
+// standard X tools (xwininfo, xprop), and screenshots taken with ImageMagick.
+// Every rectangle is in the screen's device pixels.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <string>
+#include <vector>
+
+namespace desktop_check {
+
+struct XPlacement {
+  QRect client;         // The window's client area on the screen.
+  QMargins frame;       // The window manager's frame around it (_NET_FRAME_EXTENTS).
+  QSize screen;         // The root window.
+  bool framed = false;  // The window manager has put its frame around it.
+};
+
+// False when the tools cannot tell (no such window, no X server).
+bool QueryPlacement(unsigned long windowId, XPlacement* placement);
+
+// A rectangle drawn over a screenshot, green when it passed, red when not.
+struct Mark {
+  QRect rect;
+  bool passed;
+};
+
+// Takes the whole screen into screenPath.
+bool Screenshot(const std::string& screenPath);
+// Cuts the part at cut out of a screenshot into cutPath, with marks drawn
+// over it (their rectangles are screen pixels, like cut).
+bool CutOut(const std::string& screenPath, const std::string& cutPath, const QRect& cut,
+            const std::vector<Mark>& marks);
+
+}  // namespace desktop_check
