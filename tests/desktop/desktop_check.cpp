@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/about_box.h"
 #include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
 #include "platform/win/pmwin.h"
@@ -37,15 +38,9 @@
 #include "tests/desktop/x_display.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
-#include "transport/slots.h"
+#include "transport/transport.h"
 #include "transport/user_messages.h"
-#include "windows/close_only_dialog.h"
-
-// Fontconfig and D-Bus keep a few blocks for the life of the process, which
-// LeakSanitizer would report at every end.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
+#include "windows/send_note_window.h"
 
 namespace {
 
@@ -258,14 +253,10 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   }
   // Opened as the main window's commands open them, without their modal
   // loops, so that this check keeps running while they are shown.
-  const HWND send = OpenDialog(DLG_SEND_NOTE, CloseOnlyDialogProc, main, nullptr);
+  const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main, nullptr);
   checker.Check({"send-note", send, AllWhole});
   WinShowWindow(send, 0);
-  const HWND about = OpenDialog(DLG_ABOUT, CloseOnlyDialogProc, main, nullptr);
-  // The About box shows the program's pointer and the version text.
-  WinSendDlgItemMsg(about, ABOUT_ICON, SM_SETHANDLE,
-                    MPFROMLONG(WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM)), MPVOID);
-  WinSetDlgItemText(about, ABOUT_VERSION, "OS/2 1.12");
+  const HWND about = OpenDialog(DLG_ABOUT, AboutBoxProc, main, nullptr);
   checker.Check({"about", about, AllWhole});
 }
 
