@@ -424,6 +424,22 @@ TEST_F(NamesPage, PickingFillsTheFieldsAndModifyChangesTheEntryInPlace) {
                           {"NameCount", "2"}}));
 }
 
+// Enter on an entry picks it as a double click does; it is the list's own
+// key and presses no button of the page (Add would find the host in the list
+// and say so).
+TEST_F(NamesPage, EnterOnAnEntryPicksItAndPressesNoButton) {
+  OpenWith({{"John Smith", "h1", "7001"}, {"Al Bo", "h2", "7002"}},
+           With({{SET_DEFAULT_6711, "No"}}));
+  auto* tree = WinQueryWidget(List())->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  tree->setCurrentIndex(tree->model()->index(1, 1));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(tree, &enter);
+  shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  EXPECT_EQ(Fields(), (Entry{"John Smith", "h1", "7001"}));
+  EXPECT_TRUE(AskedBoxes().empty());
+}
+
 TEST_F(NamesPage, ModifyIsRefusedWithoutAPickAndForAnotherEntrysHost) {
   const struct {
     const char* label;

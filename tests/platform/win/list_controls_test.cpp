@@ -117,23 +117,6 @@ TEST_F(Lists, SelectionFromTheProgramIsSilentAndFromTheUserNotified) {
       Recorded({WM_CONTROL, WM_COMMAND}));
 }
 
-// Enter on a record is the list's own key: it picks the record and does not
-// go on to the dialog, whose default button would otherwise be pressed too.
-TEST_F(Lists, EnterOnARecordPicksItAndPressesNoButton) {
-  Add("Ann", "pc1");
-  const HRECORD bob = Add("Bob", "pc2");
-  QTreeView* tree = Tree();
-  ClickRow(tree, tree->model()->index(1, 1));
-  tree->setFocus();
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(tree, &enter);
-  PumpPosted();
-  ExpectSequence(
-      {{dialog, WM_CONTROL, kSent, MPFROM2SHORT(kContainer, CN_EMPHASIS), MPFROMLONG(bob)},
-       {dialog, WM_CONTROL, kSent, MPFROM2SHORT(kContainer, CN_ENTER), MPFROMLONG(bob)}},
-      Recorded({WM_CONTROL, WM_COMMAND}));
-}
-
 TEST_F(Lists, SortIsStableAndKeepsTheSelection) {
   int keys[] = {3, 1, 3, 2};
   std::vector<HRECORD> records;
