@@ -4,7 +4,6 @@
 
 #include "config/config_pages.h"
 #include "config/page_support.h"
-#include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -56,26 +55,18 @@ void Close(HWND hwnd) {
   SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES);
 }
 
+void Control(HWND hwnd, MPARAM mp1, MPARAM) {
+  Clicked(hwnd, ClickedBox(mp1));
+}
+
+void Forget(HWND hwnd) {
+  States.Forget(hwnd);
+}
+
+constexpr PageHandlers HANDLERS = {Open, Control, nullptr, Close, Forget};
+
 }  // namespace
 
 MRESULT DebugPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      InitPage(hwnd, mp1, mp2);
-      Open(hwnd);
-      return 0;
-    case WM_CONTROL:
-      Clicked(hwnd, ClickedBox(mp1));
-      return 0;
-    case WM_COMMAND:
-      return 0;
-    case WM_CLOSE:
-      Close(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      States.Forget(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    default:
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-  }
+  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
 }

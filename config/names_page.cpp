@@ -10,7 +10,6 @@
 
 #include "config/config_pages.h"
 #include "config/page_support.h"
-#include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/address_book.h"
 #include "settings/debug_log.h"
@@ -286,27 +285,10 @@ void Destroy(HWND hwnd) {
   States.Forget(hwnd);
 }
 
+constexpr PageHandlers HANDLERS = {Open, Control, Command, Close, Destroy};
+
 }  // namespace
 
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      InitPage(hwnd, mp1, mp2);
-      Open(hwnd);
-      return 0;
-    case WM_CONTROL:
-      Control(hwnd, mp1, mp2);
-      return 0;
-    case WM_COMMAND:
-      Command(hwnd, mp1);
-      return 0;
-    case WM_CLOSE:
-      Close(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      Destroy(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    default:
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-  }
+  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
 }

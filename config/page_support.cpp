@@ -8,6 +8,42 @@
 #include "settings/profile.h"
 #include "settings/settings.h"
 
+MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      InitPage(page, mp1, mp2);
+      if (handlers.open != nullptr) {
+        handlers.open(page);
+      }
+      return 0;
+    case WM_CONTROL:
+      if (handlers.control != nullptr) {
+        handlers.control(page, mp1, mp2);
+      }
+      return 0;
+    case WM_COMMAND:
+      // A page has no command of its own to ignore: Enter and Escape on a
+      // page must not close the notebook.
+      if (handlers.command != nullptr) {
+        handlers.command(page, mp1);
+      }
+      return 0;
+    case WM_CLOSE:
+      if (handlers.close != nullptr) {
+        handlers.close(page);
+      }
+      break;
+    case WM_DESTROY:
+      if (handlers.destroy != nullptr) {
+        handlers.destroy(page);
+      }
+      break;
+    default:
+      break;
+  }
+  return DefaultDialogProc(page, msg, mp1, mp2);
+}
+
 MRESULT InitPage(HWND page, MPARAM mp1, MPARAM mp2) {
   if (PVOIDFROMMP(mp2) == nullptr) {
     // A whole record, zeroed, although the common handler uses only its

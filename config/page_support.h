@@ -16,6 +16,18 @@
 // runs the common creation set-up and help association. Returns 0.
 MRESULT InitPage(HWND page, MPARAM mp1, MPARAM mp2);
 
+// What a page adds to the program's default dialog procedure; a null entry
+// adds nothing. A page's procedure is PageProc with its own table.
+struct PageHandlers {
+  void (*open)(HWND page);                             // WM_INITDLG, after InitPage.
+  void (*control)(HWND page, MPARAM mp1, MPARAM mp2);  // WM_CONTROL.
+  void (*command)(HWND page, MPARAM mp1);              // WM_COMMAND; else ignored.
+  void (*close)(HWND page);                            // WM_CLOSE, before the page goes.
+  void (*destroy)(HWND page);                          // WM_DESTROY, before the record goes.
+};
+
+MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // Saving one setting: the copy every reader sees, then the profile key.
 void SaveSetting(int index, const std::string& value);
 void SaveFlag(int index, bool on);       // "Yes" or "No".

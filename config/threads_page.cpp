@@ -3,7 +3,6 @@
 // start of the program.
 #include "config/config_pages.h"
 #include "config/page_support.h"
-#include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -24,32 +23,28 @@ void Close(HWND hwnd) {
   }
 }
 
+void Open(HWND hwnd) {
+  States.Start(hwnd);
+  SetUpSpinButton(hwnd, THREADS_COUNT, FEWEST_THREADS, MOST_THREADS, SettingNumber(SET_THREADS));
+}
+
+// Only a turn of the spin button counts as a change.
+void Control(HWND hwnd, MPARAM mp1, MPARAM) {
+  if (SHORT1FROMMP(mp1) == THREADS_COUNT && SHORT2FROMMP(mp1) == SPBN_CHANGE) {
+    if (bool* changed = States.Find(hwnd)) {
+      *changed = true;
+    }
+  }
+}
+
+void Forget(HWND hwnd) {
+  States.Forget(hwnd);
+}
+
+constexpr PageHandlers HANDLERS = {Open, Control, nullptr, Close, Forget};
+
 }  // namespace
 
 MRESULT ThreadsPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      InitPage(hwnd, mp1, mp2);
-      States.Start(hwnd);
-      SetUpSpinButton(hwnd, THREADS_COUNT, FEWEST_THREADS, MOST_THREADS,
-                      SettingNumber(SET_THREADS));
-      return 0;
-    case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == THREADS_COUNT && SHORT2FROMMP(mp1) == SPBN_CHANGE) {
-        if (bool* changed = States.Find(hwnd)) {
-          *changed = true;
-        }
-      }
-      return 0;
-    case WM_COMMAND:
-      return 0;
-    case WM_CLOSE:
-      Close(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      States.Forget(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    default:
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-  }
+  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
 }

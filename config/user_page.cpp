@@ -7,7 +7,6 @@
 
 #include "config/config_pages.h"
 #include "config/page_support.h"
-#include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -46,21 +45,15 @@ void Close(HWND hwnd) {
   }
 }
 
+void Open(HWND hwnd) {
+  WinSetDlgItemText(hwnd, USER_NAME, SettingValue(SET_MY_NAME).c_str());
+  ShowLocalHost(hwnd);
+}
+
+constexpr PageHandlers HANDLERS = {Open, nullptr, nullptr, Close, nullptr};
+
 }  // namespace
 
 MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      InitPage(hwnd, mp1, mp2);
-      WinSetDlgItemText(hwnd, USER_NAME, SettingValue(SET_MY_NAME).c_str());
-      ShowLocalHost(hwnd);
-      return 0;
-    case WM_COMMAND:
-      return 0;
-    case WM_CLOSE:
-      Close(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-    default:
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
-  }
+  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
 }
