@@ -55,15 +55,8 @@ void Close(HWND hwnd) {
   SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES);
 }
 
-void Control(HWND hwnd, MPARAM mp1, MPARAM) {
-  Clicked(hwnd, ClickedBox(mp1));
-}
-
-void Forget(HWND hwnd) {
-  States.Forget(hwnd);
-}
-
-constexpr PageHandlers HANDLERS = {Open, Control, nullptr, Close, Forget};
+constexpr PageHandlers HANDLERS = {Open, ControlByBox<Clicked>, nullptr, Close,
+                                   ForgetState<States>};
 
 }  // namespace
 

@@ -81,3 +81,16 @@ class PageStates {
  private:
   std::map<HWND, State> states_;
 };
+
+// WM_CONTROL of a page whose check boxes are what it reacts to: clicked
+// gets the box a click names (0 for any other notification).
+template <void (*clicked)(HWND page, ULONG box)>
+void ControlByBox(HWND page, MPARAM mp1, MPARAM) {
+  clicked(page, ClickedBox(mp1));
+}
+
+// WM_DESTROY of a page that keeps a state: the state goes with the page.
+template <auto& states>
+void ForgetState(HWND page) {
+  states.Forget(page);
+}

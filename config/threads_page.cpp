@@ -37,11 +37,7 @@ void Control(HWND hwnd, MPARAM mp1, MPARAM) {
   }
 }
 
-void Forget(HWND hwnd) {
-  States.Forget(hwnd);
-}
-
-constexpr PageHandlers HANDLERS = {Open, Control, nullptr, Close, Forget};
+constexpr PageHandlers HANDLERS = {Open, Control, nullptr, Close, ForgetState<States>};
 
 }  // namespace
 
