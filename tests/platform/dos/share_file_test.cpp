@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -143,29 +142,6 @@ TEST(ShareFileOpen, ARegularFileOpensAsBeforeAndBlocksAsUsual) {
   EXPECT_FALSE(file.OpenForReading(dir.FilePath("missing").c_str()));
   EXPECT_EQ(file.Refusal(), FileRefusal::None);
 }
-
-// Holds the size of every file this process writes to limit bytes, with the
-// signal of an oversized write ignored so that the write fails instead.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedSignal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t savedSignal_ = SIG_DFL;
-};
 
 // A write that stops part way (here at the file size limit, as on a full
 // disk) leaves the file as it was, so that it never ends in half an entry.
