@@ -4,9 +4,12 @@
 // written through or waited on, and a port outside 1-65535 ends the start
 // with a message instead of listening on the port it wraps to.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "tests/e2e/program_copy.h"
 
@@ -364,6 +367,90 @@ TEST(ProgramPlaces, APlantedNoteLogLinkIsNeverWrittenThrough) {
       EXPECT_FALSE(fs::exists(victim));
     }
   }
+}
+
+// The program's folder on a small disk of its own that fills up while
+// notes arrive: every note is still answered, the entries that do not fit
+// are left out whole, and once there is room again the log reads back
+// entry by entry with nothing half written in between.
+TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root; the settings tests cover the failed "
+                    "write with a file size limit";
+  }
+  Folder scratch;
+  const fs::path disk = scratch.Path() / "disk";
+  fs::create_directories(disk);
+  fs::create_directories(scratch.Path() / "config");
+  const fs::path built = program_copy::BuildDir() / "jotnet2";
+  const std::string options =
+      "size=" + std::to_string(fs::file_size(built) + (1 << 20)) + ",mode=0700";
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  program_copy::PlaceProgram(built, disk / "jotnet2");
+  const int port = program_copy::FreeLoopbackPort();
+  WriteText(disk / "Jotnet2.INI",
+            "[Jotnet/2_" + std::to_string(port) + "]\n  MyName=Eve\n  DebugLog=Yes\n\n");
+  Launch launch{disk / "jotnet2",
+                (disk / "jotnet2").string(),
+                scratch.Path(),
+                "/usr/bin:/bin",
+                {std::to_string(port)}};
+  StartedProgram program(launch, scratch.Path());
+  ASSERT_TRUE(program.WaitUntilListening(port)) << program.Output();
+  const auto logged = [&](const std::string& text) {
+    return WaitFor([&] {
+      return ReadWholeFile(disk / "JOTNET2.LOG").find(text + "\r\n=") != std::string::npos;
+    });
+  };
+  // Long enough that the room left in the log's last page is less than any
+  // of the big entries below needs.
+  const std::string first = std::string(3000, 'p') + "first";
+  EXPECT_EQ(program_copy::SendNote(port, program_copy::NoteMessage("Bob", first)), "OK\r\n");
+  ASSERT_TRUE(logged("first"));
+
+  // Room kept for the debug log, whose lines tell when the program has
+  // tried the entries that cannot fit.
+  const fs::path debugLog = disk / "JOTNET2.DBG";
+  const int reserve = ::open(debugLog.c_str(), O_WRONLY);
+  ASSERT_GE(reserve, 0);
+  ASSERT_EQ(::fallocate(reserve, FALLOC_FL_KEEP_SIZE, 0, 1 << 18), 0) << std::strerror(errno);
+  ::close(reserve);
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  const std::string big(3000, 'n');
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(program_copy::SendNote(port, program_copy::NoteMessage("Bob", big)), "OK\r\n");
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    return program_copy::CountOccurrences(ReadWholeFile(debugLog), "Logging Jotnet ----") >= 4;
+  })) << ReadWholeFile(debugLog);
+  EXPECT_EQ(program_copy::CountOccurrences(ReadWholeFile(debugLog), "Error Writing JotnetLog"), 1);
+  fs::remove(disk / "filler");
+  EXPECT_EQ(program_copy::SendNote(port, program_copy::NoteMessage("Bob", "last")), "OK\r\n");
+  ASSERT_TRUE(logged("last"));
+
+  const std::string log = ReadWholeFile(disk / "JOTNET2.LOG");
+  const auto entries = program_copy::NoteLogEntries(log);
+  ASSERT_EQ(entries.size(), 2u) << log.substr(0, 400);
+  std::size_t framed = 0;
+  for (const auto& entry : entries) {
+    framed += 2 * 45 + entry.stamp.size() + entry.text.size();
+  }
+  EXPECT_EQ(framed, log.size()) << "bytes outside the entries";
+  EXPECT_NE(entries[0].text.find("first"), std::string::npos);
+  EXPECT_NE(entries[1].text.find("last"), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
 }
 
 }  // namespace
