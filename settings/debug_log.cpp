@@ -71,7 +71,21 @@ void WriteDebugLine(const char* text) {
   DATETIME now;
   DosGetDateTime(&now);
   const std::string line = DebugLineText(now, text);
-  file.Append(line.data(), line.size());
+  // A line that cannot be written cannot say so here; the reporter tells.
+  AppendLogEntry(file, LogKind::DebugLog, line);
+}
+
+void WriteFileRefusedLine(const char* path, FileRefusal refusal) {
+  switch (refusal) {
+    case FileRefusal::SymbolicLink:
+      WriteDebugLineF("Refused %s: a symbolic link", path);
+      break;
+    case FileRefusal::NotRegularFile:
+      WriteDebugLineF("Refused %s: not a regular file", path);
+      break;
+    case FileRefusal::None:
+      break;
+  }
 }
 
 void WriteDebugLineF(const char* format, ...) {
@@ -98,4 +112,5 @@ void ResetDebugLogState() {
   std::lock_guard guard(DebugDeletion);
   DebugLineCount.store(0);
   DebugFileDeleted.store(false);
+  ResetLogFailures();
 }

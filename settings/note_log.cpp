@@ -34,13 +34,17 @@ void LogNote(const char* text) {
   if (SettingIsOff(SET_LOG_JOTNET)) {
     return;
   }
+  const std::string path = ProgramDir() + NOTE_FILE_NAME;
   ShareFile file;
-  if (!OpenLogFile(ProgramDir() + NOTE_FILE_NAME, &file)) {
+  if (!OpenLogFile(path, &file)) {
+    WriteFileRefusedLine(path.c_str(), file.Refusal());
     WriteDebugLine("Error Opening JotnetLog");
     return;
   }
   DATETIME now;
   DosGetDateTime(&now);
   const std::string entry = NoteLogEntry(now, text);
-  file.Append(entry.data(), entry.size());
+  if (AppendLogEntry(file, LogKind::NoteLog, entry) == LogWrite::FirstFailure) {
+    WriteDebugLine("Error Writing JotnetLog");
+  }
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/dos/share_file.h"
+#include "settings/debug_log.h"
 #include "settings/profile_text.h"
 #include "settings/settings.h"
 #include "settings/startup_values.h"
@@ -73,6 +74,7 @@ int ProfileReadText(const char* fileName, std::string* content) {
   content->clear();
   ShareFile file;
   if (!file.OpenForReading(fileName) || !file.ReadAll(content, PROFILE_SIZE_LIMIT)) {
+    WriteFileRefusedLine(fileName, file.Refusal());
     content->clear();
     return PROFILE_NO_FILE;
   }
@@ -82,7 +84,9 @@ int ProfileReadText(const char* fileName, std::string* content) {
 int ProfileRewrite(const char* fileName, bool mayCreate, const ProfileComposer& compose) {
   ShareFile file;
   if (!file.OpenForRewrite(fileName, mayCreate ? PROFILE_CREATE_MODE : 0)) {
-    return errno == ENOENT && !mayCreate ? PROFILE_NO_SECTION : PROFILE_NO_FILE;
+    const int openError = errno;
+    WriteFileRefusedLine(fileName, file.Refusal());
+    return openError == ENOENT && !mayCreate ? PROFILE_NO_SECTION : PROFILE_NO_FILE;
   }
   std::string content;
   std::string updated;

@@ -20,7 +20,10 @@ constexpr int PROFILE_NO_KEY = 3;
 // for a read and exclusive for a write, so that copies of the program on
 // other ports never interleave their rewrites. A write rewrites the same
 // file in place. Lines of any length are read whole: a long line is matched
-// only by its beginning and copied through unchanged.
+// only by its beginning and copied through unchanged. A profile path that
+// names a symbolic link or anything but a regular file (a FIFO, a device, a
+// folder) is refused without waiting on it, with a debug line: a read then
+// gives the default and a write stores nothing (PROFILE_NO_FILE).
 
 // Leaves the value of key in section (or the default) in buffer, at most
 // capacity bytes with the terminator.

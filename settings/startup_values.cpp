@@ -22,12 +22,19 @@ constexpr const char* BASE_SECTION = "Jotnet/2";
 constexpr const char* PROFILE_NAME = "Jotnet2.INI";
 constexpr const char* DATA_FOLDER = "Jotnet2";
 
-constexpr std::size_t PROFILE_PATH_LIMIT = 255;
 constexpr std::size_t PORT_ARGUMENT_LIMIT = 11;
 // The start-up port text holds 127 characters; the "Socket" value is read
 // with room for more so that a longer one is seen and refused, not cut.
 constexpr std::size_t START_PORT_TEXT_LIMIT = 127;
 constexpr std::size_t SOCKET_READ_CAPACITY = 256;
+// The main window reads the listening port's "Socket" value into a text of
+// this capacity; the check reads it the same way, so that both see one port.
+constexpr std::size_t LISTEN_PORT_CAPACITY = 255;
+
+// The system's link to the running program's executable.
+constexpr const char* RUNNING_PROGRAM_LINK = "/proc/self/exe";
+// A path longer than this is not believed.
+constexpr std::size_t RUNNING_PROGRAM_PATH_LIMIT = 1 << 16;
 
 StartupValues DefaultValues() {
   return StartupValues{"", PROFILE_NAME, DEFAULT_PORT_TEXT, BASE_SECTION};
@@ -36,10 +43,6 @@ StartupValues DefaultValues() {
 StartupValues& Current() {
   static StartupValues values = DefaultValues();
   return values;
-}
-
-bool FitsProfilePath(const std::string& dir) {
-  return dir.size() + std::strlen(PROFILE_NAME) <= PROFILE_PATH_LIMIT;
 }
 
 bool DirectoryIsWritable(const std::string& dir) {
@@ -82,9 +85,6 @@ std::string UserDataProgramDir() {
     dir.push_back('/');
   }
   dir.append(DATA_FOLDER).push_back('/');
-  if (!FitsProfilePath(dir)) {
-    return {};
-  }
   std::error_code error;
   std::filesystem::create_directories(base, error);
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -97,14 +97,32 @@ std::string UserDataProgramDir() {
   return dir;
 }
 
-std::string ChooseProgramDir(const char* programPath, bool (*isWritable)(const std::string& dir)) {
-  std::string dir = programPath == nullptr ? "" : programPath;
-  const std::size_t separator = dir.rfind('/');
-  dir.resize(separator == std::string::npos ? 0 : separator + 1);
-  if (!FitsProfilePath(dir)) {
-    dir.clear();
+std::string RunningProgramPath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink(RUNNING_PROGRAM_LINK, path.data(), path.size());
+    if (length < 0) {
+      return {};
+    }
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    // The text may have been cut to the buffer: try again with more room.
+    if (path.size() >= RUNNING_PROGRAM_PATH_LIMIT) {
+      return {};
+    }
+    path.resize(path.size() * 2);
   }
-  if (!isWritable(dir)) {
+}
+
+std::string ChooseProgramDir(const char* programPath, bool (*isWritable)(const std::string& dir)) {
+  std::string dir;
+  if (programPath != nullptr && programPath[0] == '/') {
+    dir = programPath;
+    dir.resize(dir.rfind('/') + 1);
+  }
+  if (dir.empty() || !isWritable(dir)) {
     std::string userDir = UserDataProgramDir();
     if (!userDir.empty()) {
       dir = std::move(userDir);
@@ -114,8 +132,11 @@ std::string ChooseProgramDir(const char* programPath, bool (*isWritable)(const s
 }
 
 StartupValues PrepareStartup(int argc, const char* const* argv) {
+  return PrepareStartup(RunningProgramPath().c_str(), argc, argv);
+}
+
+StartupValues PrepareStartup(const char* programPath, int argc, const char* const* argv) {
   StartupValues values = DefaultValues();
-  const char* programPath = argc > 0 && argv != nullptr ? argv[0] : nullptr;
   values.programDir = ChooseProgramDir(programPath, DirectoryIsWritable);
   values.profilePath = values.programDir + PROFILE_NAME;
 
@@ -137,6 +158,26 @@ StartupValues PrepareStartup(int argc, const char* const* argv) {
     values.mainSection.append("_").append(port);
   }
   return values;
+}
+
+std::string ListenPortRefusal() {
+  const StartupValues& values = Current();
+  char text[LISTEN_PORT_CAPACITY];
+  const int found =
+      ProfileRead(values.mainSection.c_str(), SettingKeys[SET_SOCKET].key, values.portText.c_str(),
+                  text, sizeof text, values.profilePath.c_str());
+  const int port = DecimalValue(text);
+  if (port >= LOWEST_PORT && port <= HIGHEST_PORT) {
+    return {};
+  }
+  const std::string range =
+      std::to_string(LOWEST_PORT) + " to " + std::to_string(HIGHEST_PORT) + ".";
+  if (found == PROFILE_FOUND) {
+    return "Jotnet/2 cannot listen on port \"" + std::string(text) + "\": the Socket setting in [" +
+           values.mainSection + "] of " + values.profilePath + " must be a port from " + range;
+  }
+  return "Jotnet/2 cannot listen on port \"" + std::string(text) +
+         "\" given on its command line: a port is a number from " + range;
 }
 
 void SetStartupValues(const StartupValues& values) {

@@ -1,23 +1,66 @@
 // The program's entry point: fixes where it keeps its files and which port
 // it serves, brings up the window system and help, runs the main window's
 // message loop, and tears everything down in order.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "dialog/dialog.h"
 #include "platform/win/pmwin.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
+#include "settings/log_file.h"
 #include "settings/startup_values.h"
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
 #include "transport/post.h"
+#include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/user_messages.h"
 
 namespace {
 
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_NO_WINDOW_SYSTEM = 1;
+constexpr int EXIT_PORT_REFUSED = 1;
+constexpr const char* REFUSAL_TITLE = "Jotnet/2";
+
+// A port the copy cannot listen on ends it before anything starts: on the
+// terminal, and in a message box when there is a display. Nothing runs yet
+// that would have to be ended in order, so while the box waits a signal may
+// end the program as it ends any other.
+int RefuseToStart(int argc, char** argv, const std::string& reason) {
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  WinSetCommandLine(argc, argv);
+  const HAB hab = WinInitialize(0);
+  if (hab == 0) {
+    return EXIT_PORT_REFUSED;
+  }
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (hmq != 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, reason.c_str(), REFUSAL_TITLE, 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinDestroyMsgQueue(hmq);
+  }
+  WinTerminate(hab);
+  return EXIT_PORT_REFUSED;
+}
+
+// A log that cannot be written shows in the main window's status list, as
+// the transport's events do.
+bool ReportLogFailure(LogKind log) {
+  const ULONG code = log == LogKind::NoteLog ? ST_NOTE_LOG_FAILED : ST_DEBUG_LOG_FAILED;
+  const HWND mainWindow = MainWindowHandle.load();
+  return mainWindow != 0 &&
+         WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPVOID) != 0;
+}
 
 }  // namespace
 
@@ -25,6 +68,10 @@ int main(int argc, char** argv) {
   // Before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
   SetStartupValues(PrepareStartup(argc, argv));
+  const std::string portRefusal = ListenPortRefusal();
+  if (!portRefusal.empty()) {
+    return RefuseToStart(argc, argv, portRefusal);
+  }
 
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
@@ -47,6 +94,7 @@ int main(int argc, char** argv) {
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
   SetTransportPoster(WinPostMsg);
+  SetLogFailureReporter(ReportLogFailure);
   StartSignalWatcher();
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {

@@ -47,6 +47,29 @@ constexpr StatusEntry StatusTexts[] = {
 };
 constexpr ULONG STATUS_TEXT_COUNT = sizeof StatusTexts / sizeof StatusTexts[0];
 
+struct FileStatusEntry {
+  ULONG code;
+  StatusEntry entry;
+};
+
+constexpr FileStatusEntry FileStatusTexts[] = {
+    {ST_NOTE_LOG_FAILED, {"Error writing JOTNET2.LOG - note log entry lost", ValueForm::None}},
+    {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
+};
+
+// The text and value form of code, or null for a code without one.
+const StatusEntry* FindStatusEntry(ULONG code) {
+  if (code < STATUS_TEXT_COUNT) {
+    return StatusTexts[code].text != nullptr ? &StatusTexts[code] : nullptr;
+  }
+  for (const FileStatusEntry& file : FileStatusTexts) {
+    if (file.code == code) {
+      return &file.entry;
+    }
+  }
+  return nullptr;
+}
+
 void FormatDotted(ULONG address, char* buffer, std::size_t capacity) {
   unsigned char bytes[4];
   std::memcpy(bytes, &address, sizeof bytes);
@@ -73,8 +96,8 @@ ULONG StatusText(ULONG code, ULONG value, char* buffer, std::size_t capacity) {
     return code;
   }
   buffer[0] = '\0';
-  const StatusEntry* entry = code < STATUS_TEXT_COUNT ? &StatusTexts[code] : nullptr;
-  if (entry == nullptr || entry->text == nullptr) {
+  const StatusEntry* entry = FindStatusEntry(code);
+  if (entry == nullptr) {
     std::snprintf(buffer, capacity, "USER STATUS MP1=%ld, MP2=%ld", static_cast<long>(code),
                   static_cast<long>(static_cast<LONG>(value)));
     WriteDebugLine(buffer);

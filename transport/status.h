@@ -25,6 +25,10 @@ enum StatusCode : ULONG {
   ST_RECV_STARTING = 16,
   ST_RECV_READY = 17,
   ST_CLEAR = 18,
+  // The program's files rather than its connections, numbered apart from
+  // the transport's statuses.
+  ST_NOTE_LOG_FAILED = 101,
+  ST_DEBUG_LOG_FAILED = 102,
 };
 
 // Where a transport thread posts its statuses.

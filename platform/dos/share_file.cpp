@@ -15,13 +15,15 @@ ShareFile::~ShareFile() {
 
 ShareFile::ShareFile(ShareFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
-      created_(std::exchange(other.created_, false)) {}
+      created_(std::exchange(other.created_, false)),
+      refusal_(std::exchange(other.refusal_, FileRefusal::None)) {}
 
 ShareFile& ShareFile::operator=(ShareFile&& other) noexcept {
   if (this != &other) {
     Close();
     descriptor_ = std::exchange(other.descriptor_, -1);
     created_ = std::exchange(other.created_, false);
+    refusal_ = std::exchange(other.refusal_, FileRefusal::None);
   }
   return *this;
 }
@@ -57,16 +59,47 @@ bool ShareFile::OpenForRewrite(const char* path, mode_t createMode) {
   }
 }
 
+int ShareFile::OpenRegularFile(const char* path, int flags, mode_t createMode) {
+  int descriptor = -1;
+  do {
+    descriptor = open(path, flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, createMode);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    if (errno == ELOOP) {
+      refusal_ = FileRefusal::SymbolicLink;
+    } else if (errno == EISDIR || errno == ENXIO) {
+      // A folder, or a socket or device, which a regular file never is.
+      refusal_ = FileRefusal::NotRegularFile;
+    }
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    refusal_ = FileRefusal::NotRegularFile;
+    close(descriptor);
+    errno = EINVAL;
+    return -1;
+  }
+  // Not blocking was only for the open; reads and writes of a regular file
+  // go on as usual.
+  const int statusFlags = fcntl(descriptor, F_GETFL);
+  if (statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+    const int flagError = errno;
+    close(descriptor);
+    errno = flagError;
+    return -1;
+  }
+  return descriptor;
+}
+
 bool ShareFile::OpenLocked(const char* path, int flags, mode_t createMode, int lockOperation) {
   Close();
+  refusal_ = FileRefusal::None;
   if (path == nullptr) {
     errno = EINVAL;
     return false;
   }
-  int descriptor = -1;
-  do {
-    descriptor = open(path, flags | O_CLOEXEC, createMode);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = OpenRegularFile(path, flags, createMode);
   if (descriptor < 0) {
     return false;
   }
@@ -120,7 +153,16 @@ bool ShareFile::Append(const void* data, std::size_t size) const {
   if (end < 0) {
     return false;
   }
-  return WriteAt(data, size, end);
+  if (WriteAt(data, size, end)) {
+    return true;
+  }
+  const int writeError = errno;
+  // Cutting a file shorter needs no room, so this succeeds where the write
+  // could not; the caller hears of the write's failure either way.
+  const int truncated = ftruncate(descriptor_, end);
+  static_cast<void>(truncated);
+  errno = writeError;
+  return false;
 }
 
 bool ShareFile::WriteAt(const void* data, std::size_t size, off_t offset) const {

@@ -5,12 +5,25 @@
 // lock (flock) taken right after the open and held until the close. Every
 // open creates its own open file description, so the lock keeps out another
 // process and another thread of this process alike.
+//
+// The files hold what people wrote, so every open takes the path as it is:
+// a symbolic link in its place is never followed (a link planted there
+// would send the text elsewhere, or create the file it points at), and
+// anything but a regular file is refused without waiting on it (a FIFO or a
+// device would block the open or swallow the text).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
+
+// Why an open turned down a path that exists.
+enum class FileRefusal {
+  None,            // Not refused: opened, or failed for an ordinary reason.
+  SymbolicLink,    // The path names a symbolic link.
+  NotRegularFile,  // A folder, FIFO, device or socket.
+};
 
 class ShareFile {
  public:
@@ -38,11 +51,15 @@ class ShareFile {
 
   bool IsOpen() const { return descriptor_ >= 0; }
   bool Created() const { return created_; }
+  // Why the last open failed, when it refused the path; None otherwise.
+  FileRefusal Refusal() const { return refusal_; }
   int Descriptor() const { return descriptor_; }
 
   // Reads the whole file from its start. Fails for a file longer than limit.
   bool ReadAll(std::string* content, std::size_t limit) const;
-  // Writes every byte at the end of the file.
+  // Writes every byte at the end of the file, or none: when a write fails
+  // part way (a full disk), the file is cut back to its old length, so that
+  // it never ends in a piece of an entry.
   bool Append(const void* data, std::size_t size) const;
   // Writes every byte at offset.
   bool WriteAt(const void* data, std::size_t size, off_t offset) const;
@@ -52,7 +69,11 @@ class ShareFile {
 
  private:
   bool OpenLocked(const char* path, int flags, mode_t createMode, int lockOperation);
+  // Opens path itself, never through a link and without blocking, and keeps
+  // the descriptor only for a regular file; -1 otherwise.
+  int OpenRegularFile(const char* path, int flags, mode_t createMode);
 
   int descriptor_ = -1;
   bool created_ = false;
+  FileRefusal refusal_ = FileRefusal::None;
 };

@@ -121,6 +121,17 @@ inline fs::path BuildDir() {
   return fs::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
 }
 
+// Puts the program at to as a file of its own (a hard link, else a copy):
+// the program keeps its files beside its executable as the system names it,
+// so a symbolic link would send them to the build folder.
+inline void PlaceProgram(const fs::path& from, const fs::path& to) {
+  std::error_code linkError;
+  fs::create_hard_link(from, to, linkError);
+  if (linkError) {
+    fs::copy_file(from, to);
+  }
+}
+
 // (key, value) pairs of a copy's own profile section.
 using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
 
@@ -196,7 +207,7 @@ class ProgramCopy {
     char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     const fs::path built = BuildDir();
-    fs::create_symlink(fs::absolute(built / "jotnet2"), dir_ / "jotnet2");
+    PlaceProgram(built / "jotnet2", dir_ / "jotnet2");
     if (fs::exists(built / "jotnet2.hlp")) {
       fs::copy_file(built / "jotnet2.hlp", dir_ / "jotnet2.hlp");
     }

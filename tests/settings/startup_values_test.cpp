@@ -47,7 +47,8 @@ TEST(PrepareStartup, PortAndSectionComeOutAsTheTableSays) {
     }
     const std::string program = dir.Path() + "jotnet2";
     const char* argv[] = {program.c_str(), test.argument, nullptr};
-    const StartupValues values = PrepareStartup(test.argument == nullptr ? 1 : 2, argv);
+    const StartupValues values =
+        PrepareStartup(program.c_str(), test.argument == nullptr ? 1 : 2, argv);
     EXPECT_EQ(values.mainSection, test.mainSection);
     EXPECT_EQ(values.portText, test.portText);
     EXPECT_EQ(values.programDir, dir.Path());
@@ -62,14 +63,14 @@ TEST(PrepareStartup, ASocketValueTooLongForThePortTextIsRefused) {
     dir.WriteFile("Jotnet2.INI", "[Jotnet/2]\n  Socket=" + port + "\n\n");
     const std::string program = dir.Path() + "jotnet2";
     const char* argv[] = {program.c_str(), nullptr};
-    EXPECT_EQ(PrepareStartup(1, argv).mainSection,
+    EXPECT_EQ(PrepareStartup(program.c_str(), 1, argv).mainSection,
               length <= 127 ? "Jotnet/2_" + port : std::string("Jotnet/2"));
   }
 }
 
-// Started through a path with no directory part: the profile is the one in
-// the current directory.
-TEST(PrepareStartup, APathWithoutDirectoryUsesTheCurrentDirectory) {
+// Started by name, as through PATH: the first word says nothing of where the
+// program lives, and the profile in the current folder is not the one used.
+TEST(PrepareStartup, TheFilesLiveBesideTheRunningExecutableHoweverItWasStarted) {
   TempDir dir;
   dir.WriteFile("Jotnet2.INI", "[Jotnet/2]\n  Socket=6712\n\n");
   const std::string saved = std::filesystem::current_path().string();
@@ -77,10 +78,18 @@ TEST(PrepareStartup, APathWithoutDirectoryUsesTheCurrentDirectory) {
   const char* argv[] = {"jotnet2", nullptr};
   const StartupValues values = PrepareStartup(1, argv);
   std::filesystem::current_path(saved);
-  EXPECT_EQ(values.programDir, "");
-  EXPECT_EQ(values.profilePath, "Jotnet2.INI");
-  EXPECT_EQ(values.mainSection, "Jotnet/2_6712");
-  EXPECT_EQ(values.portText, "6711");
+  const std::string beside =
+      std::filesystem::path(RunningProgramPath()).parent_path().string() + "/";
+  EXPECT_EQ(values.programDir, beside);
+  EXPECT_EQ(values.profilePath, beside + "Jotnet2.INI");
+  EXPECT_EQ(values.mainSection, "Jotnet/2") << "the current folder's profile was read";
+}
+
+TEST(RunningProgramPath, NamesThisProgramsExecutable) {
+  const std::string path = RunningProgramPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path[0], '/');
+  EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
 }
 
 bool AlwaysWritable(const std::string&) {
@@ -90,17 +99,15 @@ bool NeverWritable(const std::string&) {
   return false;
 }
 
-TEST(ChooseProgramDir, EndsAtTheLastSeparatorWithinThePathLimit) {
-  EXPECT_EQ(ChooseProgramDir("jotnet2", AlwaysWritable), "");
+TEST(ChooseProgramDir, EndsAtTheLastSeparatorWhateverTheLength) {
   EXPECT_EQ(ChooseProgramDir("/opt/jotnet/jotnet2", AlwaysWritable), "/opt/jotnet/");
-  EXPECT_EQ(ChooseProgramDir("./jotnet2", AlwaysWritable), "./");
-  EXPECT_EQ(ChooseProgramDir("", AlwaysWritable), "");
-  EXPECT_EQ(ChooseProgramDir(nullptr, AlwaysWritable), "");
-  // ProfilePath is the directory plus the 11 characters of "Jotnet2.INI".
-  const std::string fits = "/" + std::string(242, 'd') + "/";
-  const std::string tooLong = "/" + std::string(243, 'd') + "/";
-  EXPECT_EQ(ChooseProgramDir((fits + "jotnet2").c_str(), AlwaysWritable), fits);
-  EXPECT_EQ(ChooseProgramDir((tooLong + "jotnet2").c_str(), AlwaysWritable), "");
+  EXPECT_EQ(ChooseProgramDir("/jotnet2", AlwaysWritable), "/");
+  // Far beyond the 255 characters a profile path once had to fit in.
+  std::string deep = "/";
+  for (int level = 0; level < 8; ++level) {
+    deep += std::string(100, static_cast<char>('a' + level)) + "/";
+  }
+  EXPECT_EQ(ChooseProgramDir((deep + "jotnet2").c_str(), AlwaysWritable), deep);
 }
 
 // Puts environment variables back as they were.
@@ -143,6 +150,19 @@ TEST_F(UserDataFolderTest, AnUnwritableDirectoryGivesWayToTheDataFolder) {
   EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", AlwaysWritable), "/usr/bin/");
 }
 
+// Without an absolute path to the executable (the system did not say), the
+// files go to the data folder, never to the folder the program was started
+// from.
+TEST_F(UserDataFolderTest, WithoutAnAbsolutePathTheDataFolderIsUsed) {
+  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
+  const std::string expected = dir_.Path() + "data/Jotnet2/";
+  for (const char* path :
+       {static_cast<const char*>(nullptr), "", "jotnet2", "./jotnet2", "bin/jotnet2"}) {
+    SCOPED_TRACE(path == nullptr ? "null" : path);
+    EXPECT_EQ(ChooseProgramDir(path, AlwaysWritable), expected);
+  }
+}
+
 TEST_F(UserDataFolderTest, WithoutAnAbsoluteDataHomeTheHomeFolderIsUsed) {
   setenv("HOME", dir_.Path().c_str(), 1);
   for (const char* dataHome : {static_cast<const char*>(nullptr), "relative/data"}) {
@@ -160,6 +180,64 @@ TEST_F(UserDataFolderTest, AFolderThatCannotBeMadeKeepsTheProgramDirectory) {
   setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
   EXPECT_EQ(UserDataProgramDir(), "");
   EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", NeverWritable), "/usr/bin/");
+  EXPECT_EQ(ChooseProgramDir("jotnet2", AlwaysWritable), "");
+}
+
+struct ListenPortCase {
+  const char* name;
+  const char* argument;  // nullptr: no argument.
+  const char* profile;   // nullptr: no profile file.
+  bool refused;
+};
+
+// The port checked is the one the main window will listen on: "Socket" of
+// the copy's own section, else the port text.
+const ListenPortCase LISTEN_PORT_CASES[] = {
+    {"the default", nullptr, nullptr, false},
+    {"lowest", "1", nullptr, false},
+    {"highest", "65535", nullptr, false},
+    {"07 is port 7", "07", nullptr, false},
+    {"0", "0", nullptr, true},
+    {"one above the highest", "65536", nullptr, true},
+    {"99999 would wrap to 34463", "99999", nullptr, true},
+    {"beyond int", "12345678901", nullptr, true},
+    {"Socket of the own section wins", "99999", "[Jotnet/2_99999]\n  Socket=6712\n\n", false},
+    {"Socket 70000 in the main section", "6711", "[Jotnet/2]\n  Socket=70000\n\n", true},
+    {"Socket -1", "6712", "[Jotnet/2_6712]\n  Socket=-1\n\n", true},
+    {"Socket without digits", "6712", "[Jotnet/2_6712]\n  Socket=abc\n\n", true},
+    // The main section's Socket only names the section; that section holds
+    // no Socket, so the copy listens on 6711.
+    {"Socket 70000 choosing the section", nullptr, "[Jotnet/2]\n  Socket=70000\n\n", false},
+};
+
+TEST(ListenPortRefusal, RefusesEveryPortOutsideOneTo65535) {
+  for (const ListenPortCase& test : LISTEN_PORT_CASES) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    if (test.profile != nullptr) {
+      dir.WriteFile("Jotnet2.INI", test.profile);
+    }
+    const std::string program = dir.Path() + "jotnet2";
+    const char* argv[] = {program.c_str(), test.argument, nullptr};
+    SetStartupValues(PrepareStartup(program.c_str(), test.argument == nullptr ? 1 : 2, argv));
+    EXPECT_EQ(!ListenPortRefusal().empty(), test.refused) << ListenPortRefusal();
+  }
+}
+
+TEST(ListenPortRefusal, SaysWhereThePortCameFrom) {
+  TempDir dir;
+  const std::string program = dir.Path() + "jotnet2";
+  const char* argv[] = {program.c_str(), "99999", nullptr};
+  SetStartupValues(PrepareStartup(program.c_str(), 2, argv));
+  EXPECT_EQ(ListenPortRefusal(),
+            "Jotnet/2 cannot listen on port \"99999\" given on its command line: a port is a "
+            "number from 1 to 65535.");
+
+  dir.WriteFile("Jotnet2.INI", "[Jotnet/2_99999]\n  Socket=70000\n\n");
+  EXPECT_EQ(ListenPortRefusal(),
+            "Jotnet/2 cannot listen on port \"70000\": the Socket setting in "
+            "[Jotnet/2_99999] of " +
+                dir.Path() + "Jotnet2.INI must be a port from 1 to 65535.");
 }
 
 }  // namespace

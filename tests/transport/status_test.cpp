@@ -44,6 +44,9 @@ TEST(StatusText, GivesEveryTextOfTheTable) {
       {ST_CLEAR, 0, ""},
       {0, 5, "USER STATUS MP1=0, MP2=5"},
       {19, 0xFFFFFFFF, "USER STATUS MP1=19, MP2=-1"},
+      {ST_NOTE_LOG_FAILED, 0, "Error writing JOTNET2.LOG - note log entry lost"},
+      {ST_DEBUG_LOG_FAILED, 0, "Error writing JOTNET2.DBG - debug line lost"},
+      {100, 0, "USER STATUS MP1=100, MP2=0"},
   };
   for (const Case& c : cases) {
     char buffer[64] = "stale";
