@@ -83,8 +83,11 @@ TEST_F(FirstStart, PromptConfigurationNameAndASendWithIt) {
   EXPECT_EQ(StoredName(), "Newcomer");
   EXPECT_EQ(SettingValue(SET_MY_NAME), "Newcomer");
 
-  ASSERT_TRUE(PumpUntil(
-      [&] { return HasStatus("RECEIVE Thread READY! [" + std::to_string(port_) + "]"); }));
+  const std::string port = std::to_string(port_);
+  ASSERT_TRUE(PumpUntil([&] {
+    return HasStatus("SEND Thread READY! [" + port + "]") &&
+           HasStatus("RECEIVE Thread READY! [" + port + "]");
+  }));
   ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello"), 0u);
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
