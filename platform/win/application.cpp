@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
@@ -68,6 +69,13 @@ HAB WinInitialize(ULONG) {
 }
 
 BOOL WinTerminate(HAB) {
+  // Windows still there are destroyed as WinDestroyWindow destroys them, so
+  // that each procedure gets its WM_DESTROY and gives back what it holds.
+  std::vector<HWND> remaining;
+  for (const Window* window : WindowTable::Instance().Children(HWND_DESKTOP))
+    remaining.push_back(window->hwnd);
+  for (const HWND hwnd : remaining)
+    WinDestroyWindow(hwnd);
   WindowTable::Instance().Clear();
   ClearQueue();
   return 1;
