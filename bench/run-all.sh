@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one entry point of the benchmarks. Builds the program and every
-# benchmark in build/ (the plain preset), runs them one after another, and
-# prints one line per figure on standard output:
+# benchmark in build/ (configured with the plain preset when it is not yet),
+# runs them one after another, and prints one line per figure on standard output:
 #
 #   name: ours=<value> reference=<value> ratio=<value>
 #
@@ -26,8 +26,12 @@ failed=0
 declare -A ours_of ratio_of
 
 echo "== building the program and the benchmarks" >&2
-if ! { cmake --preset default -G Ninja && cmake --build --preset default -j "$jobs" \
-  --target all_benchmarks; } >&2; then
+# A build folder configured earlier is kept as it is, whatever its generator.
+if [ ! -f "$build/CMakeCache.txt" ] && ! cmake --preset default -G Ninja >&2; then
+  echo "configuring $build failed" >&2
+  exit 1
+fi
+if ! cmake --build "$build" -j "$jobs" --target all_benchmarks >&2; then
   echo "the build failed" >&2
   exit 1
 fi
