@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The one entry point of the benchmarks. Builds the program and every
+# benchmark in build/ (configured with the plain preset when it is not yet),
+# runs them one after another, and prints one line per figure on standard output:
+#
+#   name: ours=<value> reference=<value> ratio=<value>
+#
+# ratio is ours divided by reference, "-" where a figure has no reference
+# or its reference is 0. The goals of start-up, memory and idle processor
+# time follow, one line each. Each benchmark's own report is kept in
+# build/bench-results/NAME.txt; progress goes to standard error. Network
+# benchmarks talk to loopback only; the start-up benchmark runs on an X
+# server of its own (scripts/xvfb-session.sh).
+#
+#   bash bench/run-all.sh           # JOBS=N limits the build's parallel jobs
+#
+# Exit status 0 when every benchmark ran, every figure was read and every
+# goal was met; 1 otherwise.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+
+build=build
+results=$build/bench-results
+jobs=${JOBS:-$(nproc)}
+failed=0
+declare -A ours_of ratio_of
+
+echo "== building the program and the benchmarks" >&2
+# A build folder configured earlier is kept as it is, whatever its generator.
+if [ ! -f "$build/CMakeCache.txt" ] && ! cmake --preset default -G Ninja >&2; then
+  echo "configuring $build failed" >&2
+  exit 1
+fi
+if ! cmake --build "$build" -j "$jobs" --target all_benchmarks >&2; then
+  echo "the build failed" >&2
+  exit 1
+fi
+mkdir -p "$results"
+
+# run NAME [COMMAND...]: runs benchmark NAME (the program build/bench/NAME
+# unless a command is given) and keeps its report in results/NAME.txt.
+run() {
+  local name=$1
+  shift
+  [ $# -gt 0 ] || set -- "$build/bench/$name"
+  echo "== $name" >&2
+  "$@" >"$results/$name.txt" 2>&1
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "$name failed with exit status $status; its report:" >&2
+    cat "$results/$name.txt" >&2
+    failed=1
+  fi
+}
+
+# report NAME: the path of benchmark NAME's report.
+report() { echo "$results/$1.txt"; }
+
+# word_after REPORT TEXT: the first word after TEXT on the first line that
+# begins with TEXT.
+word_after() {
+  awk -v text="$2" 'index($0, text) == 1 {
+    split(substr($0, length(text) + 1), words, " "); print words[1]; exit }' "$1"
+}
+
+# word_before REPORT TEXT WORD: the word before WORD on the first line that
+# begins with TEXT.
+word_before() {
+  awk -v text="$2" -v word="$3" 'index($0, text) == 1 {
+    for (i = 2; i <= NF; ++i) if ($i == word) { print $(i - 1); exit } }' "$1"
+}
+
+# figure NAME OURS REFERENCE: prints the figure's line; REFERENCE "-" is
+# a figure without a reference. A value that could not be read is "?".
+figure() {
+  local name=$1 ours=${2:-?} reference=${3:-?}
+  if [ "$ours" = "?" ] || [ "$reference" = "?" ]; then
+    echo "$name: not found in its benchmark's report" >&2
+    failed=1
+  fi
+  local ratio
+  ratio=$(awk -v ours="$ours" -v reference="$reference" 'BEGIN {
+    if (ours == "?" || reference == "?" || reference == "-" || reference + 0 == 0) { print "-"; exit }
+    ratio = ours / reference
+    printf(ratio >= 0.1 ? "%.2f\n" : "%.2g\n", ratio) }')
+  echo "$name: ours=$ours reference=$reference ratio=$ratio"
+  ours_of[$name]=$ours
+  ratio_of[$name]=$ratio
+}
+
+# goal TEXT VALUE CONDITION: whether VALUE (called v in the awk CONDITION)
+# meets the goal described by TEXT.
+goal() {
+  local text=$1 value=$2 condition=$3 verdict="NOT met"
+  if awk -v v="$value" "BEGIN { exit !(v != \"?\" && v != \"-\" && ($condition)) }"; then
+    verdict=met
+  else
+    failed=1
+  fi
+  echo "goal: $text: $verdict ($value)"
+}
+
+run listener_bench
+listener=$(report listener_bench)
+figure listener-answers-per-s "$(word_after "$listener" "listener:")" \
+  "$(word_after "$listener" "reference:")"
+figure queue-note-to-sent-us "$(word_after "$listener" "QueueNote to ST_SENT:")" \
+  "$(word_after "$listener" "raw connect/send/recv:")"
+
+run burst_bench
+burst=$(report burst_bench)
+figure burst-answers-per-s "$(word_before "$burst" "jotnet2 " "notes/s")" \
+  "$(word_before "$burst" "reference listener " "notes/s")"
+figure burst-drain-s "$(word_after "$burst" "all windows and log entries done")" -
+
+# The names benchmark reports one pass, then key by key, for the section
+# with ports (Default6711 off) and without (Default6711 on).
+names_value() {
+  awk -v section="Default6711 $1" -v row="$2" -v field="$3" '
+    index($0, section) { inside = 1; next }
+    /entries,/ { inside = 0 }
+    inside && $1 == row { print $field; exit }' "$(report names_bench)"
+}
+run names_bench
+for row in load save; do
+  figure "address-book-$row-ms" "$(names_value off $row 4)" "$(names_value off $row 9)"
+done
+for row in load save; do
+  figure "address-book-$row-no-ports-ms" "$(names_value on $row 4)" "$(names_value on $row 9)"
+done
+
+run send_note_open_bench env QT_QPA_PLATFORM=offscreen "$build/bench/send_note_open_bench"
+send_note=$(report send_note_open_bench)
+figure send-note-open-ms "$(word_after "$send_note" "  open")" -
+figure send-note-close-ms "$(word_after "$send_note" "  close")" -
+
+# The start-up benchmark's lines are "KEY jotnet2 OURS bare-dialog REFERENCE ...".
+startup_value() { awk -v key="$1" -v field="$2" '$1 == key { print $field; exit }' "$(report startup_bench)"; }
+run startup_bench bash scripts/xvfb-session.sh "$build/bench/startup_bench"
+figure startup-ms "$(startup_value startup-ms 3)" "$(startup_value startup-ms 5)"
+figure rss-kib "$(startup_value rss-kib 3)" "$(startup_value rss-kib 5)"
+figure idle-cpu-ticks-10s "$(startup_value idle-ticks 3)" "$(startup_value idle-ticks 5)"
+figure idle-wakeups-10s "$(startup_value idle-wakeups 3)" "$(startup_value idle-wakeups 5)"
+
+goal "start-up at most 1.5 times the bare dialog" "${ratio_of[startup-ms]}" "v <= 1.5"
+goal "resident memory at most 1.5 times the bare dialog" "${ratio_of[rss-kib]}" "v <= 1.5"
+goal "no processor tick in 10 idle seconds" "${ours_of[idle-cpu-ticks-10s]}" "v == 0"
+exit "$failed"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs one command on an X server of its own: Xvfb (1280x800, 24 bit, on a
+# display it picks itself, no TCP) with the openbox window manager, so that
+# windows get their frames as on a desktop. The server and the manager end
+# with the command.
+#
+#   bash scripts/xvfb-session.sh COMMAND [ARGUMENT...]
+#
+# Exit status: the command's; 77 (skipped) when Xvfb or openbox is missing
+# or no X server can be started, 1 when openbox does not start.
+set -uo pipefail
+
+[ $# -gt 0 ] || { echo "usage: xvfb-session.sh COMMAND [ARGUMENT...]" >&2; exit 2; }
+skip=77
+
+for tool in Xvfb openbox xprop; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "X session skipped: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+    exit $skip
+  fi
+done
+
+work=$(mktemp -d)
+server=
+manager=
+# shellcheck disable=SC2317  # Called through the trap.
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "X session skipped: no X server could be started" >&2
+  cat "$work/xvfb.log" >&2
+  exit $skip
+fi
+display=$(head -n 1 "$work/display")
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  echo "X session failed: openbox did not start" >&2
+  cat "$work/openbox.log" >&2
+  exit 1
+fi
+
+"$@"
+status=$?
+exit $status
