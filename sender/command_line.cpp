@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr unsigned long LARGEST_PORT = 65535;
+constexpr long LARGEST_PORT = 65535;
 constexpr std::size_t PORT_DIGITS_LIMIT = 5;
 
 struct ValueOption {
@@ -119,16 +119,20 @@ bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions
   return true;
 }
 
+bool IsPortNumber(long value) {
+  return value >= 1 && value <= LARGEST_PORT;
+}
+
 unsigned short PortFromText(const std::string& text) {
   if (text.empty() || text.size() > PORT_DIGITS_LIMIT) {
     return 0;
   }
-  unsigned long value = 0;
+  long value = 0;
   for (const char digit : text) {
     if (digit < '0' || digit > '9') {
       return 0;
     }
-    value = value * 10 + static_cast<unsigned long>(digit - '0');
+    value = value * 10 + (digit - '0');
   }
-  return value <= LARGEST_PORT ? static_cast<unsigned short>(value) : 0;
+  return IsPortNumber(value) ? static_cast<unsigned short>(value) : 0;
 }

@@ -43,7 +43,7 @@ bool ChooseSending(const char* startedAs, const SenderOptions& options, Sending*
     sending->port = PortFromText(*options.portText);
   } else {
     const int stored = StoredListenPort();
-    if (stored < 1 || stored > 65535) {
+    if (!IsPortNumber(stored)) {
       *reason = "the profile's Socket setting is not a port; give one with -p";
       return false;
     }

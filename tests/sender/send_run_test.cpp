@@ -302,6 +302,16 @@ TEST_F(SenderRun, RefusesAWrongCommandLineWithAPointerToHelp) {
   }
 }
 
+TEST_F(SenderRun, RefusesAProfilePortThatIsNoPort) {
+  WriteSetting("Jotnet/2", "Socket", "99999");
+  WriteSetting("Jotnet/2_99999", "Socket", "99999");
+  const RunResult run = Run({"-n", "Bob", "127.0.0.1"}, "Hi");
+  EXPECT_EQ(run.status, SEND_REFUSED);
+  EXPECT_EQ(run.errors,
+            "jotnet2-send: the profile's Socket setting is not a port; give one with -p\n");
+  EXPECT_EQ(run.output, "");
+}
+
 TEST_F(SenderRun, HelpShowsTheUsageAndSendsNothing) {
   const RunResult run = Run({"--help", "127.0.0.1"}, "Hi");
   EXPECT_EQ(run.status, SEND_ALL_DELIVERED);
