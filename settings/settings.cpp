@@ -148,10 +148,14 @@ void ReadAllSettings() {
     }
     SetSettingValue(index, value);
   }
-  const std::string port = ReadSetting(SET_SOCKET, PortText().c_str(), PORT_TEXT_CAPACITY);
-  ListenPort.store(DecimalValue(port.c_str()));
+  ListenPort.store(StoredListenPort());
   const SettingKey& name = SettingKeys[SET_MY_NAME];
   SetSettingValue(SET_MY_NAME, ReadSetting(SET_MY_NAME, name.defaultValue, name.capacity));
+}
+
+int StoredListenPort() {
+  const std::string port = ReadSetting(SET_SOCKET, PortText().c_str(), PORT_TEXT_CAPACITY);
+  return DecimalValue(port.c_str());
 }
 
 void ClearAllSettings() {

@@ -69,6 +69,10 @@ int DecimalValue(const char* text);
 // order, decoding "AutoText"; then reads "Socket" (default PortText) into
 // ListenPort. Main thread, while the main window is created.
 void ReadAllSettings();
+// The port this copy listens on as the profile gives it: "Socket" of
+// MainSection (default PortText) as a number. ReadAllSettings puts it into
+// ListenPort; a sender without windows reads it through this alone.
+int StoredListenPort();
 // Empties every copy, the version text and ListenPort (tests).
 void ClearAllSettings();
 

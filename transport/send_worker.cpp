@@ -2,22 +2,17 @@
 // delivered to one recipient over its own connection.
 #include "transport/send_worker.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "settings/debug_log.h"
 #include "transport/host_address.h"
+#include "transport/note_delivery.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/request_text.h"
 #include "transport/socket_table.h"
-#include "transport/socket_wait.h"
-#include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
 
@@ -70,57 +65,6 @@ void HandOverReply(WorkerContext& context, std::string_view body, ULONG address)
   PostNoteRecord(context.target.mainWindow, UM_AUTOREPLY_RECEIVED, record);
 }
 
-// Reads the answer to a message sent and reports the outcome; an
-// automatic reply goes on to the main window.
-void TakeAnswer(WorkerContext& context, ULONG address, std::size_t messageLength, int timeoutMs) {
-  char answer[ANSWER_CAPACITY + 1] = {};
-  long count = ReadAnswerWithin(context.socket, answer, ANSWER_CAPACITY, timeoutMs);
-  WriteDebugLineF("nchars=%d, [%-.256s]", static_cast<int>(count), answer);
-  AnswerReading reading =
-      ReadAnswer(std::string_view(answer, count > 0 ? static_cast<std::size_t>(count) : 0));
-  if (!reading.delivered) {
-    UserStatus(context.target, ST_NOT_SENT, address);
-    return;
-  }
-  UserStatus(context.target, ST_SENT, static_cast<ULONG>(messageLength));
-  if (!reading.body.empty()) {
-    HandOverReply(context, reading.body, address);
-  }
-}
-
-// Connects, sends the message, reads the answer; the socket is closed after.
-// The message goes out the moment the connection stands and is reported
-// right after: the receiver, woken by the connection, then finds the bytes
-// there instead of waiting for them while statuses and debug lines are
-// written.
-void Deliver(WorkerContext& context, ULONG address, unsigned short port,
-             const std::string& message) {
-  context.socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (context.socket < 0) {
-    UserStatus(context.target, ST_NO_SOCKET, static_cast<ULONG>(context.slot));
-    return;
-  }
-  TransportDeadlines deadlines = CurrentTransportDeadlines();
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(port);
-  peer.sin_addr.s_addr = address;
-  if (ConnectWithin(context.socket, peer, deadlines.connectMs) != 0) {
-    UserStatus(context.target, ST_CONNECT_FAILED, address);
-  } else {
-    long sent = SendWithin(context.socket, message.data(), message.size(), deadlines.sendMs);
-    WriteDebugLine(message.c_str());
-    UserStatus(context.target, ST_CONNECTED, address);
-    if (sent != static_cast<long>(message.size())) {
-      UserStatus(context.target, ST_SEND_FAILED, address);
-    } else {
-      TakeAnswer(context, address, message.size(), deadlines.answerMs);
-    }
-  }
-  close(context.socket);
-  context.socket = -1;
-}
-
 void CarryOut(WorkerContext& context, const SendRequest* record) {
   WriteDebugLine("Message Queued...");
   UserStatus(context.target, ST_QUEUED, context.slotPort);
@@ -146,12 +90,13 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
     UserStatus(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS);
     return;
   }
-  ULONG address = UNRESOLVED_ADDRESS;
-  if (!ResolveHostAddress(fields.recipient, &address)) {
-    UserStatus(context.target, ST_HOST_NOT_FOUND, UNRESOLVED_ADDRESS);
-    return;
-  }
-  Deliver(context, address, RequestPort(fields.port), message);
+  DeliveryReport report;
+  report.status = [&context](ULONG code, ULONG value) { UserStatus(context.target, code, value); };
+  report.autoReply = [&context](std::string_view body, ULONG address) {
+    HandOverReply(context, body, address);
+  };
+  DeliverNoteMessage(fields.recipient, RequestPort(fields.port), message,
+                     static_cast<ULONG>(context.slot), report);
 }
 
 // Returns the records of requests still queued to the heap; closing the

@@ -17,7 +17,6 @@ struct WorkerContext {
   BYTE priority = 0;
   ULONG slotPort = 0;
   int slot = 0;
-  int socket = -1;
   ULONG replySequence = 1;
 };
 

@@ -1,0 +1,32 @@
+// The command line of jotnet2-send: [-p PORT] [-n NAME] HOST [HOST...],
+// and --help.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SenderOptions {
+  bool help = false;
+  std::optional<std::string> portText;  // -p, as given.
+  std::optional<std::string> name;      // -n, as given.
+  std::vector<std::string> hosts;
+};
+
+// Reads the arguments after the program's name. Options may stand before,
+// between or after the hosts, as "-p 6712" or "-p6712" (likewise -n, and
+// --port and --name with a blank or "="); "--" ends the options. False,
+// with *error saying what is wrong, for an unknown option, an option
+// without its value, or no host at all (unless --help was asked for).
+bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions* options,
+                          std::string* error);
+
+// Whether value is a TCP port a note can go to: 1 to 65535.
+bool IsPortNumber(long value);
+
+// The value of a port text: decimal digits only, and a port number. 0
+// otherwise.
+unsigned short PortFromText(const std::string& text);
+
+// What --help prints.
+extern const char* const SENDER_USAGE;

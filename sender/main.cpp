@@ -1,0 +1,10 @@
+// jotnet2-send: sends the note on standard input to the hosts given.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "sender/send_run.h"
+
+int main(int argc, char** argv) {
+  return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr});
+}

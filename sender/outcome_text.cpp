@@ -1,0 +1,57 @@
+// The printed form of one host's outcome.
+#include "sender/outcome_text.h"
+
+#include <string_view>
+
+#include "sender/plain_text.h"
+#include "transport/status.h"
+#include "transport/wire.h"
+
+namespace {
+
+// Room for any status text, as StatusText asks of its callers.
+constexpr std::size_t STATUS_TEXT_CAPACITY = 256;
+
+// Every line of text, indented; line ends at the end of the text are not
+// lines of their own.
+void AppendIndentedLines(std::string text, std::string* printed) {
+  while (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    *printed += line.empty() ? "" : "  ";
+    *printed += line;
+    *printed += '\n';
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+}
+
+void AppendAutoReply(const std::string& prefix, std::string_view body, std::string* printed) {
+  const AutoReplyReading reading = ReadAutoReplyBody(body);
+  *printed += prefix + "Automatic reply:\n";
+  AppendIndentedLines(PlainText(reading.replyText), printed);
+  for (const InformationLine& line : reading.lines) {
+    AppendIndentedLines(PlainText(line.label) + PlainText(line.value), printed);
+  }
+}
+
+}  // namespace
+
+std::string OutcomeText(const std::string& host, const HostOutcome& outcome) {
+  const std::string prefix = PlainText(host) + ": ";
+  std::string printed;
+  for (const auto& [code, value] : outcome.statuses) {
+    char text[STATUS_TEXT_CAPACITY];
+    StatusText(code, value, text, sizeof text);
+    if (text[0] != '\0') {
+      printed += prefix + text + "\n";
+    }
+  }
+  if (outcome.hasAutoReply) {
+    AppendAutoReply(prefix, outcome.autoReply, &printed);
+  }
+  return printed;
+}

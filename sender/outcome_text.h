@@ -1,0 +1,13 @@
+// How the sender prints what became of a note at one host.
+#pragma once
+
+#include <string>
+
+#include "sender/host_delivery.h"
+
+// One line "HOST: status text" for every status of the delivery, with the
+// texts of the program's status list; then, when the host sent an
+// automatic reply, a line "HOST: Automatic reply:" and the reply's text
+// and information lines ("Received by : Ann"), each indented by two
+// blanks. Everything from outside is plain text (PlainText).
+std::string OutcomeText(const std::string& host, const HostOutcome& outcome);

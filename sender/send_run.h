@@ -1,0 +1,20 @@
+// jotnet2-send from its command line to its exit status: the note read
+// from the input, refused before any connection when it is too long, sent
+// to every host, every outcome printed.
+#pragma once
+
+#include <cstdio>
+
+// Exit statuses.
+constexpr int SEND_ALL_DELIVERED = 0;  // Every host answered "OK".
+constexpr int SEND_NOT_DELIVERED = 1;  // Some host did not.
+constexpr int SEND_REFUSED = 2;        // Nothing was sent: a wrong command line, or the note.
+
+struct SenderStreams {
+  int input;     // The note.
+  FILE* output;  // Outcomes and automatic replies; --help.
+  FILE* errors;  // Why nothing was sent.
+};
+
+// argv[0] is the path the sender was started by; it locates the profile.
+int RunSender(int argc, const char* const* argv, const SenderStreams& streams);
