@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "sender/send_run.h"
+#include "settings/startup_values.h"
 
 int main(int argc, char** argv) {
-  return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr});
+  return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr}, RunningProgramPath());
 }

@@ -32,13 +32,13 @@ struct Sending {
 };
 
 // The port and name: the options, else the profile (and the login name).
-bool ChooseSending(const char* startedAs, const SenderOptions& options, Sending* sending,
+bool ChooseSending(const std::string& programPath, const SenderOptions& options, Sending* sending,
                    std::string* reason) {
   if (options.portText && PortFromText(*options.portText) == 0) {
     *reason = "\"" + PlainText(*options.portText) + "\" is not a port (1 to 65535)";
     return false;
   }
-  UseProgramProfile(SenderProgramPath(startedAs), options.portText.value_or(""));
+  UseProgramProfile(programPath, options.portText.value_or(""));
   if (options.portText) {
     sending->port = PortFromText(*options.portText);
   } else {
@@ -92,7 +92,8 @@ bool ComposeFromInput(const SenderStreams& streams, const std::string& name, std
 
 }  // namespace
 
-int RunSender(int argc, const char* const* argv, const SenderStreams& streams) {
+int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
+              const std::string& programPath) {
   SenderOptions options;
   std::string reason;
   if (!ParseSenderArguments(argc - 1, argv + 1, &options, &reason)) {
@@ -104,7 +105,7 @@ int RunSender(int argc, const char* const* argv, const SenderStreams& streams) {
   }
   Sending sending;
   std::string message;
-  if (!ChooseSending(argc > 0 ? argv[0] : nullptr, options, &sending, &reason) ||
+  if (!ChooseSending(programPath, options, &sending, &reason) ||
       !ComposeFromInput(streams, sending.name, &message, &reason)) {
     return Refuse(streams, reason);
   }

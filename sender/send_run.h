@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Exit statuses.
 constexpr int SEND_ALL_DELIVERED = 0;  // Every host answered "OK".
@@ -16,5 +17,8 @@ struct SenderStreams {
   FILE* errors;  // Why nothing was sent.
 };
 
-// argv[0] is the path the sender was started by; it locates the profile.
-int RunSender(int argc, const char* const* argv, const SenderStreams& streams);
+// programPath is the running executable's path (RunningProgramPath): the
+// profile is the one beside it, as for the program itself, however the
+// sender was started.
+int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
+              const std::string& programPath);

@@ -18,22 +18,13 @@
 #include "settings/settings.h"
 #include "settings/startup_values.h"
 
-std::string SenderProgramPath(const char* startedAs) {
-  const std::string path = startedAs == nullptr ? "" : startedAs;
-  if (path.find('/') != std::string::npos) {
-    return path;
-  }
-  std::error_code error;
-  const std::filesystem::path running = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? path : running.string();
-}
-
 void UseProgramProfile(const std::string& programPath, const std::string& portText) {
   std::vector<const char*> arguments = {programPath.c_str()};
   if (!portText.empty()) {
     arguments.push_back(portText.c_str());
   }
-  SetStartupValues(PrepareStartup(static_cast<int>(arguments.size()), arguments.data()));
+  SetStartupValues(
+      PrepareStartup(programPath.c_str(), static_cast<int>(arguments.size()), arguments.data()));
 }
 
 std::string ProfileName() {

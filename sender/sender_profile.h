@@ -5,11 +5,6 @@
 
 #include <string>
 
-// The path whose folder holds the profile: the path the sender was started
-// by when it names a folder, as the program takes its own; else (started
-// through PATH) the running executable.
-std::string SenderProgramPath(const char* startedAs);
-
 // Puts the program's start-up values in force for programPath, as the
 // program fixes them when started with portText as its argument (empty: no
 // argument), so that the profile and its main section are found where the

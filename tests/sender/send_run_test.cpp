@@ -77,7 +77,7 @@ class SenderRun : public testing::Test {
     FILE* errors = std::tmpfile();
     RunResult result;
     result.status = RunSender(static_cast<int>(argv.size()), argv.data(),
-                              SenderStreams{ends[0], output, errors});
+                              SenderStreams{ends[0], output, errors}, argv.front());
     close(ends[0]);
     writer.join();
     result.output = ReadBack(output);

@@ -61,13 +61,4 @@ TEST_F(SenderProfile, KeepsAStoredNameAsItStands) {
   EXPECT_EQ(ProfileName(), " Ann <b>Lee</b>");
 }
 
-TEST(SenderProgramPath, IsThePathStartedByWhenItNamesAFolder) {
-  EXPECT_EQ(SenderProgramPath("/opt/jotnet/jotnet2-send"), "/opt/jotnet/jotnet2-send");
-  EXPECT_EQ(SenderProgramPath("./jotnet2-send"), "./jotnet2-send");
-  // Started through PATH: the folder of the running executable.
-  const std::string running = SenderProgramPath("jotnet2-send");
-  EXPECT_EQ(running.front(), '/') << running;
-  EXPECT_EQ(running.substr(running.rfind('/') + 1), "jotnet_sender_tests");
-}
-
 }  // namespace

@@ -37,8 +37,10 @@ class SenderCopy {
     std::signal(SIGPIPE, SIG_IGN);
     char pattern[] = "/tmp/jotnet2-send-XXXXXX";
     dir_ = ::mkdtemp(pattern);
-    fs::create_symlink(fs::absolute(program_copy::BuildDir() / "jotnet2-send"),
-                       dir_ / "jotnet2-send");
+    // Placed as the program places itself: a link would be followed to
+    // the build folder's profile.
+    program_copy::PlaceProgram(fs::absolute(program_copy::BuildDir() / "jotnet2-send"),
+                               dir_ / "jotnet2-send");
   }
   ~SenderCopy() {
     std::error_code ignored;
