@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct PlacesCase {
   std::vector<const char*> libraries;  // "good", "broken" or "missing", in order.
   bool givesInstance;
 };
+
+void PrintTo(const PlacesCase& places, std::ostream* out) {
+  *out << places.name;
+}
 
 class ProgramHelpPlaces : public testing::TestWithParam<PlacesCase> {};
 
