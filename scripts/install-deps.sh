@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the
-# program need (the desktop check's X server, window manager and screenshot
-# tools included, and what the install check uses to render the icons, check
-# the desktop entry and build the Debian package). Does nothing when they are all present. Runs apt-get as root,
-# or through sudo for another user.
+# program need: the desktop check's X server, window manager and screenshot
+# tools included, the renderer of the installed icons, and what the install
+# check uses to validate the desktop entry and build the Debian package.
+# Does nothing when they are all present. Runs apt-get as root, or through
+# sudo for another user.
 set -euo pipefail
 
 packages=(
