@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the
-# program need (the desktop check's X server, window manager and screenshot
-# tools included). Does nothing when they are all present. Runs apt-get as root,
-# or through sudo for another user.
+# program need: the desktop check's X server, window manager and screenshot
+# tools included, the renderer of the installed icons, and what the install
+# check uses to validate the desktop entry and build the Debian package.
+# Does nothing when they are all present. Runs apt-get as root, or through
+# sudo for another user.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils imagemagick
+  librsvg2-bin desktop-file-utils dpkg-dev
 )
 
 missing=()
