@@ -43,9 +43,11 @@ std::string IconPicture(std::uint32_t size) {
 std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> files = {
       "bin/jotnet2",
+      "bin/jotnet2-send",
       "share/applications/jotnet2.desktop",
       "share/icons/hicolor/scalable/apps/jotnet2.svg",
       "share/jotnet2/jotnet2.hlp",
+      "share/man/man1/jotnet2-send.1",
   };
   for (const std::uint32_t size : ICON_SIZES) {
     files.push_back(IconPicture(size));
@@ -170,7 +172,7 @@ TEST_F(DebianPackage, ListsEveryInstalledFileUnderUsrOwnedByRoot) {
     if (mode.front() == '-') {
       ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
       files.push_back(path.substr(6));
-      EXPECT_EQ(mode, files.back() == "bin/jotnet2" ? "-rwxr-xr-x" : "-rw-r--r--") << path;
+      EXPECT_EQ(mode, files.back().rfind("bin/", 0) == 0 ? "-rwxr-xr-x" : "-rw-r--r--") << path;
     }
   }
   std::sort(files.begin(), files.end());
