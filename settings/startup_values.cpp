@@ -49,6 +49,20 @@ bool DirectoryIsWritable(const std::string& dir) {
   return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
 }
 
+// An installed program (its help library in ../share/jotnet2/ rather than
+// beside it) keeps its files in the user's data folder even where its folder
+// can be written, as it can by root: a system folder is no place for one
+// user's profile and logs.
+bool IsInstalledProgramDir(const std::string& dir) {
+  struct stat status {};
+  return !dir.empty() && stat((dir + "jotnet2.hlp").c_str(), &status) != 0 &&
+         stat((dir + "../share/jotnet2/jotnet2.hlp").c_str(), &status) == 0;
+}
+
+bool KeepsFilesBesideTheProgram(const std::string& dir) {
+  return DirectoryIsWritable(dir) && !IsInstalledProgramDir(dir);
+}
+
 std::string WithoutTrailingSeparators(std::string path) {
   while (path.size() > 1 && path.back() == '/') {
     path.pop_back();
@@ -137,7 +151,7 @@ StartupValues PrepareStartup(int argc, const char* const* argv) {
 
 StartupValues PrepareStartup(const char* programPath, int argc, const char* const* argv) {
   StartupValues values = DefaultValues();
-  values.programDir = ChooseProgramDir(programPath, DirectoryIsWritable);
+  values.programDir = ChooseProgramDir(programPath, KeepsFilesBesideTheProgram);
   values.profilePath = values.programDir + PROFILE_NAME;
 
   const char* argument = argc > 1 && argv != nullptr ? argv[1] : nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -148,6 +149,21 @@ TEST_F(UserDataFolderTest, AnUnwritableDirectoryGivesWayToTheDataFolder) {
   EXPECT_TRUE(S_ISDIR(status.st_mode));
   EXPECT_EQ(status.st_mode & 0777, 0700u);
   EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", AlwaysWritable), "/usr/bin/");
+}
+
+// An installed program, its help library in ../share/jotnet2/, keeps its
+// files in the data folder even where its folder can be written (by root);
+// a program with the library beside it keeps them beside itself.
+TEST_F(UserDataFolderTest, AnInstalledProgramKeepsItsFilesInTheDataFolder) {
+  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
+  const std::string prefix = dir_.Path() + "usr/";
+  std::filesystem::create_directories(prefix + "bin");
+  std::filesystem::create_directories(prefix + "share/jotnet2");
+  std::ofstream(prefix + "share/jotnet2/jotnet2.hlp") << "library";
+  const std::string program = prefix + "bin/jotnet2";
+  EXPECT_EQ(PrepareStartup(program.c_str(), 1, nullptr).programDir, dir_.Path() + "data/Jotnet2/");
+  std::ofstream(prefix + "bin/jotnet2.hlp") << "library";
+  EXPECT_EQ(PrepareStartup(program.c_str(), 1, nullptr).programDir, prefix + "bin/");
 }
 
 // Without an absolute path to the executable (the system did not say), the
