@@ -25,6 +25,7 @@
 #include "platform/dos/doscalls.h"
 #include "settings/settings.h"
 #include "tests/support/loopback.h"
+#include "transport/answered_notes.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/status.h"
@@ -53,11 +54,10 @@ std::condition_variable SentPosted;
 long SentCount = 0;
 Clock::time_point LastSent;
 
-BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM) {
   if (msg == UM_NOTE_RECEIVED) {
     HandedOver.fetch_add(1);
-    auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
-    SubHeapFree(MessageHeap(), record->self, LONGFROMMP(mp2));
+    ReleaseReceivedRecord(static_cast<NoteRecord*>(PVOIDFROMMP(mp1)));
   } else if (msg == UM_TRANSPORT_STATUS && LONGFROMMP(mp1) == ST_SENT) {
     Clock::time_point now = Clock::now();
     {

@@ -1,6 +1,9 @@
 // The program's entry point: fixes where it keeps its files and which port
 // it serves, brings up the window system and help, runs the main window's
 // message loop, and tears everything down in order.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "dialog/dialog.h"
@@ -11,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
+#include "shell/termination_signals.h"
 #include "transport/post.h"
 #include "transport/transport.h"
 
@@ -19,11 +23,26 @@ namespace {
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_NO_WINDOW_SYSTEM = 1;
 
+// Every peer connected at once costs the listener a descriptor, and the
+// soft limit a program gets without asking is often 1024. Raised towards
+// the hard limit, to what the listener reads at most and a good margin.
+constexpr rlim_t DESCRIPTORS_WANTED = 8192;
+
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < DESCRIPTORS_WANTED) {
+    limit.rlim_cur = std::min(limit.rlim_max, DESCRIPTORS_WANTED);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any thread exists, so that every thread inherits the mask.
+  // The launcher has blocked them already; once more for a start without
+  // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
+  RaiseDescriptorLimit();
   SetStartupValues(PrepareStartup(argc, argv));
 
   WinSetCommandLine(argc, argv);
@@ -65,8 +84,11 @@ int main(int argc, char** argv) {
     WinDispatchMsg(hab, &message);
   }
 
+  // Answering stopped when the close began; every note answered is in the
+  // note log. The transport ends, then what it handed over is given back.
   StopSignalWatcher();
   StopTransport();
+  ReleaseQueuedNotes(mainWindow);
   if (help != 0) {
     WinDestroyHelpInstance(help);
   }

@@ -25,6 +25,11 @@ enum StatusCode : ULONG {
   ST_RECV_STARTING = 16,
   ST_RECV_READY = 17,
   ST_CLEAR = 18,
+  // A note closed unanswered because its sender holds its share of the
+  // notes open at once, or of the heap. Numbered apart from the table
+  // above, whose other codes keep the default text.
+  ST_NOTE_REFUSED = 100,
+  ST_NOTE_NO_ROOM = 101,
 };
 
 // Where a transport thread posts its statuses.
@@ -44,6 +49,10 @@ ULONG StatusText(ULONG code, ULONG value, char* buffer, std::size_t capacity);
 // Window thread only.
 const char* DottedAddress(ULONG address);
 
-// The host name of address when ReverseLookup is on and a name exists, else
-// its dotted form.
+// The host name of address when ReverseLookup is on and its name is known,
+// else its dotted form. Never waits for the resolver: an address not looked
+// up yet is looked up beside the caller, and named from then on.
 void HostDisplayName(ULONG address, char* buffer, std::size_t capacity);
+
+// "%d.%d.%d.%d" of an address into the caller's buffer; any thread.
+void FormatDottedAddress(ULONG address, char* buffer, std::size_t capacity);

@@ -1,0 +1,40 @@
+// Composing what a received note shows and logs.
+#include "transport/received_note_text.h"
+
+#include <ctime>
+
+#include "transport/wire.h"
+
+std::string ReceivedNoteTitle(ULONG sequence, const std::string& asctime) {
+  return "Note # " + std::to_string(sequence) + " @ " + asctime;
+}
+
+ReceivedNoteTexts ComposeReceivedNoteTexts(std::string_view message, const std::string& host,
+                                           const std::string& title) {
+  const NoteMessageReading reading = ReadNoteMessage(message.substr(0, message.find('\0')));
+  ReceivedNoteTexts texts;
+  texts.name = reading.name;
+  texts.note = reading.note;
+  texts.host = host;
+  texts.title = title;
+  texts.logText = "<<<--- Received Jotnet !\r\n" + texts.name + "\r\n" + texts.host + "\r\n" +
+                  texts.title + "\r\n" + texts.note + "\r\n";
+  return texts;
+}
+
+std::string AsctimeNow() {
+  // The text changes once a second; a listener answering many notes a
+  // second formats it once for them all.
+  thread_local std::time_t formattedAt = -1;
+  thread_local std::string formatted;
+  const std::time_t now = std::time(nullptr);
+  if (now != formattedAt) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    // asctime's own buffer is 26 bytes; a year past 9999 would need more.
+    char text[64] = {};
+    formatted = asctime_r(&local, text) != nullptr ? text : "\n";
+    formattedAt = now;
+  }
+  return formatted;
+}
