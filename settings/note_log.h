@@ -6,7 +6,7 @@
 
 #include "platform/dos/doscalls.h"
 
-// Appends one entry around text; window thread.
+// Appends one entry around text; the window thread and the listener.
 void LogNote(const char* text);
 
 // The whole entry for text at the given time: separator, time stamp

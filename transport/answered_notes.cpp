@@ -30,6 +30,7 @@ struct Ledger {
   std::unordered_map<ULONG, PeerUse> peers;
   std::unordered_map<const NoteRecord*, KeptNote> kept;
   int held = 0;
+  std::size_t bytes = 0;
   int bound = NOTES_HELD_BOUND;
 };
 
@@ -38,13 +39,30 @@ Ledger& TheLedger() {
   return *ledger;
 }
 
-// What a peer may hold of a total when the peers holding anything number
-// sharing: the total less an eighth kept for newcomers, in even parts.
-std::size_t Share(std::size_t total, std::size_t sharing) {
-  return std::max<std::size_t>(1, (total - total / 8) / std::max<std::size_t>(1, sharing));
+// The part of a limit that peers already holding notes may fill; the rest
+// is kept for peers not yet heard from.
+std::size_t ForHolders(std::size_t limit) {
+  return limit - limit / 8;
 }
 
+// Whether a peer holding used of a limit (of which all peers together hold
+// total) may add more, when the peers holding anything (this one counted)
+// number sharing. A newcomer may take from the part kept for it; a holder
+// keeps to an even part of the rest.
+bool Fits(std::size_t used, std::size_t more, std::size_t total, std::size_t limit,
+          std::size_t sharing, bool newcomer) {
+  if (newcomer) {
+    return total + more <= limit;
+  }
+  const std::size_t share = std::max<std::size_t>(1, ForHolders(limit) / sharing);
+  return used + more <= share && total + more <= ForHolders(limit);
+}
+
+// Takes notes held and bytes off a peer's use and the totals; a peer that
+// holds nothing more is forgotten.
 void Forget(Ledger& ledger, ULONG peer, int notes, std::size_t bytes) {
+  ledger.held = std::max(0, ledger.held - notes);
+  ledger.bytes = bytes < ledger.bytes ? ledger.bytes - bytes : 0;
   auto found = ledger.peers.find(peer);
   if (found == ledger.peers.end()) {
     return;
@@ -62,20 +80,22 @@ void Forget(Ledger& ledger, ULONG peer, int notes, std::size_t bytes) {
 Admission AdmitNote(ULONG peer, std::size_t size) {
   Ledger& ledger = TheLedger();
   std::lock_guard guard(ledger.lock);
-  const bool known = ledger.peers.count(peer) != 0;
-  const std::size_t sharing = ledger.peers.size() + (known ? 0 : 1);
-  const PeerUse use = known ? ledger.peers[peer] : PeerUse{};
-  if (ledger.held >= ledger.bound || static_cast<std::size_t>(use.notes) + 1 >
-                                         Share(static_cast<std::size_t>(ledger.bound), sharing)) {
+  const auto found = ledger.peers.find(peer);
+  const bool newcomer = found == ledger.peers.end();
+  const PeerUse use = newcomer ? PeerUse{} : found->second;
+  const std::size_t sharing = ledger.peers.size() + (newcomer ? 1 : 0);
+  if (!Fits(static_cast<std::size_t>(use.notes), 1, static_cast<std::size_t>(ledger.held),
+            static_cast<std::size_t>(ledger.bound), sharing, newcomer)) {
     return Admission::TooManyNotesHeld;
   }
-  if (use.bytes + size > Share(RECEIVED_NOTE_BUDGET, sharing)) {
+  if (!Fits(use.bytes, size, ledger.bytes, RECEIVED_NOTE_BUDGET, sharing, newcomer)) {
     return Admission::NoHeapShare;
   }
   PeerUse& admitted = ledger.peers[peer];
   admitted.notes += 1;
   admitted.bytes += size;
   ++ledger.held;
+  ledger.bytes += size;
   return Admission::Admitted;
 }
 
@@ -83,7 +103,6 @@ void WithdrawNote(ULONG peer, std::size_t size) {
   Ledger& ledger = TheLedger();
   std::lock_guard guard(ledger.lock);
   Forget(ledger, peer, 1, size);
-  ledger.held = std::max(0, ledger.held - 1);
 }
 
 void KeepAnsweredNote(const NoteRecord* record, const AnsweredNote& note) {
@@ -114,7 +133,6 @@ void ReleaseHeldNote(ULONG peer) {
   Ledger& ledger = TheLedger();
   std::lock_guard guard(ledger.lock);
   Forget(ledger, peer, 1, 0);
-  ledger.held = std::max(0, ledger.held - 1);
 }
 
 APIRET ReleaseReceivedRecord(NoteRecord* record) {
@@ -146,4 +164,5 @@ void ForgetAnsweredNotes() {
   ledger.peers.clear();
   ledger.kept.clear();
   ledger.held = 0;
+  ledger.bytes = 0;
 }

@@ -185,3 +185,9 @@ void ForgetHostNames() {
   lookups.answers.clear();
   ++lookups.generation;
 }
+
+int ReverseLookupsUnderWay() {
+  Lookups& lookups = TheLookups();
+  std::lock_guard guard(lookups.lock);
+  return lookups.running;
+}

@@ -40,3 +40,6 @@ void UnwatchReverseLookups(int eventDescriptor);
 
 // Forgets every name known (tests, between cases).
 void ForgetHostNames();
+
+// Lookups under way now, finished or not in the resolver (tests).
+int ReverseLookupsUnderWay();
