@@ -1,0 +1,259 @@
+// The real program under load and at its end: a signal during a flood ends
+// it with status 0 and every note it answered in the note log, a kill loses
+// no answered note either, memory stays bounded whatever is sent, and a
+// signal in its first moments is handled like any other.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/program_copy.h"
+
+namespace {
+
+using program_copy::ProgramCopy;
+using program_copy::WaitFor;
+
+// 127.0.0.host in network byte order.
+in_addr_t LoopbackHost(int host) {
+  return htonl((127u << 24) | static_cast<unsigned>(host));
+}
+
+// One note from source to 127.0.0.1:port; the answer, or nullopt when no
+// connection could be made.
+std::optional<std::string> SendFrom(in_addr_t source, int port, const std::string& message) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = source;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket);
+    return std::nullopt;
+  }
+  ::send(socket, message.data(), message.size(), MSG_NOSIGNAL);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) {
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(socket);
+  return answer;
+}
+
+// Peers, each from a loopback address of its own, sending notes one after
+// another until stopped or until the program no longer takes connections.
+// Every note's text is unique; the texts answered "OK" are kept.
+class Flood {
+ public:
+  Flood(int port, int peers, std::size_t noteLength) {
+    for (int peer = 0; peer < peers; ++peer) {
+      threads_.emplace_back([this, port, peer, noteLength] { Send(port, peer, noteLength); });
+    }
+  }
+  ~Flood() { Stop(); }
+
+  void Stop() {
+    stop_.store(true);
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) {
+        thread.join();
+      }
+    }
+  }
+  int Answered() const { return answeredCount_.load(); }
+  std::set<std::string> AnsweredNotes() {
+    std::lock_guard guard(lock_);
+    return answered_;
+  }
+
+ private:
+  void Send(int port, int peer, std::size_t noteLength) {
+    for (int index = 0; !stop_.load(); ++index) {
+      std::string note = "flood " + std::to_string(peer) + "-" + std::to_string(index) + ".";
+      note.resize(std::max(note.size(), noteLength), '.');
+      const auto answer =
+          SendFrom(LoopbackHost(2 + peer), port, program_copy::NoteMessage("Peer", note));
+      if (!answer) {
+        return;  // The program has closed its port.
+      }
+      if (answer->rfind("OK", 0) == 0) {
+        std::lock_guard guard(lock_);
+        answered_.insert(note);
+        ++answeredCount_;
+      }
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answeredCount_{0};
+  std::mutex lock_;
+  std::set<std::string> answered_;
+  std::vector<std::thread> threads_;
+};
+
+// How often each note text stands in the note log as a received note.
+std::map<std::string, int> LoggedNotes(const std::string& log) {
+  std::map<std::string, int> logged;
+  for (const auto& entry : program_copy::NoteLogEntries(log)) {
+    // The entry ends with the note and "\r\n"; the title before it ends
+    // with asctime's line feed and "\r\n".
+    const std::size_t end = entry.text.size() - 2;
+    const std::size_t start = entry.text.rfind("\n\r\n", end) + 3;
+    ++logged[entry.text.substr(start, end - start)];
+  }
+  return logged;
+}
+
+bool SignalsBlocked(const std::string& mask) {
+  if (mask.empty()) {
+    return false;
+  }
+  const unsigned long long bits = std::stoull(mask, nullptr, 16);
+  const auto blocked = [bits](int signal) { return (bits >> (signal - 1)) & 1; };
+  return blocked(SIGTERM) && blocked(SIGINT) && blocked(SIGHUP);
+}
+
+class SignalDuringAFlood : public testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringAFlood, EndsWithStatus0AndEveryAnsweredNoteLoggedOnce) {
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}, {"Beep", "No"}});
+  ASSERT_TRUE(copy.Start()) << copy.Output();
+  Flood flood(copy.Port(), 20, 3000);
+  ASSERT_TRUE(WaitFor([&] { return flood.Answered() >= 100; })) << flood.Answered();
+  copy.Signal(GetParam());
+  EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
+  flood.Stop();
+  const std::set<std::string> answered = flood.AnsweredNotes();
+  const std::map<std::string, int> logged = LoggedNotes(copy.NoteLog());
+  int missing = 0;
+  for (const std::string& note : answered) {
+    const auto found = logged.find(note);
+    missing += found == logged.end() ? 1 : 0;
+    if (found != logged.end()) {
+      EXPECT_EQ(found->second, 1) << note;
+    }
+  }
+  EXPECT_EQ(missing, 0) << "of " << answered.size() << " answered";
+  EXPECT_EQ(logged.size(), answered.size()) << "logged but never answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFlood, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(strsignal(info.param)).substr(0, 4) +
+                                  std::to_string(info.param);
+                         });
+
+TEST(ProgramUnderLoad, AKillRightAfterTheAnswersLosesNoAnsweredNote) {
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}, {"Beep", "No"}});
+  ASSERT_TRUE(copy.Start()) << copy.Output();
+  constexpr int NOTES = 30;
+  for (int i = 0; i < NOTES; ++i) {
+    ASSERT_EQ(program_copy::SendNote(copy.Port(),
+                                     program_copy::NoteMessage("Bob", "kept " + std::to_string(i))),
+              "OK\r\n");
+  }
+  copy.Signal(SIGKILL);
+  copy.WaitForExit();
+  const std::map<std::string, int> logged = LoggedNotes(copy.NoteLog());
+  for (int i = 0; i < NOTES; ++i) {
+    EXPECT_EQ(logged.count("kept " + std::to_string(i)), 1u) << i;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+TEST(ProgramUnderLoad, MemoryStaysBoundedAfter10000Notes) {
+  if (SANITIZED) {
+    GTEST_SKIP() << "a sanitizer's own memory would be measured too";
+  }
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}, {"Beep", "No"}});
+  ASSERT_TRUE(copy.Start()) << copy.Output();
+  std::atomic<int> sent{0};
+  std::vector<std::thread> peers;
+  for (int peer = 0; peer < 4; ++peer) {
+    peers.emplace_back([&, peer] {
+      const std::string message = program_copy::NoteMessage("Peer", std::string(3000, 'x'));
+      while (sent.fetch_add(1) < 10000) {
+        SendFrom(LoopbackHost(2 + peer), copy.Port(), message);
+      }
+    });
+  }
+  for (std::thread& peer : peers) {
+    peer.join();
+  }
+  // The window thread may still be making windows for the notes answered
+  // last: the peak is read once the memory has stopped growing for a while.
+  long settled = 0;
+  int steady = 0;
+  for (int look = 0; look < 150 && steady < 5; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long now = std::stol(copy.Status("VmRSS"));
+    steady = now <= settled ? steady + 1 : 0;
+    settled = std::max(settled, now);
+  }
+  const std::string peak = copy.Status("VmHWM");
+  ASSERT_FALSE(peak.empty());
+  EXPECT_LT(std::stol(peak), 150L * 1024) << peak;
+  copy.Signal(SIGTERM);
+  EXPECT_EQ(copy.WaitForExit(), 0);
+}
+
+TEST(ProgramStart, TheLauncherBlocksTheSignalsBeforeTheProgramProperRuns) {
+  // The launcher beside a program proper that only shows the signal mask it
+  // was started with: grep, reading its own status. (A shell would clear
+  // the mask before it could show it.)
+  const std::filesystem::path grep =
+      std::filesystem::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";
+  if (!std::filesystem::exists(grep)) {
+    GTEST_SKIP() << "no grep to stand in for the program proper";
+  }
+  ProgramCopy copy(program_copy::ProfileSettings{});
+  const auto dir = copy.Dir() / "launched";
+  std::filesystem::create_directory(dir);
+  std::filesystem::copy_file(program_copy::BuildDir() / "jotnet2", dir / "jotnet2");
+  std::filesystem::create_symlink(grep, dir / "jotnet2-main");
+  const std::string launcher = (dir / "jotnet2").string();
+  const std::string output = (dir / "mask").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 1);
+    char* argv[] = {const_cast<char*>(launcher.c_str()), const_cast<char*>("SigBlk"),
+                    const_cast<char*>("/proc/self/status"), nullptr};
+    ::execv(launcher.c_str(), argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string mask = program_copy::ReadWholeFile(output);
+  ASSERT_EQ(mask.rfind("SigBlk:", 0), 0u) << mask;
+  EXPECT_TRUE(SignalsBlocked(mask.substr(mask.find_first_not_of(" \t", 7)))) << mask;
+}
+
+TEST(ProgramStart, ASignalInTheFirstMomentsEndsTheProgramInOrder) {
+  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
+  copy.Launch();
+  ASSERT_TRUE(WaitFor([&] { return SignalsBlocked(copy.Status("SigBlk")); }));
+  copy.Signal(SIGTERM);
+  EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
+}
+
+}  // namespace
