@@ -151,10 +151,10 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   NoteRecord* record = FillRecord(block, size, read, sequence_++);
   const AnsweredNote answered{RecordedHost(read.peerAddress),
                               ReceivedNoteTitle(record->sequence, AsctimeNow())};
-  const ReceivedNoteTexts texts = ComposeReceivedNoteTexts(
-      std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)), answered.host,
-      answered.title);
-  LogNote(texts.logText.c_str());
+  LogNote(
+      ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
+                          answered.host, answered.title)
+          .c_str());
   KeepAnsweredNote(record, answered);
   SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
   if (!TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {

@@ -52,10 +52,11 @@ constexpr auto DRAIN_TIME = std::chrono::milliseconds(1000);
 // The most connections read at once; beyond it the one idle longest makes
 // room, so that peers who say nothing cannot keep out those who do.
 constexpr std::size_t CONNECTIONS_AT_ONCE = 4096;
-// Accepted per wake-up at most, so that a flood of connections does not
-// keep the listener from reading the ones it has; the rest wait in the
-// backlog for the next turn.
-constexpr int ACCEPTS_AT_ONCE = 1;
+// Accepted per wake-up at most. Under load the next connection is usually
+// waiting already, and taking it at once saves a wait; the bound keeps a
+// flood of connections from holding up the reads of those accepted before
+// (each accepted note that is all there is answered on the spot).
+constexpr int ACCEPTS_AT_ONCE = 16;
 constexpr int EVENTS_AT_ONCE = 64;
 
 // The epoll tags of the descriptors that are not connections.

@@ -9,16 +9,38 @@ std::string ReceivedNoteTitle(ULONG sequence, const std::string& asctime) {
   return "Note # " + std::to_string(sequence) + " @ " + asctime;
 }
 
+namespace {
+
+constexpr std::string_view LOG_HEADER = "<<<--- Received Jotnet !\r\n";
+constexpr std::string_view LINE_END = "\r\n";
+
+NoteMessageReading Read(std::string_view message) {
+  return ReadNoteMessage(message.substr(0, message.find('\0')));
+}
+
+}  // namespace
+
+std::string ReceivedNoteLogText(std::string_view message, const std::string& host,
+                                const std::string& title) {
+  const NoteMessageReading reading = Read(message);
+  std::string text;
+  text.reserve(LOG_HEADER.size() + reading.name.size() + host.size() + title.size() +
+               reading.note.size() + 4 * LINE_END.size());
+  text.append(LOG_HEADER).append(reading.name).append(LINE_END);
+  text.append(host).append(LINE_END).append(title).append(LINE_END);
+  text.append(reading.note).append(LINE_END);
+  return text;
+}
+
 ReceivedNoteTexts ComposeReceivedNoteTexts(std::string_view message, const std::string& host,
                                            const std::string& title) {
-  const NoteMessageReading reading = ReadNoteMessage(message.substr(0, message.find('\0')));
+  const NoteMessageReading reading = Read(message);
   ReceivedNoteTexts texts;
   texts.name = reading.name;
   texts.note = reading.note;
   texts.host = host;
   texts.title = title;
-  texts.logText = "<<<--- Received Jotnet !\r\n" + texts.name + "\r\n" + texts.host + "\r\n" +
-                  texts.title + "\r\n" + texts.note + "\r\n";
+  texts.logText = ReceivedNoteLogText(message, host, title);
   return texts;
 }
 

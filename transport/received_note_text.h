@@ -28,6 +28,10 @@ std::string ReceivedNoteTitle(ULONG sequence, const std::string& asctime);
 ReceivedNoteTexts ComposeReceivedNoteTexts(std::string_view message, const std::string& host,
                                            const std::string& title);
 
+// The note-log entry text alone, as ComposeReceivedNoteTexts composes it.
+std::string ReceivedNoteLogText(std::string_view message, const std::string& host,
+                                const std::string& title);
+
 // The current local time as the standard asctime text,
 // "Www Mmm dd hh:mm:ss yyyy" followed by a line feed.
 std::string AsctimeNow();
