@@ -39,23 +39,22 @@ Ledger& TheLedger() {
   return *ledger;
 }
 
-// The part of a limit that peers already holding notes may fill; the rest
-// is kept for peers not yet heard from.
-std::size_t ForHolders(std::size_t limit) {
-  return limit - limit / 8;
-}
-
-// Whether a peer holding used of a limit (of which all peers together hold
-// total) may add more, when the peers holding anything (this one counted)
-// number sharing. A newcomer may take from the part kept for it; a holder
-// keeps to an even part of the rest.
+// Whether a peer holding used of a limit (all peers together hold total)
+// may add more, when the peers holding anything number sharing, this one
+// counted. The limit is split in even shares among them and one more peer
+// not yet heard from. A peer holding none of it yet may fill the limit; one
+// holding some keeps to its share and leaves a share free, so that a flood
+// never keeps out the next peer's note.
 bool Fits(std::size_t used, std::size_t more, std::size_t total, std::size_t limit,
-          std::size_t sharing, bool newcomer) {
-  if (newcomer) {
-    return total + more <= limit;
+          std::size_t sharing) {
+  if (total + more > limit) {
+    return false;
   }
-  const std::size_t share = std::max<std::size_t>(1, ForHolders(limit) / sharing);
-  return used + more <= share && total + more <= ForHolders(limit);
+  if (used == 0) {
+    return true;
+  }
+  const std::size_t share = std::max<std::size_t>(1, limit / (sharing + 1));
+  return used + more <= share && total + more <= limit - share;
 }
 
 // Takes notes held and bytes off a peer's use and the totals; a peer that
@@ -85,10 +84,10 @@ Admission AdmitNote(ULONG peer, std::size_t size) {
   const PeerUse use = newcomer ? PeerUse{} : found->second;
   const std::size_t sharing = ledger.peers.size() + (newcomer ? 1 : 0);
   if (!Fits(static_cast<std::size_t>(use.notes), 1, static_cast<std::size_t>(ledger.held),
-            static_cast<std::size_t>(ledger.bound), sharing, newcomer)) {
+            static_cast<std::size_t>(ledger.bound), sharing)) {
     return Admission::TooManyNotesHeld;
   }
-  if (!Fits(use.bytes, size, ledger.bytes, RECEIVED_NOTE_BUDGET, sharing, newcomer)) {
+  if (!Fits(use.bytes, size, ledger.bytes, RECEIVED_NOTE_BUDGET, sharing)) {
     return Admission::NoHeapShare;
   }
   PeerUse& admitted = ledger.peers[peer];

@@ -25,10 +25,10 @@ constexpr std::size_t RECEIVED_NOTE_BUDGET = MESSAGE_HEAP_SIZE / 4 * 3;
 enum class Admission { Admitted, TooManyNotesHeld, NoHeapShare };
 
 // Reserves room for one note of size bytes from peer (IPv4, network byte
-// order): one of the notes held, and size bytes of the budget. An eighth of
-// the bound and of the budget is kept for peers that hold nothing yet; the
-// rest is shared evenly among the peers holding notes, so that no peer's
-// flood keeps every other peer's notes out.
+// order): one of the notes held, and size bytes of the budget. Each limit
+// is split in even shares among the peers holding anything and one more; a
+// peer that holds some keeps to its share and leaves one share free, so
+// that one peer's flood (or several) never keeps another peer's note out.
 Admission AdmitNote(ULONG peer, std::size_t size);
 // Gives back what AdmitNote reserved, for a note that was not answered.
 void WithdrawNote(ULONG peer, std::size_t size);

@@ -45,12 +45,15 @@ class AnsweredNotesTest : public ::testing::Test {
   }
 };
 
-TEST_F(AnsweredNotesTest, APeerAloneHoldsAllButTheEighthKeptForNewcomers) {
+TEST_F(AnsweredNotesTest, APeerAloneHoldsHalfTheBoundAndTheNextPeerHalfOfTheRest) {
   SetNotesHeldBound(16);
   Admission refusal;
-  EXPECT_EQ(AdmittedInARow(LoopbackHost(1), 32, &refusal), 14);
+  EXPECT_EQ(AdmittedInARow(LoopbackHost(1), 32, &refusal), 8);
   EXPECT_EQ(refusal, Admission::TooManyNotesHeld);
-  EXPECT_EQ(NotesHeld(), 14);
+  // Its share is 16 / 3 now, and the next peer must leave one free too.
+  EXPECT_EQ(AdmittedInARow(LoopbackHost(2), 32, &refusal), 3);
+  EXPECT_EQ(AdmittedInARow(LoopbackHost(3), 32, &refusal), 1);
+  EXPECT_EQ(NotesHeld(), 12);
 }
 
 TEST_F(AnsweredNotesTest, ANewcomerIsAdmittedBesidePeersWhoFilledTheirShares) {
@@ -67,7 +70,7 @@ TEST_F(AnsweredNotesTest, ANewcomerIsAdmittedBesidePeersWhoFilledTheirShares) {
 }
 
 TEST_F(AnsweredNotesTest, WhatIsReleasedCanBeAdmittedAgain) {
-  SetNotesHeldBound(2);
+  SetNotesHeldBound(4);  // Two for a peer alone.
   ASSERT_EQ(AdmitNote(LoopbackHost(1), 32), Admission::Admitted);
   ASSERT_EQ(AdmitNote(LoopbackHost(1), 32), Admission::Admitted);
   EXPECT_EQ(AdmitNote(LoopbackHost(1), 32), Admission::TooManyNotesHeld);

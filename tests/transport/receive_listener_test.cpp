@@ -296,7 +296,7 @@ TEST_F(ReceiveListenerTest, LogsEachNoteBeforeItsAnswerAndKeepsWhatItLogged) {
 
 TEST_F(ReceiveListenerTest, RefusesNotesBeyondTheBoundOfNotesHeldUntilOneIsReleased) {
   SetSettingValue(SET_DEBUG_LOG, "Yes");
-  SetNotesHeldBound(2);
+  SetNotesHeldBound(4);  // Two for a peer alone.
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0001a"), "OK\r\n");
   EXPECT_EQ(Answer("0003Bob0001b"), "OK\r\n");
