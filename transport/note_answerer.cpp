@@ -103,10 +103,6 @@ void StopAnswering() {
   Stopped.store(true);
 }
 
-bool AnsweringStopped() {
-  return Stopped.load();
-}
-
 void ResumeAnswering() {
   std::lock_guard guard(AnswerLock());
   Stopped.store(false);

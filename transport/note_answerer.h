@@ -42,8 +42,5 @@ class NoteAnswerer {
   long long lastRefusalStatus_ = 0;  // Steady-clock milliseconds of the last refusal status.
 };
 
-// Whether StopAnswering (transport.h) has been called since the transport
-// last stopped.
-bool AnsweringStopped();
 // Lets the listeners answer again (StopTransport, for the next start).
 void ResumeAnswering();

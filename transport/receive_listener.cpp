@@ -94,6 +94,9 @@ class Reactor {
   ~Reactor();
   Reactor(const Reactor&) = delete;
   Reactor& operator=(const Reactor&) = delete;
+  // Whether its descriptors could be made.
+  bool Ready() const { return epoll_ >= 0 && wake_ >= 0; }
+  // Serves until the transport stops, or until waiting itself fails.
   void Run();
 
  private:
@@ -259,6 +262,10 @@ void Reactor::Run() {
   epoll_event events[EVENTS_AT_ONCE];
   while (!TransportStopping()) {
     const int ready = epoll_wait(epoll_, events, EVENTS_AT_ONCE, WaitMilliseconds(Clock::now()));
+    if (ready < 0 && errno != EINTR) {
+      WriteDebugLineF("Receive: waiting for connections failed, LastError=%d", errno);
+      return;
+    }
     for (int index = 0; index < ready; ++index) {
       const std::uint64_t tag = events[index].data.u64;
       if (tag == LISTENING_TAG) {
@@ -532,7 +539,12 @@ void RecvThread(ULONG slotIndex) {
   // still use its number. A stop that began before the socket was stored
   // is seen by the check in the loop.
   slot.listenSocket.store(listener.socket);
-  UserStatus(listener.target, ST_RECV_READY, listener.port);
   Reactor reactor(listener.socket, listener.target);
+  if (!reactor.Ready()) {
+    WriteDebugLineF("Listen RC=%d LastError=%d", -1, errno);
+    UserStatus(listener.target, ST_LISTEN_FAILED, static_cast<ULONG>(-1));
+    return;
+  }
+  UserStatus(listener.target, ST_RECV_READY, listener.port);
   reactor.Run();
 }
