@@ -35,6 +35,7 @@ class MainWindowTest : public ProgramDirTest {
     CloseAll(DLG_RECEIVED_NOTE);
     CloseAll(DLG_AUTOREPLY_DISPLAY);
     CloseAll(DLG_REPLY);
+    CloseAll(DLG_SEND_NOTE);
     if (WinIsWindow(0, main_)) {
       WinDestroyWindow(main_);
     }
