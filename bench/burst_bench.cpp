@@ -1,169 +1,216 @@
-// A burst of notes from several concurrent peers against a real jotnet2 on
-// loopback: every note answered "OK" must show up in the note log and as a
-// window (the received-note window's per-note debug line), and the copy must
-// keep answering throughout. Its answer rate is printed beside that of a
-// minimal listener that only answers.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// The figures of a real jotnet2 under load on loopback, each against a copy
+// of its own:
+//
+// - a SIGTERM during a flood of 3 KB notes from 20 peers: notes answered,
+//   notes logged, answered notes missing from the log, and the time from
+//   the signal to the end of the process;
+// - how long a sender waits for its "OK" beside 8 silent and 8 dripping
+//   peers, and beside 200 idle connections;
+// - the peak memory after 10,000 notes of 3 KB from 4 peers;
+// - a 1.5 KB note every 100 ms from a well-behaved peer beside 8 peers
+//   flooding 3 KB notes: how many get through, and the wait.
+#include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
 
 namespace {
 
+using load_peers::Flood;
+using load_peers::LoopbackHost;
+using load_peers::SendFrom;
 using program_copy::Clock;
-using program_copy::CountOccurrences;
 using program_copy::ProgramCopy;
 
-constexpr int PEERS = 4;
-constexpr int NOTES_PER_PEER = 250;
-constexpr int NOTES = PEERS * NOTES_PER_PEER;
+const program_copy::ProfileSettings SETTINGS = {{"MyName", "Bench"}, {"Beep", "No"}};
 
-struct BurstResult {
-  int answered = 0;  // Answers that began with "OK".
-  int refused = 0;   // Connections that could not be made.
-  double seconds = 0;
-};
-
-std::string BurstNote(int peer, int index) {
-  return "burst note " + std::to_string(peer) + "-" + std::to_string(index) + ".";
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-BurstResult RunBurst(int port) {
+struct Waits {
+  std::vector<double> milliseconds;
+  int answered = 0;
+
+  void Print(const char* what) {
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const double median = milliseconds.empty() ? 0 : milliseconds[milliseconds.size() / 2];
+    const double longest = milliseconds.empty() ? 0 : milliseconds.back();
+    std::printf("%-44s %2d of %zu answered, wait median %7.2f ms, longest %7.2f ms\n", what,
+                answered, milliseconds.size(), median, longest);
+  }
+};
+
+// Notes from source, one each pause, timed from connect to answer.
+Waits TimedNotes(int port, in_addr_t source, int notes, std::size_t length,
+                 std::chrono::milliseconds pause) {
+  Waits waits;
+  for (int i = 0; i < notes; ++i) {
+    const auto start = Clock::now();
+    const auto answer =
+        SendFrom(source, port, program_copy::NoteMessage("Sender", std::string(length, 's')));
+    waits.milliseconds.push_back(MillisecondsSince(start));
+    waits.answered += answer && answer->rfind("OK", 0) == 0 ? 1 : 0;
+    std::this_thread::sleep_for(pause);
+  }
+  return waits;
+}
+
+// Count of received-note entries in a note log, by note text.
+std::map<std::string, int> LoggedNotes(const std::string& log) {
+  std::map<std::string, int> logged;
+  for (const auto& entry : program_copy::NoteLogEntries(log)) {
+    const std::size_t end = entry.text.size() - 2;
+    const std::size_t start = entry.text.rfind("\n\r\n", end) + 3;
+    ++logged[entry.text.substr(start, end - start)];
+  }
+  return logged;
+}
+
+void SignalDuringAFlood() {
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    std::printf("jotnet2 did not start\n");
+    return;
+  }
+  Flood flood(copy.Port(), 20, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto signalled = Clock::now();
+  copy.Signal(SIGTERM);
+  const int status = copy.WaitForExit(std::chrono::seconds(60));
+  const double exitMs = MillisecondsSince(signalled);
+  flood.Stop();
+  const auto answered = flood.AnsweredNotes();
+  const auto logged = LoggedNotes(copy.NoteLog());
+  int missing = 0;
+  for (const std::string& note : answered) {
+    missing += logged.count(note) == 0 ? 1 : 0;
+  }
+  std::printf("SIGTERM during a flood of 3 KB notes from 20 peers:\n");
+  std::printf(
+      "  %zu answered, %zu logged, %d answered but not logged; exit status %d %.0f ms "
+      "after the signal\n",
+      answered.size(), logged.size(), missing, status, exitMs);
+}
+
+// A connection that sends a partial note and then one byte each 100 ms.
+class Dripping {
+ public:
+  explicit Dripping(int port) : socket_(program_copy::ConnectLoopback(port)) {
+    ::send(socket_, "0003Bob0099", 11, MSG_NOSIGNAL);
+  }
+  ~Dripping() { ::close(socket_); }
+  void Drip() { ::send(socket_, "x", 1, MSG_NOSIGNAL); }
+
+ private:
+  int socket_;
+};
+
+void WaitBesideSilentAndDrippingPeers() {
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
+  }
+  std::vector<int> silent;
+  std::vector<std::unique_ptr<Dripping>> dripping;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(program_copy::ConnectLoopback(copy.Port()));
+    dripping.push_back(std::make_unique<Dripping>(copy.Port()));
+  }
+  std::atomic<bool> stop{false};
+  std::thread drip([&] {
+    while (!stop.load()) {
+      for (auto& peer : dripping) {
+        peer->Drip();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 20, 100, std::chrono::milliseconds(50));
+  stop.store(true);
+  drip.join();
+  waits.Print("a sender beside 8 silent and 8 dripping peers");
+  for (int socket : silent) {
+    ::close(socket);
+  }
+}
+
+void WaitBesideIdleConnections() {
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
+  }
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(program_copy::ConnectLoopback(copy.Port()));
+  }
+  Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 20, 100, std::chrono::milliseconds(50));
+  waits.Print("a sender beside 200 idle connections");
+  for (int socket : idle) {
+    ::close(socket);
+  }
+}
+
+void MemoryAfter10000Notes() {
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
+  }
+  std::atomic<int> sent{0};
   std::atomic<int> answered{0};
-  std::atomic<int> refused{0};
-  const auto start = Clock::now();
   std::vector<std::thread> peers;
-  for (int peer = 0; peer < PEERS; ++peer) {
+  for (int peer = 0; peer < 4; ++peer) {
     peers.emplace_back([&, peer] {
-      const std::string name = "Peer" + std::to_string(peer);
-      for (int i = 0; i < NOTES_PER_PEER; ++i) {
-        const auto answer =
-            program_copy::SendNote(port, program_copy::NoteMessage(name, BurstNote(peer, i)));
-        if (!answer) {
-          ++refused;
-        } else if (answer->rfind("OK", 0) == 0) {
-          ++answered;
-        }
+      const std::string message = program_copy::NoteMessage("Peer", std::string(3000, 'x'));
+      while (sent.fetch_add(1) < 10000) {
+        const auto answer = SendFrom(LoopbackHost(2 + peer), copy.Port(), message);
+        answered += answer && answer->rfind("OK", 0) == 0 ? 1 : 0;
       }
     });
   }
   for (std::thread& peer : peers) {
     peer.join();
   }
-  BurstResult result;
-  result.answered = answered;
-  result.refused = refused;
-  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return result;
+  // The windows of the notes answered last are made after the last answer.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::printf("10,000 notes of 3 KB from 4 peers: %d answered, peak memory %s, now %s\n",
+              answered.load(), copy.Status("VmHWM").c_str(), copy.Status("VmRSS").c_str());
+  copy.Signal(SIGTERM);
+  copy.WaitForExit();
 }
 
-// The least a listener can do: accept, read once, answer, close; one
-// connection at a time, as the program's listener works.
-class ReferenceListener {
- public:
-  ReferenceListener() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(socket_, 128);
-    thread_ = std::thread([this] { Serve(); });
+void WellBehavedPeerBesideFlooders() {
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
   }
-
-  ~ReferenceListener() {
-    ::shutdown(socket_, SHUT_RDWR);
-    thread_.join();
-    ::close(socket_);
-  }
-
-  int Port() const { return port_; }
-
- private:
-  void Serve() {
-    while (true) {
-      const int peer = ::accept(socket_, nullptr, nullptr);
-      if (peer < 0) {
-        return;
-      }
-      char buffer[3072];
-      if (::recv(peer, buffer, sizeof buffer, 0) >= 0) {
-        ::send(peer, "OK\r\n", 4, MSG_NOSIGNAL);
-      }
-      ::close(peer);
-    }
-  }
-
-  int socket_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
-void PrintRate(const char* who, const BurstResult& result) {
-  std::printf("%-22s %5d of %d answered OK, %d refused, %.2f s, %.0f notes/s\n", who,
-              result.answered, NOTES, result.refused, result.seconds,
-              result.answered / result.seconds);
+  Flood flood(copy.Port(), 8, 3000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Waits waits = TimedNotes(copy.Port(), LoopbackHost(10), 30, 1500, std::chrono::milliseconds(100));
+  flood.Stop();
+  waits.Print("1.5 KB notes beside 8 peers flooding 3 KB notes");
+  std::printf("  (the flooders had %d notes answered)\n", flood.Answered());
+  copy.Signal(SIGTERM);
+  copy.WaitForExit();
 }
 
 }  // namespace
 
 int main() {
-  ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Bench"}, {"DebugLog", "Yes"}});
-  if (!copy.Start()) {
-    std::fprintf(stderr, "jotnet2 did not start (JOTNET_BINARY_DIR points at the build?)\n");
-    return 1;
-  }
-  const BurstResult program = RunBurst(copy.Port());
-
-  // Every answered note must reach the note log and a window; give the
-  // window thread time to work through what is queued.
-  const auto logged = [&] {
-    return CountOccurrences(copy.NoteLog(), "<<<--- Received Jotnet !\r\n");
-  };
-  const auto shown = [&] { return CountOccurrences(copy.DebugLog(), "RC from DosSubFreeMem = 0"); };
-  const auto drainStart = Clock::now();
-  program_copy::WaitFor([&] { return logged() >= program.answered && shown() >= program.answered; },
-                        std::chrono::minutes(5));
-  const double drainSeconds = std::chrono::duration<double>(Clock::now() - drainStart).count();
-  const std::string log = copy.NoteLog();
-  int missing = 0;
-  for (int peer = 0; peer < PEERS; ++peer) {
-    for (int i = 0; i < NOTES_PER_PEER; ++i) {
-      if (log.find(BurstNote(peer, i) + "\r\n") == std::string::npos) {
-        ++missing;
-      }
-    }
-  }
-  copy.Signal(SIGTERM);
-  const int status = copy.WaitForExit();
-
-  BurstResult reference;
-  {
-    ReferenceListener listener;
-    reference = RunBurst(listener.Port());
-  }
-
-  std::printf("burst of %d notes from %d concurrent peers on loopback\n", NOTES, PEERS);
-  PrintRate("jotnet2", program);
-  PrintRate("reference listener", reference);
-  std::printf("note log entries %d, note windows %d, notes missing from the log %d\n", logged(),
-              shown(), missing);
-  std::printf("all windows and log entries done %.2f s after the last answer\n", drainSeconds);
-  std::printf("exit status after SIGTERM %d\n", status);
-  const bool sound = program.answered == NOTES && missing == 0 && logged() == NOTES &&
-                     shown() == NOTES && status == 0;
-  std::printf("%s\n", sound ? "nothing lost" : "NOTES LOST OR PROGRAM FAILED");
-  return sound ? 0 : 1;
+  SignalDuringAFlood();
+  WaitBesideSilentAndDrippingPeers();
+  WaitBesideIdleConnections();
+  MemoryAfter10000Notes();
+  WellBehavedPeerBesideFlooders();
+  return 0;
 }

@@ -1,9 +1,10 @@
 // Load on the receive listener, and the cost of the send path.
 //
-// Four clients send one note per connection for a fixed time, first to the
-// real listener and then to a minimal listener of the same shape (accept,
-// one read, "OK\r\n", close); the two answer rates and their ratio are
-// printed, with the count of notes the real listener handed over. Then one
+// Four clients, then many (32) at once, send one note per connection for a
+// fixed time, by turns to the real listener and to a minimal listener
+// (accept, one read, "OK\r\n", close, one connection after another, with
+// the same backlog as the real one); the two answer rates and their ratio
+// are printed, with the count of notes the real listener handed over. Then one
 // note at a time goes from QueueNote to ST_SENT, taking turns with a raw
 // connect/send/recv of the same bytes to the same listener, so that both
 // meet the machine in the same state. Loopback only; a few seconds in all.
@@ -25,6 +26,7 @@
 #include "platform/dos/doscalls.h"
 #include "settings/settings.h"
 #include "tests/support/loopback.h"
+#include "transport/answered_notes.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/status.h"
@@ -36,8 +38,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr HWND BENCH_WINDOW = 1;
-constexpr int CLIENTS = 4;
-constexpr auto LOAD_TIME = std::chrono::milliseconds(250);
+constexpr int FEW_CLIENTS = 4;
+constexpr int MANY_CLIENTS = 32;
+constexpr auto LOAD_TIME = std::chrono::milliseconds(400);
 // The two listeners take turns, so that a change in the machine's load
 // falls on both alike.
 constexpr int ROUNDS = 6;
@@ -53,11 +56,10 @@ std::condition_variable SentPosted;
 long SentCount = 0;
 Clock::time_point LastSent;
 
-BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM) {
   if (msg == UM_NOTE_RECEIVED) {
     HandedOver.fetch_add(1);
-    auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
-    SubHeapFree(MessageHeap(), record->self, LONGFROMMP(mp2));
+    ReleaseReceivedRecord(static_cast<NoteRecord*>(PVOIDFROMMP(mp1)));
   } else if (msg == UM_TRANSPORT_STATUS && LONGFROMMP(mp1) == ST_SENT) {
     Clock::time_point now = Clock::now();
     {
@@ -102,12 +104,12 @@ bool SendOneNote(int port) {
   return answered;
 }
 
-// Answers per second of CLIENTS clients hammering port for LOAD_TIME.
-double AnswerRate(int port, long* answeredTotal) {
+// Answers per second of clients hammering port for LOAD_TIME.
+double AnswerRate(int port, int clientCount, long* answeredTotal) {
   std::atomic<long> answered{0};
   std::vector<std::thread> clients;
   Clock::time_point start = Clock::now();
-  for (int client = 0; client < CLIENTS; ++client) {
+  for (int client = 0; client < clientCount; ++client) {
     clients.emplace_back([&] {
       while (Clock::now() - start < LOAD_TIME) {
         answered += SendOneNote(port);
@@ -183,33 +185,36 @@ int main() {
   setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address = LoopbackSocketAddress(referencePort);
   bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listening, 5);
+  listen(listening, SOMAXCONN);
   std::atomic<bool> stop{false};
   std::thread reference(ReferenceListener, listening, &stop);
 
-  long listenerAnswered = 0;
-  long referenceAnswered = 0;
-  double listenerRate = 0;
-  double referenceRate = 0;
-  for (int round = 0; round < ROUNDS; ++round) {
-    long answered = 0;
-    listenerRate += AnswerRate(port, &answered) / ROUNDS;
-    listenerAnswered += answered;
-    referenceRate += AnswerRate(referencePort, &answered) / ROUNDS;
-    referenceAnswered += answered;
+  for (int clients : {FEW_CLIENTS, MANY_CLIENTS}) {
+    HandedOver.store(0);
+    long listenerAnswered = 0;
+    long referenceAnswered = 0;
+    double listenerRate = 0;
+    double referenceRate = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+      long answered = 0;
+      listenerRate += AnswerRate(port, clients, &answered) / ROUNDS;
+      listenerAnswered += answered;
+      referenceRate += AnswerRate(referencePort, clients, &answered) / ROUNDS;
+      referenceAnswered += answered;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    long handedOver = HandedOver.load();
+    std::printf("%d concurrent clients\n", clients);
+    std::printf("listener:  %8.0f answers/s (%ld answered, %ld handed over)\n", listenerRate,
+                listenerAnswered, handedOver);
+    std::printf("reference: %8.0f answers/s (%ld answered)\n", referenceRate, referenceAnswered);
+    std::printf("ratio:     %8.2f (goal 0.90 or better)\n", listenerRate / referenceRate);
+    std::printf("handed over every answered note: %s\n",
+                handedOver == listenerAnswered ? "yes" : "NO");
   }
   stop.store(true);
   reference.join();
   close(listening);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  long handedOver = HandedOver.load();
-
-  std::printf("listener:  %8.0f answers/s (%ld answered, %ld handed over)\n", listenerRate,
-              listenerAnswered, handedOver);
-  std::printf("reference: %8.0f answers/s (%ld answered)\n", referenceRate, referenceAnswered);
-  std::printf("ratio:     %8.2f (goal 0.90 or better)\n", listenerRate / referenceRate);
-  std::printf("handed over every answered note: %s\n",
-              handedOver == listenerAnswered ? "yes" : "NO");
 
   std::vector<double> queued;
   std::vector<double> raw;

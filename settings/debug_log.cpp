@@ -29,6 +29,9 @@ constexpr std::size_t DEBUG_LINE_CAPACITY = 16 + 200 + 2 + 1;
 std::atomic<std::uint64_t> DebugLineCount{0};
 std::atomic<bool> DebugFileDeleted{false};
 std::mutex DebugDeletion;
+// Threads of this copy take turns here rather than at the file's lock,
+// where the loser would sleep 100 ms for a line that takes microseconds.
+std::mutex DebugWriting;
 
 // Deletes the previous run's file before the first line of this run.
 void DeletePreviousRunOnce(const std::string& path) {
@@ -64,6 +67,7 @@ void WriteDebugLine(const char* text) {
   }
   const std::string path = ProgramDir() + DEBUG_FILE_NAME;
   DeletePreviousRunOnce(path);
+  std::lock_guard turn(DebugWriting);
   ShareFile file;
   if (!OpenLogFile(path, &file)) {
     return;

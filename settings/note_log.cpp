@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "settings/debug_log.h"
 #include "settings/log_file.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr const char* NOTE_FILE_NAME = "JOTNET2.LOG";
+// The listener logs the notes it answers on its own thread beside the
+// window thread's entries; they take turns here rather than at the file's
+// lock, where the loser would sleep 100 ms.
+std::mutex NoteWriting;
 constexpr const char* SEPARATOR = "===========================================\r\n";
 
 }  // namespace
@@ -34,6 +39,7 @@ void LogNote(const char* text) {
   if (SettingIsOff(SET_LOG_JOTNET)) {
     return;
   }
+  std::lock_guard turn(NoteWriting);
   const std::string path = ProgramDir() + NOTE_FILE_NAME;
   ShareFile file;
   if (!OpenLogFile(path, &file)) {

@@ -8,7 +8,8 @@
 
 // Appends one entry around text, whole or not at all (a failed write
 // leaves the file as it was, and the first failure of a run is told in the
-// debug log and to the log failure reporter); window thread.
+// debug log and to the log failure reporter); the window thread and the
+// listener.
 void LogNote(const char* text);
 
 // The whole entry for text at the given time: separator, time stamp

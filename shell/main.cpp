@@ -3,7 +3,9 @@
 // message loop, and tears everything down in order.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
+#include "shell/termination_signals.h"
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -62,11 +65,26 @@ bool ReportLogFailure(LogKind log) {
          WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPVOID) != 0;
 }
 
+// Every peer connected at once costs the listener a descriptor, and the
+// soft limit a program gets without asking is often 1024. Raised towards
+// the hard limit, to what the listener reads at most and a good margin.
+constexpr rlim_t DESCRIPTORS_WANTED = 8192;
+
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < DESCRIPTORS_WANTED) {
+    limit.rlim_cur = std::min(limit.rlim_max, DESCRIPTORS_WANTED);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any thread exists, so that every thread inherits the mask.
+  // The launcher has blocked them already; once more for a start without
+  // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
+  RaiseDescriptorLimit();
   SetStartupValues(PrepareStartup(argc, argv));
   const std::string portRefusal = ListenPortRefusal();
   if (!portRefusal.empty()) {
@@ -113,8 +131,11 @@ int main(int argc, char** argv) {
     WinDispatchMsg(hab, &message);
   }
 
+  // Answering stopped when the close began; every note answered is in the
+  // note log. The transport ends, then what it handed over is given back.
   StopSignalWatcher();
   StopTransport();
+  ReleaseQueuedNotes(mainWindow);
   if (help != 0) {
     WinDestroyHelpInstance(help);
   }

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +49,8 @@ constexpr ULONG CLEARED_WINDOWS[] = {DLG_RECEIVED_NOTE, DLG_AUTOREPLY_DISPLAY};
 
 bool TransportStarted = false;
 HWND PopupMenu = 0;
+// Set once an exit has begun: notes that still arrive are not shown.
+std::atomic<bool> Closing{false};
 
 void StartTransport(HWND hwnd) {
   if (TransportStarted) {
@@ -70,6 +73,7 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   }
   DefaultDialogProc(hwnd, WM_INITDLG, mp1, MPFROMP(record));
   MainWindowHandle = hwnd;
+  Closing.store(false);
 
   char version[VERSION_TEXT_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, MAIN_VERSION_TEXT, VERSION_TEXT_CAPACITY, version);
@@ -144,6 +148,7 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void Close(HWND hwnd) {
+  BeginClosing();
   WinStoreWindowPos(POSITION_APPLICATION, POSITION_KEY, hwnd);
   WriteDebugLine("Saving Window Location/Position");
   WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
@@ -211,6 +216,22 @@ void SetTransportStarted(bool started) {
   TransportStarted = started;
 }
 
+void BeginClosing() {
+  StopAnswering();
+  Closing.store(true);
+}
+
+void ReleaseQueuedNotes(HWND hwnd) {
+  QMSG message;
+  while (WinPeekMsg(0, &message, hwnd, UM_NOTE_RECEIVED, UM_AUTOREPLY_RECEIVED, PM_REMOVE)) {
+    if (message.msg == UM_NOTE_RECEIVED) {
+      LogUnshownNote(message.mp1, message.mp2);
+    } else if (message.msg == UM_AUTOREPLY_RECEIVED) {
+      LogUnshownAutoReply(message.mp1, message.mp2);
+    }
+  }
+}
+
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
@@ -242,11 +263,19 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowStatus(hwnd, mp1, mp2);
       return 0;
     case UM_NOTE_RECEIVED:
+      if (Closing.load()) {
+        LogUnshownNote(mp1, mp2);
+        return 0;
+      }
       OpenNoteWindow(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, mp1, mp2,
                      SettingIsOff(SET_POPUP_JOTNET), LogUnshownNote);
       SoundTone();
       return 0;
     case UM_AUTOREPLY_RECEIVED:
+      if (Closing.load()) {
+        LogUnshownAutoReply(mp1, mp2);
+        return 0;
+      }
       OpenNoteWindow(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, mp1, mp2, false,
                      LogUnshownAutoReply);
       SoundTone();

@@ -12,6 +12,8 @@
 
 #include "dialog/dialog.h"
 #include "platform/win/pmwin.h"
+#include "shell/main_window.h"
+#include "shell/termination_signals.h"
 
 namespace {
 
@@ -20,14 +22,6 @@ std::atomic<bool> WatcherStopping{false};
 // Set before every post and cleared when the post was taken, so that a
 // signal is never lost between a failed post and start-up's look at it.
 std::atomic<bool> CloseRequested{false};
-
-sigset_t TerminationSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  return signals;
-}
 
 void Watch() {
   const sigset_t signals = TerminationSignals();
@@ -39,6 +33,9 @@ void Watch() {
     if (WatcherStopping.load()) {
       return;
     }
+    // Stopping the answers first, here, rather than when WM_CLOSE is
+    // dispatched: the close may wait behind the notes already queued.
+    BeginClosing();
     CloseRequested = true;
     const HWND mainWindow = MainWindowHandle.load();
     if (mainWindow != 0 && WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID)) {
@@ -48,11 +45,6 @@ void Watch() {
 }
 
 }  // namespace
-
-void BlockTerminationSignals() {
-  const sigset_t signals = TerminationSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
 
 void StartSignalWatcher() {
   if (Watcher.joinable()) {

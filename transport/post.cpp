@@ -22,11 +22,18 @@ BOOL TransportPost(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return post != nullptr ? post(hwnd, msg, mp1, mp2) : 0;
 }
 
-void PostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
+bool TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (TransportPost(hwnd, msg, MPFROMP(record), MPFROMLONG(record->size))) {
-      return;
+      return true;
     }
+  }
+  return false;
+}
+
+void PostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
+  if (TryPostNoteRecord(hwnd, msg, record)) {
+    return;
   }
   WriteDebugLineF("Post of record %u to window %u refused, record freed",
                   static_cast<unsigned>(record->sequence), static_cast<unsigned>(hwnd));

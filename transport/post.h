@@ -20,7 +20,11 @@ struct NoteRecord;
 constexpr int MAIN_WINDOW_POST_ATTEMPTS = 3;
 
 // Posts a record (mp1 = the record, mp2 = its size) to hwnd, trying up to
-// MAIN_WINDOW_POST_ATTEMPTS times. When no attempt is taken the record goes
-// back to the MessageHeap and a debug line says so; the caller never
-// touches the record again either way.
+// MAIN_WINDOW_POST_ATTEMPTS times; false when no attempt was taken, and the
+// record is still the caller's.
+bool TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record);
+
+// TryPostNoteRecord; when no attempt is taken the record goes back to the
+// MessageHeap and a debug line says so. The caller never touches the
+// record again either way.
 void PostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record);

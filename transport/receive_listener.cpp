@@ -1,49 +1,154 @@
-// The receive listener: one connection at a time, each read with a
-// deadline, answered, and its note handed to the slot's window.
+// The receive listener: every connection read at once beside the others,
+// each with its own deadlines, and answered when its read has ended (and
+// its peer's name is known, or has been waited for long enough).
 #include "transport/receive_listener.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/note_record.h"
-#include "transport/post.h"
+#include "transport/note_answerer.h"
+#include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
-#include "transport/socket_wait.h"
 #include "transport/status.h"
 #include "transport/transport_deadlines.h"
-#include "transport/user_messages.h"
 #include "transport/wire.h"
 
 namespace {
 
-constexpr int LISTEN_BACKLOG = 5;
-// A failed accept (out of descriptors, say) is retried after this pause, so
-// that a lasting failure does not spin the thread.
-constexpr int ACCEPT_RETRY_MS = 50;
-// What is read, at most, of the bytes a peer sends beyond the buffer, and
+using Clock = std::chrono::steady_clock;
+
+// Connections that arrive together wait here until they are accepted; the
+// listener accepts at once, so this only has to cover a burst.
+constexpr int LISTEN_BACKLOG = SOMAXCONN;
+// When no descriptor is left for a new connection (and none can be freed),
+// accepting rests this long rather than spin on the waiting connection.
+constexpr auto ACCEPT_REST = std::chrono::milliseconds(50);
+// What is read off, at most, of the bytes an answered peer still sends, and
 // for how long, so that the close does not reset the connection before the
 // peer has read its answer.
 constexpr std::size_t DRAIN_LIMIT = 65536;
-constexpr int DRAIN_MS = 1000;
+constexpr auto DRAIN_TIME = std::chrono::milliseconds(1000);
+// The most connections read at once; beyond it the one idle longest makes
+// room, so that peers who say nothing cannot keep out those who do.
+constexpr std::size_t CONNECTIONS_AT_ONCE = 4096;
+// Accepted per wake-up at most. Under load the next connection is usually
+// waiting already, and taking it at once saves a wait; the bound keeps a
+// flood of connections from holding up the reads of those accepted before
+// (each accepted note that is all there is answered on the spot).
+constexpr int ACCEPTS_AT_ONCE = 16;
+constexpr int EVENTS_AT_ONCE = 64;
+
+// The epoll tags of the descriptors that are not connections.
+constexpr std::uint64_t LISTENING_TAG = ~std::uint64_t{0};
+constexpr std::uint64_t STOP_TAG = LISTENING_TAG - 1;
+constexpr std::uint64_t WAKE_TAG = LISTENING_TAG - 2;
 
 struct Listener {
   StatusTarget target;
   ULONG port = 0;
   int socket = -1;
-  ULONG sequence = 1;
 };
+
+struct Connection {
+  int socket = -1;
+  ULONG peer = 0;
+  Clock::time_point lastActive;
+  Clock::time_point end;  // Total deadline of a read; the end of a drain.
+  std::chrono::milliseconds idle{0};
+  bool draining = false;
+  bool watched = false;  // In the epoll set (armed or not).
+  std::size_t drained = 0;
+  std::string bytes;
+};
+
+// A read that has ended and waits for its peer's name.
+struct AwaitingName {
+  FinishedRead read;
+  Clock::time_point deadline;
+};
+
+class Reactor {
+ public:
+  Reactor(int listening, const StatusTarget& target);
+  ~Reactor();
+  Reactor(const Reactor&) = delete;
+  Reactor& operator=(const Reactor&) = delete;
+  // Whether its descriptors could be made.
+  bool Ready() const { return epoll_ >= 0 && wake_ >= 0; }
+  // Serves until the transport stops, or until waiting itself fails.
+  void Run();
+
+ private:
+  void Watch(int descriptor, std::uint64_t tag);
+  void Arm(Connection& connection);
+  void AcceptSome();
+  bool EvictIdlest();
+  void Add(int socket, ULONG peer);
+  void Read(Connection& connection);
+  void Drain(Connection& connection);
+  void Finish(Connection& connection, long count);
+  void End(FinishedRead read);
+  void Settle(const FinishedRead& read);
+  void StartDrain(int socket);
+  void CloseConnection(int socket);
+  void HandAwaited(Clock::time_point now);
+  void ExpireDue(Clock::time_point now);
+  Clock::time_point Deadline(const Connection& connection) const;
+  int WaitMilliseconds(Clock::time_point now) const;
+
+  int listening_;
+  int epoll_ = -1;
+  int wake_ = -1;
+  bool accepting_ = true;
+  Clock::time_point acceptResumes_;
+  // No connection's deadline comes before this; it may come later, since
+  // a connection's deadline moves on with every byte.
+  Clock::time_point earliest_ = Clock::time_point::max();
+  std::unordered_map<int, Connection> connections_;
+  std::deque<AwaitingName> awaiting_;
+  NoteAnswerer answerer_;
+};
+
+// One recv that does not block; 0 when the peer has closed, -1 with errno
+// EAGAIN when nothing is there.
+long ReceiveSome(int socket, char* buffer, std::size_t room) {
+  ssize_t count;
+  do {
+    count = recv(socket, buffer, room, MSG_DONTWAIT);
+  } while (count < 0 && errno == EINTR);
+  return static_cast<long>(count);
+}
+
+FinishedRead MakeFinishedRead(int socket, ULONG peer, long count, std::string_view bytes) {
+  FinishedRead read;
+  read.socket = socket;
+  read.peerAddress = peer;
+  read.count = count;
+  read.bytes.assign(bytes);
+  read.mayHaveMore = count == static_cast<long>(RECEIVE_CAPACITY);
+  return read;
+}
 
 // The host's id for the binding debug line: its first IPv4 address other
 // than loopback, 0 when it has none. Read from the interfaces rather than
@@ -65,29 +170,10 @@ ULONG LocalHostId() {
   return id;
 }
 
-AnswerSettings CurrentAnswerSettings() {
-  AnswerSettings settings;
-  settings.autoReply = SettingIsOn(SET_AUTO_REPLY);
-  if (settings.autoReply) {
-    settings.autoText = SettingValue(SET_AUTO_TEXT);
-    settings.autoName = SettingIsOn(SET_AUTO_NAME);
-    settings.autoVersion = SettingIsOn(SET_AUTO_VERSION);
-    settings.autoTime = SettingIsOn(SET_AUTO_TIME);
-    settings.myName = SettingValue(SET_MY_NAME);
-    settings.versionText = VersionTextValue();
-    DATETIME now;
-    DosGetDateTime(&now);
-    settings.hour = now.hours;
-    settings.minute = now.minutes;
-    settings.second = now.seconds;
-  }
-  return settings;
-}
-
 // Creates, binds and opens the listening socket; false after reporting a
 // failure.
 bool SetUp(Listener& listener) {
-  listener.socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listener.socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listener.socket < 0) {
     WriteDebugLineF("Socket RC=%d", listener.socket);
     UserStatus(listener.target, ST_NO_LISTEN_SOCKET, static_cast<ULONG>(listener.socket));
@@ -123,69 +209,316 @@ bool SetUp(Listener& listener) {
   return true;
 }
 
-// Waits for the next connection; -1 when the transport stops, which shuts
-// the listening socket down and so ends a waiting accept.
-int NextConnection(const Listener& listener, ULONG* peerAddress) {
+Reactor::Reactor(int listening, const StatusTarget& target)
+    : listening_(listening),
+      epoll_(epoll_create1(EPOLL_CLOEXEC)),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      answerer_(target) {
+  Watch(listening_, LISTENING_TAG);
+  Watch(TransportStopDescriptor(), STOP_TAG);
+  Watch(wake_, WAKE_TAG);
+  WatchReverseLookups(wake_);
+}
+
+// At the stop, what is still being read or waits for a name is closed
+// unanswered.
+Reactor::~Reactor() {
+  UnwatchReverseLookups(wake_);
+  for (auto& [socket, connection] : connections_) {
+    close(socket);
+  }
+  for (AwaitingName& waiting : awaiting_) {
+    close(waiting.read.socket);
+  }
+  close(wake_);
+  close(epoll_);
+}
+
+void Reactor::Watch(int descriptor, std::uint64_t tag) {
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = tag;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &event);
+}
+
+// A connection is watched for one event at a time, from the first read
+// that finds nothing, and armed again while it is read: a read that ends
+// leaves its socket unwatched without a call, and its close takes it out of
+// the set.
+void Reactor::Arm(Connection& connection) {
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLONESHOT;
+  event.data.u64 = static_cast<std::uint64_t>(connection.socket);
+  int operation = connection.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+  if (epoll_ctl(epoll_, operation, connection.socket, &event) != 0 &&
+      (errno == EEXIST || errno == ENOENT)) {
+    operation = errno == EEXIST ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+    epoll_ctl(epoll_, operation, connection.socket, &event);
+  }
+  connection.watched = true;
+}
+
+void Reactor::Run() {
+  epoll_event events[EVENTS_AT_ONCE];
   while (!TransportStopping()) {
+    const int ready = epoll_wait(epoll_, events, EVENTS_AT_ONCE, WaitMilliseconds(Clock::now()));
+    if (ready < 0 && errno != EINTR) {
+      WriteDebugLineF("Receive: waiting for connections failed, LastError=%d", errno);
+      return;
+    }
+    for (int index = 0; index < ready; ++index) {
+      const std::uint64_t tag = events[index].data.u64;
+      if (tag == LISTENING_TAG) {
+        AcceptSome();
+      } else if (tag == WAKE_TAG) {
+        eventfd_t ignored;  // A lookup has finished; the awaited reads are looked at below.
+        eventfd_read(wake_, &ignored);
+      } else if (tag != STOP_TAG) {
+        auto found = connections_.find(static_cast<int>(tag));
+        if (found != connections_.end()) {
+          found->second.draining ? Drain(found->second) : Read(found->second);
+        }
+      }
+    }
+    const Clock::time_point now = Clock::now();
+    if (!accepting_ && now >= acceptResumes_) {
+      accepting_ = true;
+      Watch(listening_, LISTENING_TAG);
+    }
+    ExpireDue(now);
+    HandAwaited(now);
+  }
+}
+
+void Reactor::AcceptSome() {
+  for (int accepted = 0; accepted < ACCEPTS_AT_ONCE; ++accepted) {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    int connection =
-        accept4(listener.socket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-    if (connection >= 0) {
-      *peerAddress = peer.sin_addr.s_addr;
-      return connection;
+    const int socket = accept4(listening_, reinterpret_cast<sockaddr*>(&peer), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket >= 0) {
+      if (connections_.size() >= CONNECTIONS_AT_ONCE) {
+        EvictIdlest();
+      }
+      Add(socket, peer.sin_addr.s_addr);
+      continue;
     }
-    if (errno != EINTR && errno != ECONNABORTED && !TransportStopping()) {
-      pollfd stop = {TransportStopDescriptor(), POLLIN, 0};
-      poll(&stop, 1, ACCEPT_RETRY_MS);
+    if (errno == EINTR || errno == ECONNABORTED) {
+      continue;
     }
-  }
-  return -1;
-}
-
-// Closes a connection. When the read stopped at the buffer's end the peer
-// may still be sending; closing over unread bytes would reset the
-// connection and could destroy the answer before the peer reads it, so the
-// answer is ended with a half-close and the rest is read off first, for a
-// short while at most.
-void CloseConnection(int connection, bool mayHaveMore) {
-  if (mayHaveMore) {
-    shutdown(connection, SHUT_WR);
-    DrainWithin(connection, DRAIN_LIMIT, DRAIN_MS);
-  }
-  close(connection);
-}
-
-void Serve(Listener& listener, int connection, ULONG peerAddress) {
-  WriteDebugLineF("Address = %x", static_cast<unsigned>(peerAddress));
-  char received[RECEIVE_CAPACITY + 1] = {};
-  TransportDeadlines deadlines = CurrentTransportDeadlines();
-  long count = ReadNoteWithin(connection, received, RECEIVE_CAPACITY, deadlines.listenerIdleMs,
-                              deadlines.listenerTotalMs);
-  WriteDebugLineF("Receive Len=%d", static_cast<int>(count));
-  if (count < 0) {
-    close(connection);
+    const bool outOfDescriptors = errno == EMFILE || errno == ENFILE;
+    if (outOfDescriptors && EvictIdlest()) {
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      accepting_ = false;
+      acceptResumes_ = Clock::now() + ACCEPT_REST;
+      epoll_ctl(epoll_, EPOLL_CTL_DEL, listening_, nullptr);
+    }
     return;
   }
-  WriteDebugLine(received);
-  ULONG size = static_cast<ULONG>(count) + RECEIVED_NOTE_EXTRA;
-  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
-  if (record == nullptr) {
-    WriteDebugLine("Receive: no room for the note, not answered");
-    close(connection);
+}
+
+// Closes the connection whose peer has been silent longest, a read before a
+// drain; false when there is none.
+bool Reactor::EvictIdlest() {
+  auto idlest = connections_.end();
+  for (auto entry = connections_.begin(); entry != connections_.end(); ++entry) {
+    if (idlest == connections_.end() || entry->second.draining < idlest->second.draining ||
+        (entry->second.draining == idlest->second.draining &&
+         entry->second.lastActive < idlest->second.lastActive)) {
+      idlest = entry;
+    }
+  }
+  if (idlest == connections_.end()) {
+    return false;
+  }
+  CloseConnection(idlest->first);
+  return true;
+}
+
+void Reactor::Add(int socket, ULONG peer) {
+  if (SettingIsOn(SET_REVERSE_LOOKUP)) {
+    BeginReverseLookup(peer);
+  }
+  // A sender writes its message right after connecting, so the whole note
+  // is often here already; it is then answered without being watched.
+  char first[RECEIVE_CAPACITY];
+  const long count = ReceiveSome(socket, first, sizeof first);
+  const bool nothingYet = count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  const std::string_view bytes(first, count > 0 ? static_cast<std::size_t>(count) : 0);
+  if (!nothingYet &&
+      (count <= 0 || bytes.size() == RECEIVE_CAPACITY || NoteMessageComplete(bytes))) {
+    End(MakeFinishedRead(socket, peer, count, bytes));
     return;
   }
-  std::string answer = ComposeAnswer(CurrentAnswerSettings());
-  SendOnce(connection, answer.data(), answer.size());
-  record->self = record;
-  record->size = size;
-  record->peerAddress = peerAddress;
-  record->sequence = listener.sequence++;
-  char* text = NoteRecordText(record);
-  std::memcpy(text, received, static_cast<std::size_t>(count));
-  text[count] = '\0';
-  PostNoteRecord(listener.target.mainWindow, UM_NOTE_RECEIVED, record);
-  CloseConnection(connection, static_cast<std::size_t>(count) == RECEIVE_CAPACITY);
+  const TransportDeadlines deadlines = CurrentTransportDeadlines();
+  const Clock::time_point now = Clock::now();
+  Connection& connection = connections_[socket];
+  connection.socket = socket;
+  connection.peer = peer;
+  connection.lastActive = now;
+  connection.end = now + std::chrono::milliseconds(deadlines.listenerTotalMs);
+  connection.idle = std::chrono::milliseconds(deadlines.listenerIdleMs);
+  connection.bytes.assign(bytes);
+  earliest_ = std::min(earliest_, Deadline(connection));
+  Arm(connection);
+}
+
+void Reactor::Read(Connection& connection) {
+  for (;;) {
+    const std::size_t had = connection.bytes.size();
+    char chunk[RECEIVE_CAPACITY];
+    const long count = ReceiveSome(connection.socket, chunk, RECEIVE_CAPACITY - had);
+    if (count > 0) {
+      connection.bytes.append(chunk, static_cast<std::size_t>(count));
+      connection.lastActive = Clock::now();
+      if (connection.bytes.size() == RECEIVE_CAPACITY || NoteMessageComplete(connection.bytes)) {
+        Finish(connection, static_cast<long>(connection.bytes.size()));
+        return;
+      }
+    } else if (count == 0) {
+      Finish(connection, static_cast<long>(had));  // The peer closed: what came is the note.
+      return;
+    } else {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        Arm(connection);
+      } else {
+        Finish(connection, -1);
+      }
+      return;
+    }
+  }
+}
+
+void Reactor::Drain(Connection& connection) {
+  char discard[4096];
+  for (;;) {
+    const ssize_t count = recv(connection.socket, discard, sizeof discard, MSG_DONTWAIT);
+    if (count > 0) {
+      connection.drained += static_cast<std::size_t>(count);
+      if (connection.drained < DRAIN_LIMIT) {
+        continue;
+      }
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      Arm(connection);
+      return;
+    }
+    CloseConnection(connection.socket);
+    return;
+  }
+}
+
+void Reactor::Finish(Connection& connection, long count) {
+  FinishedRead read = MakeFinishedRead(connection.socket, connection.peer, count, {});
+  if (count > 0) {
+    read.bytes = std::move(connection.bytes);
+  }
+  connections_.erase(read.socket);
+  End(std::move(read));
+}
+
+// Ends a read: the connection is answered at once, or once its peer's name
+// is known.
+void Reactor::End(FinishedRead read) {
+  std::optional<Clock::time_point> lookup;
+  if (read.count >= 0 && SettingIsOn(SET_REVERSE_LOOKUP)) {
+    lookup = BeginReverseLookup(read.peerAddress);
+  }
+  if (lookup) {
+    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    awaiting_.push_back(AwaitingName{std::move(read), *lookup + bound});
+  } else {
+    Settle(read);
+  }
+}
+
+void Reactor::Settle(const FinishedRead& read) {
+  if (answerer_.Answer(read) == NoteAnswerer::Then::Drain) {
+    StartDrain(read.socket);
+  } else {
+    close(read.socket);
+  }
+}
+
+void Reactor::CloseConnection(int socket) {
+  close(socket);
+  connections_.erase(socket);
+}
+
+void Reactor::StartDrain(int socket) {
+  const Clock::time_point now = Clock::now();
+  Connection& connection = connections_[socket];
+  connection.socket = socket;
+  connection.lastActive = now;
+  connection.end = now + DRAIN_TIME;
+  connection.draining = true;
+  earliest_ = std::min(earliest_, connection.end);
+  Drain(connection);
+}
+
+void Reactor::HandAwaited(Clock::time_point now) {
+  for (auto waiting = awaiting_.begin(); waiting != awaiting_.end();) {
+    std::string ignored;
+    if (now >= waiting->deadline ||
+        KnownHostName(waiting->read.peerAddress, &ignored) != HostNameState::Pending) {
+      const FinishedRead read = std::move(waiting->read);
+      waiting = awaiting_.erase(waiting);
+      Settle(read);
+    } else {
+      ++waiting;
+    }
+  }
+}
+
+Clock::time_point Reactor::Deadline(const Connection& connection) const {
+  return connection.draining ? connection.end
+                             : std::min(connection.end, connection.lastActive + connection.idle);
+}
+
+// Ends the reads and drains whose deadline has passed. A read that got
+// some bytes ends with them; one that got none ends as failed.
+void Reactor::ExpireDue(Clock::time_point now) {
+  if (now < earliest_) {
+    return;
+  }
+  earliest_ = Clock::time_point::max();
+  std::vector<int> due;
+  for (const auto& [socket, connection] : connections_) {
+    const Clock::time_point deadline = Deadline(connection);
+    if (deadline <= now) {
+      due.push_back(socket);
+    } else {
+      earliest_ = std::min(earliest_, deadline);
+    }
+  }
+  for (int socket : due) {
+    Connection& connection = connections_[socket];
+    if (connection.draining) {
+      CloseConnection(socket);
+    } else {
+      Finish(connection,
+             connection.bytes.empty() ? -1 : static_cast<long>(connection.bytes.size()));
+    }
+  }
+}
+
+int Reactor::WaitMilliseconds(Clock::time_point now) const {
+  Clock::time_point next = earliest_;
+  for (const AwaitingName& waiting : awaiting_) {
+    next = std::min(next, waiting.deadline);
+  }
+  if (!accepting_) {
+    next = std::min(next, acceptResumes_);
+  }
+  if (next == Clock::time_point::max()) {
+    return -1;
+  }
+  // Rounded up, so that the wake-up does not come a moment too early.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60000));
 }
 
 }  // namespace
@@ -201,14 +534,17 @@ void RecvThread(ULONG slotIndex) {
   if (!SetUp(listener)) {
     return;
   }
-  // From here the socket belongs to the slot: StopTransport wakes the accept
-  // by shutting it down and closes it once this thread has ended, so it is
-  // never closed while StopTransport may still use its number. A stop that
-  // began before the socket was stored is seen by the check in the loop.
+  // From here the socket belongs to the slot: StopTransport closes it once
+  // this thread has ended, so it is never closed while StopTransport may
+  // still use its number. A stop that began before the socket was stored
+  // is seen by the check in the loop.
   slot.listenSocket.store(listener.socket);
-  UserStatus(listener.target, ST_RECV_READY, listener.port);
-  ULONG peerAddress = 0;
-  for (int connection; (connection = NextConnection(listener, &peerAddress)) >= 0;) {
-    Serve(listener, connection, peerAddress);
+  Reactor reactor(listener.socket, listener.target);
+  if (!reactor.Ready()) {
+    WriteDebugLineF("Listen RC=%d LastError=%d", -1, errno);
+    UserStatus(listener.target, ST_LISTEN_FAILED, static_cast<ULONG>(-1));
+    return;
   }
+  UserStatus(listener.target, ST_RECV_READY, listener.port);
+  reactor.Run();
 }

@@ -1,5 +1,6 @@
-// The receive listener of a slot: serves the slot's port one connection at a
-// time and hands every note to the slot's window.
+// The receive listener of a slot: reads every connection to the slot's port
+// at once, each within its own deadlines, and has each note answered and
+// handed to the slot's window as its read ends.
 #pragma once
 
 #include "platform/types.h"

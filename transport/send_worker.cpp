@@ -3,15 +3,18 @@
 #include "transport/send_worker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "settings/debug_log.h"
+#include "settings/settings.h"
 #include "transport/host_address.h"
 #include "transport/note_delivery.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/request_text.h"
+#include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
@@ -48,8 +51,14 @@ void WriteField(std::string_view field) {
   WriteDebugLine(std::string(field).c_str());
 }
 
-// Hands the automatic-reply body to the main window in a NoteRecord.
+// Hands the automatic-reply body to the main window in a NoteRecord. The
+// display names the replying host, so its name is looked up here first,
+// for a while at most, rather than by the window.
 void HandOverReply(WorkerContext& context, std::string_view body, ULONG address) {
+  if (SettingIsOn(SET_REVERSE_LOOKUP)) {
+    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    AwaitReverseLookup(address, std::chrono::steady_clock::now() + bound);
+  }
   ULONG size = static_cast<ULONG>(body.size() + 4 + AUTO_REPLY_EXTRA);
   auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
   if (record == nullptr) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "settings/debug_log.h"
+#include "transport/note_answerer.h"
 #include "transport/note_record.h"
 #include "transport/receive_listener.h"
 #include "transport/send_queue.h"
@@ -172,6 +173,7 @@ void StopTransport() {
   }
   SlotCount.store(0);
   NextSlot.store(0);
+  ResumeAnswering();
   SignalStop(false);
   Stopping.store(false);
 }

@@ -4,13 +4,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <string_view>
 
 #include "transport/socket_table.h"
-#include "transport/wire.h"
 
 namespace {
 
@@ -93,38 +90,6 @@ long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs)
   return sent == 0 && length != 0 ? -1 : static_cast<long>(sent);
 }
 
-long ReadNoteWithin(int socket, char* buffer, std::size_t capacity, int idleMs, int totalMs) {
-  auto end = Clock::now() + std::chrono::milliseconds(totalMs);
-  std::size_t received = 0;
-  while (received < capacity) {
-    // Try the read first: a sender writes its message at once, so the bytes
-    // are usually there already and the wait would only cost a call.
-    long count = ReadSome(socket, buffer + received, capacity - received);
-    if (count > 0) {
-      received += static_cast<std::size_t>(count);
-      if (NoteMessageComplete(std::string_view(buffer, received))) {
-        break;
-      }
-      continue;
-    }
-    if (count == 0) {
-      return static_cast<long>(received);
-    }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      return -1;
-    }
-    Wait waited =
-        WaitFor(socket, POLLIN, std::min(end, Clock::now() + std::chrono::milliseconds(idleMs)));
-    if (waited == Wait::Failed) {
-      return -1;
-    }
-    if (waited == Wait::TimedOut) {
-      break;
-    }
-  }
-  return received == 0 ? -1 : static_cast<long>(received);
-}
-
 long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t received = 0;
@@ -144,28 +109,4 @@ long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeou
     }
   }
   return static_cast<long>(received);
-}
-
-void DrainWithin(int socket, std::size_t limit, int timeoutMs) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  char discard[4096];
-  std::size_t drained = 0;
-  while (drained < limit && WaitFor(socket, POLLIN, deadline) == Wait::Ready) {
-    long count = ReadSome(socket, discard, sizeof discard);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
-    }
-    if (count <= 0) {
-      break;
-    }
-    drained += static_cast<std::size_t>(count);
-  }
-}
-
-long SendOnce(int socket, const char* data, std::size_t length) {
-  long sent;
-  do {
-    sent = send(socket, data, length, MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
-  return sent;
 }

@@ -1,17 +1,15 @@
 // Posting statuses, their texts, and the address formatters of the windows.
 #include "transport/status.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "settings/debug_log.h"
 #include "settings/settings.h"
 #include "transport/post.h"
+#include "transport/reverse_lookup.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -47,12 +45,15 @@ constexpr StatusEntry StatusTexts[] = {
 };
 constexpr ULONG STATUS_TEXT_COUNT = sizeof StatusTexts / sizeof StatusTexts[0];
 
-struct FileStatusEntry {
+// The codes outside the table that have a text of their own.
+struct ExtraStatusEntry {
   ULONG code;
   StatusEntry entry;
 };
 
-constexpr FileStatusEntry FileStatusTexts[] = {
+constexpr ExtraStatusEntry ExtraStatusTexts[] = {
+    {ST_NOTE_REFUSED, {"Note from [%s] refused: too many notes open", ValueForm::Dotted}},
+    {ST_NOTE_NO_ROOM, {"Note from [%s] refused: no room for it", ValueForm::Dotted}},
     {ST_NOTE_LOG_FAILED, {"Error writing JOTNET2.LOG - note log entry lost", ValueForm::None}},
     {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
 };
@@ -62,18 +63,12 @@ const StatusEntry* FindStatusEntry(ULONG code) {
   if (code < STATUS_TEXT_COUNT) {
     return StatusTexts[code].text != nullptr ? &StatusTexts[code] : nullptr;
   }
-  for (const FileStatusEntry& file : FileStatusTexts) {
-    if (file.code == code) {
-      return &file.entry;
+  for (const ExtraStatusEntry& extra : ExtraStatusTexts) {
+    if (extra.code == code) {
+      return &extra.entry;
     }
   }
   return nullptr;
-}
-
-void FormatDotted(ULONG address, char* buffer, std::size_t capacity) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &address, sizeof bytes);
-  std::snprintf(buffer, capacity, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
 }  // namespace
@@ -119,8 +114,35 @@ ULONG StatusText(ULONG code, ULONG value, char* buffer, std::size_t capacity) {
 
 const char* DottedAddress(ULONG address) {
   static char dotted[16];
-  FormatDotted(address, dotted, sizeof dotted);
+  FormatDottedAddress(address, dotted, sizeof dotted);
   return dotted;
+}
+
+// Formatted by hand: the listener formats an address for every note.
+void FormatDottedAddress(ULONG address, char* buffer, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) {
+    return;
+  }
+  unsigned char bytes[4];
+  std::memcpy(bytes, &address, sizeof bytes);
+  char text[16];
+  std::size_t length = 0;
+  for (std::size_t index = 0; index < sizeof bytes; ++index) {
+    const unsigned value = bytes[index];
+    if (index != 0) {
+      text[length++] = '.';
+    }
+    if (value >= 100) {
+      text[length++] = static_cast<char>('0' + value / 100);
+    }
+    if (value >= 10) {
+      text[length++] = static_cast<char>('0' + value / 10 % 10);
+    }
+    text[length++] = static_cast<char>('0' + value % 10);
+  }
+  length = std::min(length, capacity - 1);
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
 }
 
 void HostDisplayName(ULONG address, char* buffer, std::size_t capacity) {
@@ -128,15 +150,15 @@ void HostDisplayName(ULONG address, char* buffer, std::size_t capacity) {
     return;
   }
   if (SettingIsOn(SET_REVERSE_LOOKUP)) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_addr.s_addr = address;
-    char host[NI_MAXHOST];
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host, sizeof host,
-                    nullptr, 0, NI_NAMEREQD) == 0) {
-      std::snprintf(buffer, capacity, "%s", host);
+    std::string name;
+    const HostNameState state = KnownHostName(address, &name);
+    if (state == HostNameState::Named) {
+      std::snprintf(buffer, capacity, "%s", name.c_str());
       return;
     }
+    if (state == HostNameState::Unknown) {
+      BeginReverseLookup(address);
+    }
   }
-  FormatDotted(address, buffer, capacity);
+  FormatDottedAddress(address, buffer, capacity);
 }

@@ -25,10 +25,14 @@ enum StatusCode : ULONG {
   ST_RECV_STARTING = 16,
   ST_RECV_READY = 17,
   ST_CLEAR = 18,
-  // The program's files rather than its connections, numbered apart from
-  // the transport's statuses.
-  ST_NOTE_LOG_FAILED = 101,
-  ST_DEBUG_LOG_FAILED = 102,
+  // Codes numbered apart from the table above, whose other codes keep the
+  // default text. A note closed unanswered because its sender holds its
+  // share of the notes open at once, or of the heap:
+  ST_NOTE_REFUSED = 100,
+  ST_NOTE_NO_ROOM = 101,
+  // The program's files rather than its connections:
+  ST_NOTE_LOG_FAILED = 102,
+  ST_DEBUG_LOG_FAILED = 103,
 };
 
 // Where a transport thread posts its statuses.
@@ -48,6 +52,10 @@ ULONG StatusText(ULONG code, ULONG value, char* buffer, std::size_t capacity);
 // Window thread only.
 const char* DottedAddress(ULONG address);
 
-// The host name of address when ReverseLookup is on and a name exists, else
-// its dotted form.
+// The host name of address when ReverseLookup is on and its name is known,
+// else its dotted form. Never waits for the resolver: an address not looked
+// up yet is looked up beside the caller, and named from then on.
 void HostDisplayName(ULONG address, char* buffer, std::size_t capacity);
+
+// "%d.%d.%d.%d" of an address into the caller's buffer; any thread.
+void FormatDottedAddress(ULONG address, char* buffer, std::size_t capacity);

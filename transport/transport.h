@@ -39,6 +39,12 @@ ULONG SockInit(ULONG port, HWND window);
 // Returns without pausing whenever a worker is idle or there is only one.
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text);
 
+// From its return on, no listener answers a note until StopTransport: notes
+// whose read ends afterwards are closed unanswered. An answer under way is
+// finished first, so that every note answered before is already in the note
+// log and posted to its window. Any thread; the first step of every exit.
+void StopAnswering();
+
 // Stops every transport thread and waits for it: the listeners are woken by
 // shutting their sockets, the workers by a close request. Afterwards the
 // table is empty again, so tests can start the transport anew. Window thread.

@@ -8,6 +8,10 @@ struct TransportDeadlines {
   int connectMs = 10000;        // A connect that has not completed by then fails.
   int sendMs = 10000;           // A note message the receiver has not taken by then fails.
   int answerMs = 30000;         // The whole wait for the receiver's answer.
+  // The longest a received note (or an automatic reply) waits for the
+  // reverse lookup of its peer before it is recorded under the dotted
+  // address; counted from the start of the lookup.
+  int reverseLookupMs = 1000;
 };
 
 TransportDeadlines CurrentTransportDeadlines();

@@ -3,9 +3,8 @@
 
 #include <string>
 
-// The current local time as the standard asctime text,
-// "Www Mmm dd hh:mm:ss yyyy" followed by a line feed.
-std::string AsctimeNow();
+// AsctimeNow, which the listener uses too.
+#include "transport/received_note_text.h"
 
 // The bytes of a record's text: from text up to its first zero byte, never
 // beyond room bytes.

@@ -1,11 +1,11 @@
 #include "windows/received_note.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
 #include "settings/note_log.h"
+#include "transport/answered_notes.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/wire.h"
@@ -24,32 +24,28 @@ void SplitNoteMessage(const char* text, std::size_t room, std::string* name, std
   *note = reading.note;
 }
 
-ReceivedNote ComposeReceivedNote(const NoteRecord* record, std::size_t size) {
-  ReceivedNote shown;
-  SplitNoteMessage(record->text, NoteRecordTextRoom(size), &shown.name, &shown.note);
-
-  char host[HOST_CAPACITY] = {};
-  HostDisplayName(record->peerAddress, host, sizeof host);
-  shown.host = host;
-
-  char sequence[16];
-  std::snprintf(sequence, sizeof sequence, "%u", static_cast<unsigned>(record->sequence));
-  shown.title = std::string("Note # ") + sequence + " @ " + AsctimeNow();
-
-  shown.logText = "<<<--- Received Jotnet !\r\n" + shown.name + "\r\n" + shown.host + "\r\n" +
-                  shown.title + "\r\n" + shown.note + "\r\n";
-  return shown;
-}
-
 ReceivedNote TakeReceivedNote(MPARAM mp1, MPARAM mp2) {
+  ReceivedNote shown;
   const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
   if (record == nullptr) {
-    return {};
+    return shown;
   }
   // Read no further than both the record and the message say it reaches.
   const std::size_t size = std::min<std::size_t>(record->size, mp2);
-  ReceivedNote shown = ComposeReceivedNote(record, size);
-  LogNote(shown.logText.c_str());
+  const std::string message = RecordText(record->text, NoteRecordTextRoom(size));
+  AnsweredNote answered;
+  shown.answered = TakeAnsweredNote(record, &answered);
+  shown.peerAddress = record->peerAddress;
+  if (!shown.answered) {
+    char host[HOST_CAPACITY] = {};
+    HostDisplayName(record->peerAddress, host, sizeof host);
+    answered.host = host;
+    answered.title = ReceivedNoteTitle(record->sequence, AsctimeNow());
+  }
+  shown.texts = ComposeReceivedNoteTexts(message, answered.host, answered.title);
+  if (!shown.answered) {
+    LogNote(shown.texts.logText.c_str());
+  }
   const APIRET rc = SubHeapFree(MessageHeap(), record->self, record->size);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
   return shown;

@@ -4,14 +4,17 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/types.h"
 #include "transport/note_record.h"
+#include "transport/received_note_text.h"
 
+// The texts shown, and whether the listener answered (and so already
+// logged) the note: such a note counts against its peer's share of the
+// notes held until its window closes.
 struct ReceivedNote {
-  std::string name;
-  std::string host;
-  std::string title;
-  std::string note;
-  std::string logText;
+  ReceivedNoteTexts texts;
+  bool answered = false;
+  ULONG peerAddress = 0;
 };
 
 // The sender's name and the note of a record's text (room bytes, as the
@@ -19,9 +22,9 @@ struct ReceivedNote {
 // ReadNoteMessage reads the note message; the text ends at its first zero.
 void SplitNoteMessage(const char* text, std::size_t room, std::string* name, std::string* note);
 
-// Composes everything the window shows and the note-log entry.
-ReceivedNote ComposeReceivedNote(const NoteRecord* record, std::size_t size);
-
-// Writes the note-log entry of record, then gives the record back to the
-// MessageHeap with its debug line. The record must not be used afterwards.
+// Gives the record back to the MessageHeap, with its debug line, and returns
+// what it shows. A note the listener answered is shown with the host and
+// title it was logged with; any other record is composed now, with the host
+// as HostDisplayName knows it, and logged. The record must not be used
+// afterwards.
 ReceivedNote TakeReceivedNote(MPARAM record, MPARAM size);

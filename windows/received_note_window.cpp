@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
@@ -10,6 +11,7 @@
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "transport/answered_notes.h"
 #include "transport/host_address.h"
 #include "transport/note_record.h"
 #include "transport/transport.h"
@@ -24,23 +26,57 @@ constexpr LONG REPLY_HOST_CAPACITY = 255;
 // A quoted note's Len field is 16 bits wide.
 constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
 
+// The sender of the note a window shows, and whether the note counts
+// against the sender's share of the notes held. The sender's own address
+// is what a reply goes to: turning a shown host name back into an address
+// would wait for the resolver on the window thread. Window thread only.
+struct ShownSender {
+  ULONG address;
+  bool held;
+};
+std::unordered_map<HWND, ShownSender>& ShownSenders() {
+  static std::unordered_map<HWND, ShownSender> senders;
+  return senders;
+}
+
 void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (PVOIDFROMMP(mp1) == nullptr) {
     return;
   }
   const ReceivedNote shown = TakeReceivedNote(mp1, mp2);
-  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.name.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.host.c_str());
-  WinSetWindowText(hwnd, shown.title.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_NOTE, shown.note.c_str());
+  const auto earlier = ShownSenders().find(hwnd);
+  if (earlier != ShownSenders().end() && earlier->second.held) {
+    ReleaseHeldNote(earlier->second.address);
+  }
+  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, shown.answered};
+  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.texts.name.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.texts.host.c_str());
+  WinSetWindowText(hwnd, shown.texts.title.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_NOTE, shown.texts.note.c_str());
+}
+
+void ForgetSender(HWND hwnd) {
+  const auto found = ShownSenders().find(hwnd);
+  if (found == ShownSenders().end()) {
+    return;
+  }
+  if (found->second.held) {
+    ReleaseHeldNote(found->second.address);
+  }
+  ShownSenders().erase(found);
 }
 
 // Opens a reply window addressed to the sender and returns it.
 HWND OpenReply(HWND hwnd, ULONG* address) {
   const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
-  char host[REPLY_HOST_CAPACITY] = {};
-  WinQueryDlgItemText(hwnd, RECEIVED_HOST, sizeof host, host);
-  *address = ReplyAddress(host);
+  const auto sender = ShownSenders().find(hwnd);
+  if (sender != ShownSenders().end()) {
+    *address = sender->second.address;
+  } else {
+    char host[REPLY_HOST_CAPACITY] = {};
+    WinQueryDlgItemText(hwnd, RECEIVED_HOST, sizeof host, host);
+    *address = ReplyAddress(host);
+  }
   return reply;
 }
 
@@ -60,7 +96,10 @@ void Reply(HWND hwnd, bool includeNote) {
 }  // namespace
 
 void LogUnshownNote(MPARAM record, MPARAM size) {
-  TakeReceivedNote(record, size);
+  const ReceivedNote shown = TakeReceivedNote(record, size);
+  if (shown.answered) {
+    ReleaseHeldNote(shown.peerAddress);
+  }
 }
 
 QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
@@ -104,6 +143,9 @@ MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, RECEIVED_CLOSE, mp2);
       return 0;
+    case WM_DESTROY:
+      ForgetSender(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
     default:
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }

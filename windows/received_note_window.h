@@ -10,7 +10,9 @@
 
 MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// For a note whose window could not be opened: logs it and frees it.
+// For a note no window will show (none could be opened, or the program is
+// ending): logs it unless the listener did, frees it, and gives back its
+// hold on the notes held.
 void LogUnshownNote(MPARAM record, MPARAM size);
 
 // The note of window (its entry field's export form) in a QuotedNoteRecord
@@ -21,5 +23,6 @@ QuotedNoteRecord* MakeQuotedNoteRecord(HWND window, HWND reply);
 
 // The IPv4 address (network byte order) that a reply to host goes to: the
 // dotted form itself, else the first address the name resolves to, else all
-// ones.
+// ones. A window that shows a note replies to its sender's own address
+// instead, without the resolver.
 ULONG ReplyAddress(const char* host);

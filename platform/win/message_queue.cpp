@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -42,6 +44,27 @@ std::atomic<Waker*> theWaker{nullptr};
 
 // How the message of the innermost running procedure arrived.
 MessageDelivery currentDelivery = MessageDelivery::Sent;
+
+// Posted messages go before Qt's own events, but only for so long: then
+// the waiting input and painting are handled, so that however many posts
+// wait, the windows still answer the user several times a second. Well
+// under the 50 ms a user notices, with room for one slow message.
+constexpr auto QT_EVENTS_AT_LEAST_EVERY = std::chrono::milliseconds(20);
+std::chrono::steady_clock::time_point lastQtEvents;
+
+void ProcessQtEvents(QEventLoop::ProcessEventsFlags flags) {
+  QCoreApplication::processEvents(flags);
+  lastQtEvents = std::chrono::steady_clock::now();
+}
+
+bool QtEventsDue() {
+  return std::chrono::steady_clock::now() - lastQtEvents >= QT_EVENTS_AT_LEAST_EVERY;
+}
+
+bool Matches(const QMSG& message, HWND filter, ULONG first, ULONG last) {
+  return (filter == 0 || message.hwnd == filter) &&
+         ((first == 0 && last == 0) || (message.msg >= first && message.msg <= last));
+}
 
 // Sets the delivery for the length of one procedure call and puts the outer
 // call's back afterwards, exception or not.
@@ -135,9 +158,13 @@ bool WaitForMessage(QMSG* message, bool keepQuit, const std::function<bool()>& s
     WindowTable::Instance().FlushGraveyard();
     if (stop())
       return false;
+    if (QtEventsDue()) {
+      ProcessQtEvents(QEventLoop::AllEvents);
+      continue;
+    }
     if (TakeMessage(message, keepQuit))
       return true;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ProcessQtEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
@@ -171,6 +198,22 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (wasEmpty)
     Wake();
   return 1;
+}
+
+BOOL WinPeekMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last, ULONG options) {
+  if (message == nullptr)
+    return 0;
+  Queue& queue = TheQueue();
+  std::lock_guard lock(queue.mutex);
+  for (auto entry = queue.messages.begin(); entry != queue.messages.end(); ++entry) {
+    if (Matches(*entry, filter, first, last)) {
+      *message = *entry;
+      if ((options & PM_REMOVE) != 0)
+        queue.messages.erase(entry);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 BOOL WinGetMsg(HAB, QMSG* message, HWND, ULONG, ULONG) {

@@ -40,6 +40,12 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinGetMsg(HAB hab, QMSG* message, HWND filter, ULONG first, ULONG last);
+// Takes (PM_REMOVE) or reads (PM_NOREMOVE) the first queued message for
+// filter (0: any window) numbered first to last (both 0: any), wherever it
+// stands in the queue; never waits. FALSE when there is none.
+constexpr ULONG PM_NOREMOVE = 0x0000;
+constexpr ULONG PM_REMOVE = 0x0001;
+BOOL WinPeekMsg(HAB hab, QMSG* message, HWND filter, ULONG first, ULONG last, ULONG options);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* message);
 MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -235,6 +235,12 @@ class ProgramCopy {
   // Without a window system the program is pointed at a display server that
   // is not there.
   bool Start(bool windowSystem = true) {
+    Launch(windowSystem);
+    return WaitFor([this] { return Exited() || Listening(port_); }) && !Exited();
+  }
+
+  // Starts the program and returns at once.
+  void Launch(bool windowSystem = true) {
     const std::string program = (dir_ / "jotnet2").string();
     const std::string portText = std::to_string(port_);
     std::vector<std::string> environment;
@@ -270,7 +276,6 @@ class ProgramCopy {
       ::execve(program.c_str(), argv, envp.data());
       ::_exit(127);
     }
-    return WaitFor([this] { return Exited() || Listening(port_); }) && !Exited();
   }
 
   // Whether some socket listens on port, read from the kernel's table so
@@ -293,6 +298,20 @@ class ProgramCopy {
   }
 
   void Signal(int signal) const { ::kill(pid_, signal); }
+
+  // A field of the running program's /proc status ("VmRSS", "SigBlk"),
+  // without its name; empty once it has ended.
+  std::string Status(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind(field + ":", 0) == 0) {
+        const std::size_t value = line.find_first_not_of(" \t", field.size() + 1);
+        return value == std::string::npos ? "" : line.substr(value);
+      }
+    }
+    return "";
+  }
 
   // The exit status once the process ended within the deadline, else -1.
   int WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {

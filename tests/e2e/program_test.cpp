@@ -1,6 +1,6 @@
 // The real program as a peer and a user's desktop see it: it listens on the
 // port it is given, answers and logs every note, and ends with status 0 on
-// SIGTERM or SIGINT after storing its window position.
+// SIGTERM, SIGINT or SIGHUP after storing its window position.
 #include <gtest/gtest.h>
 #include <netdb.h>
 
@@ -70,9 +70,11 @@ TEST_P(ProgramEndsOnSignal, StoresItsPositionAndExitsWithStatus0) {
   EXPECT_NE(copy.PositionStore().find("WINDOW_POS"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndsOnSignal, testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndsOnSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                           return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                           return info.param == SIGTERM  ? "SIGTERM"
+                                  : info.param == SIGINT ? "SIGINT"
+                                                         : "SIGHUP";
                          });
 
 TEST(Program, FirstStartWithoutANameStillServesAndEndsOnSignal) {

@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/shell/shell_test_support.h"
+#include "transport/answered_notes.h"
 #include "transport/note_record.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -41,9 +42,11 @@ class MainWindowTest : public ProgramDirTest {
     }
     StopTransport();
     SetTransportStarted(false);
-    // Nothing a test left behind (a quit, statuses of the stopped transport)
-    // may reach the next one.
+    // Nothing a test left behind (a quit, statuses of the stopped transport,
+    // notes held) may reach the next one.
     ClearQueue();
+    ForgetAnsweredNotes();
+    SetNotesHeldBound(NOTES_HELD_BOUND);
     SetToneSink(nullptr);
     ProgramDirTest::TearDown();
   }

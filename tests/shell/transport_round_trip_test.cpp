@@ -7,6 +7,7 @@
 
 #include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
+#include "transport/answered_notes.h"
 #include "transport/transport.h"
 
 namespace {
@@ -46,6 +47,46 @@ TEST_F(RoundTrip, AutomaticReplyFromAPeerOpensADisplayWithItsFields) {
             std::string::npos)
       << log;
   EXPECT_EQ(Tones().size(), 1u);
+}
+
+TEST_F(RoundTrip, AnsweredNoteIsShownUnderTheTitleItWasLoggedWithAndLoggedOnce) {
+  OpenWithTransport();
+  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"), 0u);
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
+  const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "Hello me"; }));
+  char title[256] = {};
+  WinQueryWindowText(note, sizeof title, title);
+  const std::string log = NoteLog();
+  EXPECT_EQ(program_copy::CountOccurrences(log, "<<<--- Received Jotnet !\r\n"), 1) << log;
+  EXPECT_NE(log.find("<<<--- Received Jotnet !\r\nTester\r\n127.0.0.1\r\n" + std::string(title) +
+                     "\r\nHello me\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(RoundTrip, NotesBeyondTheBoundOfNotesHeldAreRefusedUntilAWindowCloses) {
+  SetNotesHeldBound(1);
+  OpenWithTransport();
+  const auto send = [&](const char* note) {
+    ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", note), 0u);
+  };
+  send("first");
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
+  send("second");
+  ASSERT_TRUE(PumpUntil([&] {
+    return HasStatus("Note from [127.0.0.1] refused: too many notes open") &&
+           HasStatus("Message was not SENT");
+  })) << testing::PrintToString(StatusLines());
+  WinSendMsg(main_, WM_COMMAND, MPFROMSHORT(MAIN_CLEAR), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+  ASSERT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
+  send("third");
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
+  const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "third"; }));
+  const std::string log = NoteLog();
+  EXPECT_EQ(log.find("\r\nsecond\r\n"), std::string::npos) << "a refused note is not logged";
+  EXPECT_NE(log.find("Note # 2 @ "), std::string::npos) << "and takes no number";
 }
 
 }  // namespace

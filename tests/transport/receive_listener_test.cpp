@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/settings.h"
+#include "tests/e2e/program_copy.h"
+#include "tests/transport/fake_resolver.h"
 #include "tests/transport/transport_fixture.h"
+#include "transport/answered_notes.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -20,7 +26,25 @@ class ReceiveListenerTest : public TransportTest {
   bool NotesArrived(std::size_t count) const {
     return WaitUntil([&] { return Notes().size() >= count; });
   }
+  // What the listener recorded of a note it handed over; the note no longer
+  // counts to its peer's share of the heap afterwards.
+  static AnsweredNote Recorded(const NoteRecord* record) {
+    AnsweredNote recorded;
+    EXPECT_TRUE(TakeAnsweredNote(record, &recorded));
+    return recorded;
+  }
+  // The answer to one note from a peer at source (0: 127.0.0.1).
+  std::string Answer(const std::string& message, ULONG source = 0) const {
+    RawPeer peer(port_, source);
+    peer.Send(message);
+    return peer.ReadToClose();
+  }
 };
+
+// The note message of the protocol for a note of length bytes.
+std::string NoteOfLength(std::size_t length) {
+  return program_copy::NoteMessage("Bob", std::string(length, 'n'));
+}
 
 TEST_F(ReceiveListenerTest, AnswersAndHandsOverNumberedNotes) {
   StartTransport();
@@ -185,6 +209,162 @@ TEST_F(ReceiveListenerTest, ServesTheSamePortAgainAfterAStop) {
   EXPECT_EQ(peer.ReadToClose(), "OK\r\n");
   ASSERT_TRUE(NotesArrived(2));
   EXPECT_EQ(Notes()[1]->sequence, 1u);
+}
+
+TEST_F(ReceiveListenerTest, AnswersASenderWhileSilentAndDrippingPeersHoldTheirConnections) {
+  // Deadlines far beyond the test: only the stop ends these peers' reads.
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
+  SetDeadline(&TransportDeadlines::listenerTotalMs, 600000);
+  StartTransport();
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  std::vector<std::unique_ptr<RawPeer>> dripping;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(std::make_unique<RawPeer>(port_));
+    dripping.push_back(std::make_unique<RawPeer>(port_));
+    dripping.back()->Send("0003Bob0099");
+  }
+  std::atomic<bool> dripped{false};
+  std::atomic<bool> stop{false};
+  std::thread drip([&] {
+    while (!stop.load()) {
+      for (auto& peer : dripping) {
+        peer->Send("x");
+      }
+      dripped.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ASSERT_TRUE(WaitUntil([&] { return dripped.load(); }));
+  EXPECT_EQ(Answer("0003Ann0005Hello"), "OK\r\n");
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(silent[i]->StillWaiting()) << i;
+    EXPECT_TRUE(dripping[i]->StillWaiting()) << i;
+  }
+  stop.store(true);
+  drip.join();
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Ann0005Hello");
+}
+
+TEST_F(ReceiveListenerTest, AnswersASenderBeside200IdleConnections) {
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
+  SetDeadline(&TransportDeadlines::listenerTotalMs, 600000);
+  StartTransport();
+  std::vector<std::unique_ptr<RawPeer>> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(std::make_unique<RawPeer>(port_));
+    ASSERT_TRUE(idle.back()->Connected()) << i;
+  }
+  EXPECT_EQ(Answer("0003Ann0005Hello"), "OK\r\n");
+  EXPECT_EQ(std::count_if(idle.begin(), idle.end(),
+                          [](const auto& peer) { return peer->StillWaiting(); }),
+            200);
+}
+
+TEST_F(ReceiveListenerTest, NumbersNotesInTheOrderTheirReadsEnd) {
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
+  StartTransport();
+  RawPeer early(port_);
+  early.Send("0003Ann0005He");
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
+  early.Send("llo");
+  EXPECT_EQ(early.ReadToClose(), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(2));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0002Hi");
+  EXPECT_EQ(Notes()[0]->sequence, 1u);
+  EXPECT_EQ(RecordText(Notes()[1]), "0003Ann0005Hello");
+  EXPECT_EQ(Notes()[1]->sequence, 2u);
+}
+
+TEST_F(ReceiveListenerTest, LogsEachNoteBeforeItsAnswerAndKeepsWhatItLogged) {
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
+  StartTransport();
+  RawPeer peer(port_);
+  peer.Send("0003Bob0005Hello");
+  ASSERT_EQ(peer.ReadToClose(), "OK\r\n");
+  // Read at the answer: the entry is in the file before the answer left.
+  const auto entries = program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG"));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(NotesArrived(1));
+  const AnsweredNote recorded = Recorded(Notes()[0]);
+  EXPECT_EQ(recorded.host, "127.0.0.1");
+  EXPECT_TRUE(program_copy::MatchesAroundAsctime(recorded.title, "Note # 1 @ ", ""))
+      << recorded.title;
+  EXPECT_EQ(entries[0].text,
+            "<<<--- Received Jotnet !\r\nBob\r\n127.0.0.1\r\n" + recorded.title + "\r\nHello\r\n");
+}
+
+TEST_F(ReceiveListenerTest, RefusesNotesBeyondTheBoundOfNotesHeldUntilOneIsReleased) {
+  SetSettingValue(SET_DEBUG_LOG, "Yes");
+  SetNotesHeldBound(4);  // Two for a peer alone.
+  StartTransport();
+  EXPECT_EQ(Answer("0003Bob0001a"), "OK\r\n");
+  EXPECT_EQ(Answer("0003Bob0001b"), "OK\r\n");
+  EXPECT_EQ(Answer("0003Bob0001c"), "") << "closed unanswered";
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_REFUSED, LoopbackAddress()); }));
+  char text[64];
+  StatusText(ST_NOTE_REFUSED, LoopbackAddress(), text, sizeof text);
+  EXPECT_STREQ(text, "Note from [127.0.0.1] refused: too many notes open");
+  EXPECT_NE(dir_.ReadFile("JOTNET2.DBG")
+                .find("Receive: note from 127.0.0.1 refused, too many notes open; not answered"),
+            std::string::npos);
+  ASSERT_TRUE(NotesArrived(2));
+  EXPECT_EQ(Notes().size(), 2u);
+  // Its window closed: the next note is answered, and the refused one took
+  // no number.
+  Recorded(Notes()[0]);
+  ReleaseHeldNote(LoopbackAddress());
+  EXPECT_EQ(Answer("0003Bob0001d"), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(3));
+  EXPECT_EQ(Notes()[2]->sequence, 3u);
+}
+
+TEST_F(ReceiveListenerTest, AnswersANewPeerBesideEightPeersFloodingTheHeap) {
+  StartTransport();
+  // The records stay with the sink, as with a window thread that cannot
+  // keep up: each flooding peer is answered until its share is full.
+  for (int host = 2; host <= 9; ++host) {
+    int answered = 0;
+    while (Answer(NoteOfLength(3000), LoopbackHost(host)) == "OK\r\n") {
+      ++answered;
+    }
+    EXPECT_GT(answered, 0) << host;
+  }
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_NO_ROOM); }));
+  EXPECT_EQ(Answer(NoteOfLength(1500), LoopbackHost(10)), "OK\r\n");
+  EXPECT_EQ(Answer(NoteOfLength(3000), LoopbackHost(2)), "");
+}
+
+TEST_F(ReceiveListenerTest, ClosesEveryNoteUnansweredOnceAnsweringHasStopped) {
+  StartTransport();
+  StopAnswering();
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "");
+  EXPECT_TRUE(Notes().empty());
+  StopTransport();
+  StartTransport();
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n") << "answering again after a new start";
+}
+
+TEST_F(ReceiveListenerTest, RecordsTheNoteUnderThePeersNameOnceItIsKnown) {
+  SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
+  SetReverseResolver(fake_resolver::NamesEveryone);
+  StartTransport();
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(Recorded(Notes()[0]).host, fake_resolver::PEER_NAME);
+}
+
+TEST_F(ReceiveListenerTest, AnswersUnderTheDottedAddressWhenTheResolverHangs) {
+  SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
+  SetDeadline(&TransportDeadlines::reverseLookupMs, 200);
+  fake_resolver::Hanging resolver;
+  StartTransport();
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
+  EXPECT_EQ(Answer("0003Bob0003Hi2"), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(2));
+  EXPECT_EQ(Recorded(Notes()[0]).host, "127.0.0.1");
+  EXPECT_EQ(Recorded(Notes()[1]).host, "127.0.0.1");
+  EXPECT_EQ(fake_resolver::Hanging::Waiters(), 1) << "one lookup for the address, not one a note";
 }
 
 }  // namespace

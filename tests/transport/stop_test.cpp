@@ -1,6 +1,8 @@
 // Stopping the transport while peers hold its threads.
 #include <gtest/gtest.h>
 
+#include "settings/settings.h"
+#include "tests/transport/fake_resolver.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/socket_table.h"
 #include "transport/status.h"
@@ -39,6 +41,19 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
   void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
   EXPECT_NE(whole, nullptr);
   SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+}
+
+TEST_F(StopTest, EndsAtOnceWhileANoteWaitsForTheNameOfItsPeer) {
+  SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
+  SetDeadline(&TransportDeadlines::reverseLookupMs, 600000);
+  fake_resolver::Hanging resolver;
+  StartTransport();
+  RawPeer peer(port_);
+  peer.Send("0003Bob0002Hi");
+  ASSERT_TRUE(WaitUntil([] { return fake_resolver::Hanging::Waiters() == 1; }));
+  StopTransport();
+  EXPECT_EQ(peer.ReadToClose(), "");
+  EXPECT_TRUE(PostSink::Records(UM_NOTE_RECEIVED).empty());
 }
 
 }  // namespace

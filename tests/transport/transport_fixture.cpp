@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "settings/settings.h"
+#include "transport/answered_notes.h"
 #include "transport/post.h"
+#include "transport/reverse_lookup.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/transport_deadlines.h"
@@ -179,13 +181,29 @@ void ScriptedReceiver::Serve(std::vector<std::string> answer) {
   close(connection);
 }
 
-RawPeer::RawPeer(int port) {
+ULONG LoopbackHost(int host) {
+  return htonl((127u << 24) | static_cast<unsigned>(host));
+}
+
+RawPeer::RawPeer(int port, ULONG source) {
   socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  bool bound = true;
+  if (source != 0) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = source;
+    bound = bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+  }
   sockaddr_in address = LoopbackSocketAddress(port);
-  if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (!bound || connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(socket_);
     socket_ = -1;
   }
+}
+
+bool RawPeer::StillWaiting() const {
+  pollfd ready = {socket_, POLLIN, 0};
+  return socket_ >= 0 && poll(&ready, 1, 0) == 0;
 }
 
 RawPeer::~RawPeer() {
@@ -261,8 +279,18 @@ void TransportTest::TearDown() {
     }
   }
   PostSink::Reset();
+  ForgetAnsweredNotes();
+  SetNotesHeldBound(NOTES_HELD_BOUND);
+  SetReverseResolver(nullptr);
+  ForgetHostNames();
   SetTransportDeadlines(TransportDeadlines{});
   ClearAllSettings();
+}
+
+void TransportTest::SetDeadline(int TransportDeadlines::*deadline, int milliseconds) {
+  TransportDeadlines deadlines = CurrentTransportDeadlines();
+  deadlines.*deadline = milliseconds;
+  SetTransportDeadlines(deadlines);
 }
 
 void TransportTest::StartTransport(int extraThreads) {

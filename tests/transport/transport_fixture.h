@@ -15,6 +15,7 @@
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
+#include "transport/transport_deadlines.h"
 
 constexpr HWND MAIN_WINDOW = 100;
 constexpr HWND REQUEST_WINDOW = 200;
@@ -81,12 +82,19 @@ class ScriptedReceiver {
   std::thread thread_;
 };
 
-// A raw client connection to 127.0.0.1:port.
+// 127.0.0.host, network byte order: a loopback address of its own for each
+// of several peers, as the listener tells peers apart by address.
+ULONG LoopbackHost(int host);
+
+// A raw client connection to 127.0.0.1:port, from 127.0.0.1 or from the
+// source address given.
 class RawPeer {
  public:
-  explicit RawPeer(int port);
+  explicit RawPeer(int port, ULONG source = 0);
   ~RawPeer();
   bool Connected() const { return socket_ >= 0; }
+  // Whether the other side has neither closed nor answered yet.
+  bool StillWaiting() const;
   void Send(const std::string& bytes);
   void CloseWriting();
   // Sends byte after byte, one each 100 ms, until the other side answers or
@@ -112,6 +120,8 @@ class TransportTest : public ::testing::Test {
   void StartWorkerOnly();
   bool WaitForReady(std::size_t earlier, int count);
   std::string RecordText(const NoteRecord* record) const;
+  // Sets one deadline of the transport for the rest of the test.
+  void SetDeadline(int TransportDeadlines::*deadline, int milliseconds);
 
   TempDir dir_;
   int port_ = 0;

@@ -12,6 +12,8 @@
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
+#include "transport/answered_notes.h"
+#include "transport/reverse_lookup.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -35,9 +37,11 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
       WinDestroyWindow(recorder_);
     }
     StopTransport();
-    // Nothing a test left behind (statuses of the stopped transport) may
-    // reach the next one.
+    // Nothing a test left behind (statuses of the stopped transport, notes
+    // held, names looked up) may reach the next one.
     ClearQueue();
+    ForgetAnsweredNotes();
+    ForgetHostNames();
     ProgramDirTest::TearDown();
   }
 

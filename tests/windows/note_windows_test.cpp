@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "dialog/editor_text.h"
+#include "tests/transport/fake_resolver.h"
 #include "tests/windows/note_window_fixture.h"
 #include "transport/status.h"
 #include "windows/auto_reply_display.h"
@@ -97,12 +98,31 @@ TEST_F(NoteWindows, RecordWithoutBytesStillOpensAndIsLogged) {
   EXPECT_EQ(FreedRecords(), 1);
 }
 
-TEST_F(NoteWindows, ReverseLookupNamesTheHostWhenOn) {
+TEST_F(NoteWindows, ReverseLookupNamesTheHostOnceTheNameIsKnown) {
   Start({{SET_REVERSE_LOOKUP, "Yes"}});
-  const HWND note = ShowNote("0001A0001x");
-  char expected[256] = {};
-  HostDisplayName(htonl(INADDR_LOOPBACK), expected, sizeof expected);
-  EXPECT_EQ(Text(note, RECEIVED_HOST), expected);
+  SetReverseResolver(fake_resolver::NamesEveryone);
+  // The window does not wait for the lookup it begins: the dotted address
+  // until the name is known, the name from then on.
+  const HWND first = ShowNote("0001A0001x");
+  EXPECT_EQ(Text(first, RECEIVED_HOST), "127.0.0.1");
+  std::string name;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return KnownHostName(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named; }));
+  const HWND second = ShowNote("0001A0001y", 2);
+  EXPECT_EQ(Text(second, RECEIVED_HOST), fake_resolver::PEER_NAME);
+  ASSERT_EQ(LogEntries().size(), 2u);
+  EXPECT_NE(LogEntries()[1].find("\r\npeer.example\r\n"), std::string::npos);
+  SetReverseResolver(nullptr);
+}
+
+TEST_F(NoteWindows, AResolverThatNeverAnswersLeavesTheWindowShowingTheAddress) {
+  Start({{SET_REVERSE_LOOKUP, "Yes"}});
+  fake_resolver::Hanging resolver;
+  const HWND note = ShowNote("0003Bob0005Hello");
+  EXPECT_EQ(Text(note, RECEIVED_HOST), "127.0.0.1");
+  EXPECT_EQ(Text(note, RECEIVED_NOTE), "Hello");
+  ASSERT_EQ(LogEntries().size(), 1u);
+  EXPECT_NE(LogEntries()[0].find("\r\n127.0.0.1\r\n"), std::string::npos);
 }
 
 TEST_F(NoteWindows, ExportGivesTheNoteWithCarriageReturnLineFeeds) {

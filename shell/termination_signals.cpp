@@ -1,0 +1,15 @@
+#include "shell/termination_signals.h"
+
+sigset_t TerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGHUP);
+  return signals;
+}
+
+void BlockTerminationSignals() {
+  const sigset_t signals = TerminationSignals();
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+}

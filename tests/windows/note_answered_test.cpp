@@ -1,0 +1,91 @@
+// The received-note window with a note the listener answered: it shows the
+// host and title the listener logged, logs nothing again, replies to the
+// sender's own address, and gives back the note's hold when it closes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+
+#include <string>
+
+#include "tests/windows/note_window_fixture.h"
+#include "transport/answered_notes.h"
+#include "transport/received_note_text.h"
+#include "windows/received_note_window.h"
+
+namespace {
+
+using shell_test::PumpUntil;
+
+class AnsweredNoteWindow : public windows_test::NoteWindowTest {
+ protected:
+  void SetUp() override {
+    NoteWindowTest::SetUp();
+    WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}, {SET_BEEP, "No"}});
+    ReadAllSettings();
+  }
+
+  // A record as the listener hands it over: admitted, logged (the note log
+  // holds it already) and kept with the host and title it was logged with.
+  NoteRecord* AnsweredRecord(const std::string& message, ULONG sequence,
+                             const AnsweredNote& recorded) {
+    EXPECT_EQ(AdmitNote(htonl(INADDR_LOOPBACK), message.size() + 32), Admission::Admitted);
+    NoteRecord* record = MakeRecord(message, sequence, htonl(INADDR_LOOPBACK));
+    KeepAnsweredNote(record, recorded);
+    return record;
+  }
+
+  HWND Show(NoteRecord* record) {
+    const HWND hwnd = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
+    WinSendMsg(hwnd, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    return hwnd;
+  }
+
+  static std::string Title(HWND hwnd) {
+    char text[256] = {};
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+  }
+
+  int FreedRecords() const {
+    return program_copy::CountOccurrences(DebugLog(), " RC from DosSubFreeMem = 0\r\n");
+  }
+
+  const AnsweredNote recorded_{"peer.example", ReceivedNoteTitle(9, "Mon Jan  1 10:00:00 2024\n")};
+};
+
+TEST_F(AnsweredNoteWindow, ShowsWhatTheListenerLoggedAndLogsNothingAgain) {
+  const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, recorded_));
+  EXPECT_EQ(Text(note, RECEIVED_NAME_GROUP), "Bob");
+  EXPECT_EQ(Text(note, RECEIVED_HOST), "peer.example");
+  EXPECT_EQ(Title(note), "Note # 9 @ Mon Jan  1 10:00:00 2024\n");
+  EXPECT_EQ(Text(note, RECEIVED_NOTE), "Hello");
+  EXPECT_EQ(NoteLog(), "");
+  EXPECT_EQ(FreedRecords(), 1);
+  EXPECT_EQ(NotesHeld(), 1) << "held while its window is open";
+}
+
+TEST_F(AnsweredNoteWindow, RepliesToTheSendersOwnAddressNotToTheNameShown) {
+  const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, recorded_));
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY), 0);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_NE(reply, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_HOST) == "127.0.0.1"; }))
+      << Text(reply, REPLY_HOST);
+}
+
+TEST_F(AnsweredNoteWindow, ClosingTheWindowGivesBackTheNotesHold) {
+  const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, recorded_));
+  ASSERT_EQ(NotesHeld(), 1);
+  WinSendMsg(note, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(WinIsWindow(0, note));
+  EXPECT_EQ(NotesHeld(), 0);
+}
+
+TEST_F(AnsweredNoteWindow, AnAnsweredNoteNoWindowShowsIsFreedWithoutASecondEntry) {
+  NoteRecord* record = AnsweredRecord("0003Bob0004Lost", 9, recorded_);
+  LogUnshownNote(MPFROMP(record), record->size);
+  EXPECT_EQ(NoteLog(), "");
+  EXPECT_EQ(FreedRecords(), 1);
+  EXPECT_EQ(NotesHeld(), 0);
+}
+
+}  // namespace

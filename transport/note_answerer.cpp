@@ -1,0 +1,174 @@
+// Answering the notes whose read has ended: admitted, logged, answered and
+// handed over, in the order their reads ended.
+#include "transport/note_answerer.h"
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "platform/dos/doscalls.h"
+#include "settings/debug_log.h"
+#include "settings/note_log.h"
+#include "settings/settings.h"
+#include "transport/answered_notes.h"
+#include "transport/note_record.h"
+#include "transport/post.h"
+#include "transport/received_note_text.h"
+#include "transport/reverse_lookup.h"
+#include "transport/transport.h"
+#include "transport/user_messages.h"
+#include "transport/wire.h"
+
+namespace {
+
+// A flood of refused notes writes one status line per this many
+// milliseconds, so that the window thread is not buried in them; the debug
+// log has a line for each.
+constexpr long long REFUSAL_STATUS_GAP_MS = 100;
+
+// Held while a note is answered, so that StopAnswering waits for an answer
+// under way and none is sent after it returns.
+std::mutex& AnswerLock() {
+  static std::mutex* lock = new std::mutex;  // Never destroyed; a listener may outlive main.
+  return *lock;
+}
+std::atomic<bool> Stopped{false};
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+AnswerSettings CurrentAnswerSettings() {
+  AnswerSettings settings;
+  settings.autoReply = SettingIsOn(SET_AUTO_REPLY);
+  if (settings.autoReply) {
+    settings.autoText = SettingValue(SET_AUTO_TEXT);
+    settings.autoName = SettingIsOn(SET_AUTO_NAME);
+    settings.autoVersion = SettingIsOn(SET_AUTO_VERSION);
+    settings.autoTime = SettingIsOn(SET_AUTO_TIME);
+    settings.myName = SettingValue(SET_MY_NAME);
+    settings.versionText = VersionTextValue();
+    DATETIME now;
+    DosGetDateTime(&now);
+    settings.hour = now.hours;
+    settings.minute = now.minutes;
+    settings.second = now.seconds;
+  }
+  return settings;
+}
+
+// The host text a note is recorded under: the peer's name when the reverse
+// lookup is on and has found one by now, else the dotted address.
+std::string RecordedHost(ULONG peer) {
+  std::string name;
+  if (SettingIsOn(SET_REVERSE_LOOKUP) && KnownHostName(peer, &name) == HostNameState::Named) {
+    return name;
+  }
+  char dotted[16];
+  FormatDottedAddress(peer, dotted, sizeof dotted);
+  return dotted;
+}
+
+// One send on the non-blocking socket; an answer fits the empty send buffer
+// of a new connection, and a failure only costs the peer its answer.
+void SendAnswer(int socket, const std::string& answer) {
+  ssize_t sent;
+  do {
+    sent = send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (sent < 0 && errno == EINTR);
+}
+
+NoteRecord* FillRecord(void* block, ULONG size, const FinishedRead& read, ULONG sequence) {
+  auto* record = static_cast<NoteRecord*>(block);
+  record->self = record;
+  record->size = size;
+  record->peerAddress = read.peerAddress;
+  record->sequence = sequence;
+  char* text = NoteRecordText(record);
+  std::memcpy(text, read.bytes.data(), static_cast<std::size_t>(read.count));
+  text[read.count] = '\0';
+  return record;
+}
+
+}  // namespace
+
+void StopAnswering() {
+  std::lock_guard guard(AnswerLock());
+  Stopped.store(true);
+}
+
+void ResumeAnswering() {
+  std::lock_guard guard(AnswerLock());
+  Stopped.store(false);
+}
+
+NoteAnswerer::Then NoteAnswerer::Answer(const FinishedRead& read) {
+  WriteDebugLineF("Address = %x", static_cast<unsigned>(read.peerAddress));
+  WriteDebugLineF("Receive Len=%d", static_cast<int>(read.count));
+  if (read.count < 0) {
+    return Then::Close;
+  }
+  WriteDebugLine(read.bytes.c_str());
+  if (AnswerAdmitted(read) && read.mayHaveMore) {
+    shutdown(read.socket, SHUT_WR);
+    return Then::Drain;
+  }
+  return Then::Close;
+}
+
+// Answers the note if it may be, with everything that goes with the answer;
+// false when it was closed unanswered.
+bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
+  std::lock_guard answering(AnswerLock());
+  if (Stopped.load()) {
+    WriteDebugLine("Receive: answering has stopped, not answered");
+    return false;
+  }
+  const ULONG size = static_cast<ULONG>(read.count) + RECEIVED_NOTE_EXTRA;
+  const Admission admission = AdmitNote(read.peerAddress, size);
+  if (admission != Admission::Admitted) {
+    const bool tooMany = admission == Admission::TooManyNotesHeld;
+    Refuse(read, tooMany ? ST_NOTE_REFUSED : ST_NOTE_NO_ROOM,
+           tooMany ? "too many notes open" : "no share of the heap left");
+    return false;
+  }
+  void* block = SubHeapAlloc(MessageHeap(), size);
+  if (block == nullptr) {
+    WithdrawNote(read.peerAddress, size);
+    Refuse(read, ST_NOTE_NO_ROOM, "no room for the note");
+    return false;
+  }
+  NoteRecord* record = FillRecord(block, size, read, sequence_++);
+  const AnsweredNote answered{RecordedHost(read.peerAddress),
+                              ReceivedNoteTitle(record->sequence, AsctimeNow())};
+  LogNote(
+      ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
+                          answered.host, answered.title)
+          .c_str());
+  KeepAnsweredNote(record, answered);
+  SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
+  if (!TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {
+    WriteDebugLineF("Post of record %u to window %u refused, record freed",
+                    static_cast<unsigned>(record->sequence),
+                    static_cast<unsigned>(target_.mainWindow));
+    ReleaseReceivedRecord(record);
+  }
+  return true;
+}
+
+void NoteAnswerer::Refuse(const FinishedRead& read, ULONG code, const char* reason) {
+  char dotted[16];
+  FormatDottedAddress(read.peerAddress, dotted, sizeof dotted);
+  WriteDebugLineF("Receive: note from %s refused, %s; not answered", dotted, reason);
+  const long long now = NowMs();
+  if (now - lastRefusalStatus_ >= REFUSAL_STATUS_GAP_MS) {
+    lastRefusalStatus_ = now;
+    UserStatus(target_, code, read.peerAddress);
+  }
+}

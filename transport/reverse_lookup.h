@@ -1,0 +1,45 @@
+// Reverse lookups of peer addresses, beside the transport. Each lookup runs
+// on a short-lived thread of its own, a few at a time; what it finds is kept
+// for a while, so that the windows only ever ask what is known and never
+// wait for the resolver. A resolver that never answers costs one of those
+// threads, never a window or the listener.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/types.h"
+
+// Looks address (IPv4, network byte order) up; true with the host's
+// official name in *name, false when it has none. May block for as long as
+// the resolver likes. The system's resolver unless a test installs another.
+using ReverseResolver = bool (*)(ULONG address, std::string* name);
+void SetReverseResolver(ReverseResolver resolver);  // nullptr: the system's
+
+// What is known of an address's name.
+enum class HostNameState { Named, Unnamed, Pending, Unknown };
+
+// Starts a lookup of address unless its name is known or a lookup of it is
+// under way. The moment the lookup under way began, or nullopt when there
+// is none (the name was known, or too many lookups run already).
+std::optional<std::chrono::steady_clock::time_point> BeginReverseLookup(ULONG address);
+
+// What is known now, never waiting; *name is set when Named.
+HostNameState KnownHostName(ULONG address, std::string* name);
+
+// Begins a lookup of address as BeginReverseLookup does and waits until it
+// has finished or deadline has come. For transport threads only.
+void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point deadline);
+
+// Lookup completions are announced by writing to every descriptor (an
+// eventfd) registered here; a waiter registers before it looks and
+// unregisters before it closes its descriptor.
+void WatchReverseLookups(int eventDescriptor);
+void UnwatchReverseLookups(int eventDescriptor);
+
+// Forgets every name known (tests, between cases).
+void ForgetHostNames();
+
+// Lookups under way now, finished or not in the resolver (tests).
+int ReverseLookupsUnderWay();
