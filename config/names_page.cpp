@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "settings/address_book.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
+#include "transport/reverse_lookup.h"
 #include "transport/status.h"
+#include "transport/transport_deadlines.h"
 
 namespace {
 
@@ -94,10 +97,16 @@ void ShowMessage(HWND hwnd, const char* text, const char* title) {
 
 // A dotted address becomes the name its reverse lookup gives (while
 // ReverseLookup is on), or its dotted form; any other text stays as typed.
+// The user asked for this entry, so the page waits for the name, though
+// never longer than the transport waits for one.
 std::string ConvertedHost(const std::string& host) {
   const in_addr_t address = inet_addr(host.c_str());
   if (address == INADDR_NONE) {
     return host;
+  }
+  if (SettingIsOn(SET_REVERSE_LOOKUP)) {
+    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    AwaitReverseLookup(address, std::chrono::steady_clock::now() + bound);
   }
   char shown[FIELD_CAPACITY] = {};
   HostDisplayName(address, shown, sizeof shown);

@@ -16,6 +16,7 @@
 #include "transport/request_text.h"
 #include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
+#include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
 

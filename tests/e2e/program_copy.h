@@ -124,11 +124,20 @@ inline fs::path BuildDir() {
 // Puts the program at to as a file of its own (a hard link, else a copy):
 // the program keeps its files beside its executable as the system names it,
 // so a symbolic link would send them to the build folder.
-inline void PlaceProgram(const fs::path& from, const fs::path& to) {
+inline void PlaceOneFile(const fs::path& from, const fs::path& to) {
   std::error_code linkError;
   fs::create_hard_link(from, to, linkError);
   if (linkError) {
     fs::copy_file(from, to);
+  }
+}
+
+// The program as a user has it: the launcher jotnet2 with the program
+// proper, jotnet2-main, beside it (the launcher runs the one beside itself).
+inline void PlaceProgram(const fs::path& from, const fs::path& to) {
+  PlaceOneFile(from, to);
+  if (from.filename() == "jotnet2") {
+    PlaceOneFile(from.parent_path() / "jotnet2-main", to.parent_path() / "jotnet2-main");
   }
 }
 

@@ -384,7 +384,10 @@ TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
   fs::create_directories(scratch.Path() / "config");
   const fs::path built = program_copy::BuildDir() / "jotnet2";
   const std::string options =
-      "size=" + std::to_string(fs::file_size(built) + (1 << 20)) + ",mode=0700";
+      "size=" +
+      std::to_string(fs::file_size(built) + fs::file_size(built.parent_path() / "jotnet2-main") +
+                     (1 << 20)) +
+      ",mode=0700";
   if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   }

@@ -43,6 +43,7 @@ std::string IconPicture(std::uint32_t size) {
 std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> files = {
       "bin/jotnet2",
+      "bin/jotnet2-main",
       "bin/jotnet2-send",
       "share/applications/jotnet2.desktop",
       "share/icons/hicolor/scalable/apps/jotnet2.svg",

@@ -46,7 +46,10 @@ TEST(StatusText, GivesEveryTextOfTheTable) {
       {19, 0xFFFFFFFF, "USER STATUS MP1=19, MP2=-1"},
       {ST_NOTE_LOG_FAILED, 0, "Error writing JOTNET2.LOG - note log entry lost"},
       {ST_DEBUG_LOG_FAILED, 0, "Error writing JOTNET2.DBG - debug line lost"},
-      {100, 0, "USER STATUS MP1=100, MP2=0"},
+      {ST_NOTE_REFUSED, Address("127.0.0.1"), "Note from [127.0.0.1] refused: too many notes open"},
+      {ST_NOTE_NO_ROOM, Address("127.0.0.1"), "Note from [127.0.0.1] refused: no room for it"},
+      {99, 0, "USER STATUS MP1=99, MP2=0"},
+      {104, 0, "USER STATUS MP1=104, MP2=0"},
   };
   for (const Case& c : cases) {
     char buffer[64] = "stale";
