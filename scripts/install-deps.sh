@@ -13,6 +13,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-dejavu-core fontconfig
   libpulse-dev
+  dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils imagemagick

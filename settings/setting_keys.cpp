@@ -1,4 +1,4 @@
-// The table of the 27 settings: profile key, default and copy capacity.
+// The table of the settings: profile key, default and copy capacity.
 #include "settings/settings.h"
 
 const SettingKey SettingKeys[SETTING_COUNT] = {
@@ -15,5 +15,6 @@ const SettingKey SettingKeys[SETTING_COUNT] = {
     {"AutoVersion", "Yes", 8},      {"AutoTime", "Yes", 8},
     {"AutoName", "Yes", 8},         {"AutoText", "", 255},
     {"ReverseLookup", "Yes", 8},    {"ClearAuto", "0", 10},
-    {"Threads", "0", 10},
+    {"Threads", "0", 10},           {"Notify", "Yes", 8},
+    {"TrayIcon", "No", 8},
 };

@@ -24,7 +24,7 @@ constexpr std::size_t VERSION_TEXT_LIMIT = 31;
 constexpr std::size_t PORT_TEXT_CAPACITY = 255;
 
 // The order in which the main window reads the settings; "Socket" and
-// "MyName" follow.
+// "MyName" follow. The two desktop settings come after the program's own.
 constexpr int STARTUP_ORDER[] = {
     SET_DEBUG_LOG,
     SET_LOG_JOTNET,
@@ -51,6 +51,8 @@ constexpr int STARTUP_ORDER[] = {
     SET_REVERSE_LOOKUP,
     SET_CLEAR_AUTO,
     SET_THREADS,
+    SET_NOTIFY,
+    SET_TRAY_ICON,
 };
 
 struct SettingsStore {

@@ -1,5 +1,7 @@
-// The 27 settings: their keys, defaults and capacities, and the in-memory
-// copies that every part of the program reads.
+// The settings: their keys, defaults and capacities, and the in-memory
+// copies that every part of the program reads. The first 27 are the
+// program's own; SET_NOTIFY and SET_TRAY_ICON switch the desktop
+// notifications and the tray icon, which sit beside it.
 //
 // The copies are shared with the transport threads. A reader copies a value
 // out under the settings lock; a writer replaces it whole, so no reader ever
@@ -37,7 +39,9 @@ enum SettingIndex : int {
   SET_REVERSE_LOOKUP = 24,
   SET_CLEAR_AUTO = 25,
   SET_THREADS = 26,
-  SETTING_COUNT = 27,
+  SET_NOTIFY = 27,
+  SET_TRAY_ICON = 28,
+  SETTING_COUNT = 29,
 };
 
 struct SettingKey {

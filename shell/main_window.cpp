@@ -13,6 +13,7 @@
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
+#include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -82,6 +83,7 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   ReadAllSettings();
   StartTransport(hwnd);
   TakeUpStoredPlacement(hwnd);
+  StartDesktopAlerts(hwnd);
 
   if (SettingValue(SET_MY_NAME).empty()) {
     WinMessageBox(HWND_DESKTOP, hwnd, NAME_PROMPT, NAME_PROMPT_TITLE, DLG_MAIN,
@@ -207,6 +209,7 @@ void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, b
   if (deactivate) {
     WinSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
   }
+  AlertNoteWindow(templateId, window, mp1, mp2);
   WinSendMsg(window, UM_NOTE_RECEIVED, mp1, mp2);
 }
 
@@ -244,6 +247,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Close(hwnd);
       return 0;
     case WM_DESTROY:
+      StopDesktopAlerts();
       DefaultDialogProc(hwnd, msg, mp1, mp2);
       MainWindowHandle = 0;
       return 0;

@@ -41,7 +41,8 @@ TEST_F(SettingsTest, EveryKeyIsReadIntoItsOwnCopy) {
       "SortNameList",  "LastNameFirst", "SplitPercentSend", "SplitPercentConfig",
       "JotnetIcon",    "Default6711",   "AreYouSure",       "AutoReply",
       "AutoVersion",   "AutoTime",      "AutoName",         "AutoText",
-      "ReverseLookup", "ClearAuto",     "Threads"};
+      "ReverseLookup", "ClearAuto",     "Threads",          "Notify",
+      "TrayIcon"};
   std::string file = "[Jotnet/2]\n";
   for (int index = 0; index < SETTING_COUNT; ++index) {
     file += "  " + std::string(keys[index]) + "=" + std::to_string(6700 + index) + "\n";

@@ -1,0 +1,307 @@
+// Desktop notifications against a real session bus with a recording
+// notification server, and the tray icon's menu and tooltip.
+#include "shell/desktop_alerts.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/tray_seams.h"
+#include "tests/shell/main_window_fixture.h"
+
+namespace {
+
+using shell_test::MainWindowTest;
+using shell_test::PumpUntil;
+using shell_test::TakeQuit;
+
+constexpr const char* NOTIFICATIONS_PATH = "/org/freedesktop/Notifications";
+constexpr const char* NOTIFICATIONS_INTERFACE = "org.freedesktop.Notifications";
+
+struct Shown {
+  std::string summary;
+  std::string body;
+  uint id;
+};
+
+// Stands in for the desktop's notification server: answers Notify with a
+// new id and keeps what it was asked to show.
+class RecordingServer : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != "Notify" || message.arguments().size() != 8) {
+      return false;
+    }
+    uint id;
+    {
+      std::lock_guard guard(lock_);
+      id = static_cast<uint>(shown_.size()) + 1;
+      shown_.push_back({message.arguments()[3].toString().toStdString(),
+                        message.arguments()[4].toString().toStdString(), id});
+    }
+    connection.send(message.createReply(QVariant::fromValue(id)));
+    return true;
+  }
+
+  std::vector<Shown> Recorded() const {
+    std::lock_guard guard(lock_);
+    return shown_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<Shown> shown_;
+};
+
+// One session bus for the whole test process: QtDBus connects to the
+// session bus once per process and keeps that connection.
+struct SessionBus {
+  std::string dir;
+  long pid = 0;
+  std::string address;
+  RecordingServer server;
+  bool serving = false;
+
+  SessionBus() {
+    char folder[] = "/tmp/jotnet-bus-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+      return;
+    }
+    dir = folder;
+    address = "unix:path=" + dir + "/bus";
+    const std::string command =
+        "dbus-daemon --session --fork --print-pid=1 --address=" + address + " 2>/dev/null";
+    FILE* daemon = popen(command.c_str(), "r");
+    if (daemon == nullptr) {
+      return;
+    }
+    if (std::fscanf(daemon, "%ld", &pid) != 1) {
+      pid = 0;
+    }
+    pclose(daemon);
+    if (pid <= 0) {
+      return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    QDBusConnection recorder =
+        QDBusConnection::connectToBus(QString::fromStdString(address), "recorder");
+    serving = recorder.isConnected() &&
+              recorder.registerVirtualObject(NOTIFICATIONS_PATH, &server) &&
+              recorder.registerService(NOTIFICATIONS_INTERFACE);
+  }
+
+  // At the end of the process, when the connections go with it.
+  ~SessionBus() {
+    if (pid > 0) {
+      kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+    if (!dir.empty()) {
+      std::remove((dir + "/bus").c_str());
+      rmdir(dir.c_str());
+    }
+  }
+
+  // Sends the signal a server sends when the user activates notification id.
+  void Activate(uint id) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(NOTIFICATIONS_PATH, NOTIFICATIONS_INTERFACE, "ActionInvoked");
+    signal << id << QString("default");
+    QDBusConnection("recorder").send(signal);
+  }
+};
+
+SessionBus* Bus() {
+  static SessionBus bus;
+  return &bus;
+}
+
+class NotificationTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!Bus()->serving) {
+      GTEST_SKIP() << "no dbus-daemon could be started";
+    }
+  }
+
+  void Receive(const std::string& message) {
+    NoteRecord* record = MakeRecord(message, 1, htonl(INADDR_LOOPBACK));
+    WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+  }
+
+  static bool ShownCount(std::size_t count) { return Bus()->server.Recorded().size() == count; }
+};
+
+TEST_F(NotificationTest, EveryReceivedNoteAndAutoReplyShowsSenderAndFirstLineAsPlainText) {
+  WriteUsualProfile({{SET_REVERSE_LOOKUP, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  Receive("0003Bob0012Hello\r\nagain");
+  Receive("0010<i>Ann</i>0021<b>bold</b> & co\nmore");
+  Receive("00000002Hi");
+  NoteRecord* reply = MakeRecord("Gone fishing\nback soon", 0, htonl(INADDR_LOOPBACK), 28);
+  WinSendMsg(main_, UM_AUTOREPLY_RECEIVED, MPFROMP(reply), reply->size);
+  ASSERT_TRUE(PumpUntil([] { return ShownCount(4); }));
+
+  const std::vector<Shown> shown = Bus()->server.Recorded();
+  const Shown expected[] = {
+      {"Bob", "Hello", 1},
+      {"<i>Ann</i>", "&lt;b&gt;bold&lt;/b&gt; &amp; co", 2},
+      {"127.0.0.1", "Hi", 3},
+      {"AutoReply from 127.0.0.1", "Gone fishing", 4},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(shown[i].summary, expected[i].summary) << i;
+    EXPECT_EQ(shown[i].body, expected[i].body) << i;
+  }
+}
+
+TEST_F(NotificationTest, NoneWhileNotifyIsOff) {
+  WriteUsualProfile({{SET_NOTIFY, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  const std::size_t before = Bus()->server.Recorded().size();
+  Receive("0003Bob0006Silent");
+  // The setting acts at once; the note after it is the one that shows, and
+  // the bus keeps the order of the calls.
+  SetSettingValue(SET_NOTIFY, "Yes");
+  Receive("0003Bob0005Heard");
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
+  EXPECT_EQ(Bus()->server.Recorded().back().body, "Heard");
+}
+
+TEST_F(NotificationTest, ActivatingTheNotificationRestoresAndRaisesItsNoteWindow) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  const std::size_t before = Bus()->server.Recorded().size();
+  Receive("0003Bob0005Hello");
+  const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  ASSERT_NE(note, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
+  WinSetWindowPos(note, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  SWP place;
+  ASSERT_TRUE(WinQueryWindowPos(note, &place));
+  ASSERT_TRUE(place.fl & SWP_MINIMIZE);
+
+  Bus()->Activate(Bus()->server.Recorded().back().id);
+  ASSERT_TRUE(PumpUntil([&] {
+    SWP now;
+    return WinQueryWindowPos(note, &now) && !(now.fl & SWP_MINIMIZE);
+  }));
+  EXPECT_TRUE(WinIsWindowVisible(note));
+}
+
+TEST(NoteAlertTest, TextsStayWithinTheRecord) {
+  struct Case {
+    std::string message;
+    std::string summary;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"0003Bob0005Hello", "Bob", "Hello"},
+      {"0003Bob0009Hi\rthere", "Bob", "Hi"},
+      {"9999Bob", "Bob", ""},
+      {"", "0.0.0.0", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> block(offsetof(NoteRecord, text) + c.message.size() + 1, '\0');
+    auto* record = reinterpret_cast<NoteRecord*>(block.data());
+    std::copy(c.message.begin(), c.message.end(), NoteRecordText(record));
+    const NoteAlert alert = ReceivedNoteAlert(record, block.size());
+    EXPECT_EQ(alert.summary, c.summary) << c.message;
+    EXPECT_EQ(alert.body, c.body) << c.message;
+  }
+}
+
+class TrayIconTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    WinPretendTrayAvailable(true);
+  }
+  void TearDown() override {
+    WinPretendTrayAvailable(false);
+    MainWindowTest::TearDown();
+  }
+
+  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+
+  static QAction* MenuItem(int index) {
+    return WinQueryTrayIcon()->contextMenu()->actions().at(index);
+  }
+};
+
+TEST_F(TrayIconTest, OffByDefaultAndAbsentWithoutATray) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  WinDestroyWindow(main_);
+
+  WinPretendTrayAvailable(false);
+  SetSettingValue(SET_TRAY_ICON, "Yes");
+  WriteProfile({{SET_TRAY_ICON, "Yes"}});
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    GTEST_SKIP() << "this desktop has a tray";
+  }
+  ASSERT_NE(OpenMain(true), 0u);
+  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+}
+
+TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
+  WriteUsualProfile({{SET_TRAY_ICON, "Yes"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  const struct {
+    const char* text;
+    std::vector<std::string> commands;
+  } items[] = {
+      {"&Send", {"command 700", "command 1000"}},
+      {"&Config", {"command 701", "command 1001"}},
+      {"C&lear", {"command 702", "command 1002"}},
+      {"E&xit", {"command 999", "command 1003"}},
+  };
+  ASSERT_EQ(WinQueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
+  for (int i = 0; i < std::ssize(items); ++i) {
+    EXPECT_EQ(MenuItem(i)->text().toStdString(), items[i].text);
+    Events().clear();
+    MenuItem(i)->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return Events() == items[i].commands; })) << items[i].text;
+  }
+  ASSERT_TRUE(PumpUntil([] { return QuitPending(); })) << "Exit closes the main window";
+  EXPECT_TRUE(TakeQuit());
+}
+
+TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
+  WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  for (int i = 0; i < 3; ++i) {
+    NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
+    WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+  }
+  NoteRecord* reply = MakeRecord("Gone fishing", 0, htonl(INADDR_LOOPBACK), 28);
+  WinSendMsg(main_, UM_AUTOREPLY_RECEIVED, MPFROMP(reply), reply->size);
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 3 note windows open") << "an automatic reply is no note";
+
+  WinSendMsg(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), WM_CLOSE, MPVOID, MPVOID);
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 2 note windows open"; }));
+  MenuItem(2)->trigger();
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
+  EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
+}
+
+}  // namespace
