@@ -70,6 +70,13 @@ word_before() {
     for (i = 2; i <= NF; ++i) if ($i == word) { print $(i - 1); exit } }' "$1"
 }
 
+# field_before REPORT PATTERN WORD: the field before the first WORD on the
+# first line that PATTERN matches.
+field_before() {
+  awk -v pattern="$2" -v word="$3" '$0 ~ pattern {
+    for (i = 2; i <= NF; ++i) if ($i == word) { print $(i - 1); exit } }' "$1"
+}
+
 # figure NAME OURS REFERENCE: prints the figure's line; REFERENCE "-" is
 # a figure without a reference. A value that could not be read is "?".
 figure() {
@@ -109,9 +116,12 @@ figure queue-note-to-sent-us "$(word_after "$listener" "QueueNote to ST_SENT:")"
 
 run burst_bench
 burst=$(report burst_bench)
-figure burst-answers-per-s "$(word_before "$burst" "jotnet2 " "notes/s")" \
-  "$(word_before "$burst" "reference listener " "notes/s")"
-figure burst-drain-s "$(word_after "$burst" "all windows and log entries done")" -
+figure sigterm-flood-answered "$(field_before "$burst" "answered but not logged" "answered,")" -
+figure sigterm-flood-answered-not-logged "$(field_before "$burst" "answered but not logged" "answered")" -
+figure exit-after-sigterm-ms "$(field_before "$burst" "after the signal" "ms")" -
+figure sender-wait-beside-slow-peers-ms "$(field_before "$burst" "^a sender beside 8 silent" "ms,")" -
+figure sender-wait-beside-idle-connections-ms "$(field_before "$burst" "^a sender beside 200 idle" "ms,")" -
+figure peak-memory-after-10000-notes-kib "$(field_before "$burst" "^10,000 notes" "kB,")" -
 
 # The names benchmark reports one pass, then key by key, for the section
 # with ports (Default6711 off) and without (Default6711 on).
