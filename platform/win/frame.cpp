@@ -203,25 +203,82 @@ BOOL ChangeFrameState(DialogWindow* dialog, ULONG flags) {
   return 1;
 }
 
-void WindowManagerStateChanged(HWND hwnd, Qt::WindowStates newState) {
-  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
-  if (dialog == nullptr || dialog->applyingState)
-    return;
-  ULONG flags = 0;
+namespace {
+
+constexpr Qt::WindowStates kManagerStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The change a state of the window manager's asks of the frame, 0 when it
+// asks for none. A frame is minimised or maximised only through a button
+// it has; a window manager that offers one anyway is not followed.
+ULONG RequestedChange(const DialogWindow* dialog, Qt::WindowStates newState, bool* refused) {
+  const ULONG onFrame = dialog->FrameControlsOnFrame();
+  *refused = false;
   if (newState & Qt::WindowMinimized) {
     if (dialog->frameState == SWP_MINIMIZE)
-      return;
-    flags = SWP_MINIMIZE;
-  } else if (newState & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      return 0;
+    *refused = !(onFrame & FCF_MINBUTTON);
+    return *refused ? 0 : SWP_MINIMIZE;
+  }
+  if (newState & kManagerStates) {
     // The layer keeps a maximised frame as a normal Qt window, so the
     // window manager's maximise button on it means "restore".
-    flags = dialog->frameState == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE;
-  } else if (dialog->frameState == SWP_MINIMIZE) {
-    flags = SWP_RESTORE;
-  } else {
+    *refused = !(onFrame & FCF_MAXBUTTON);
+    if (*refused)
+      return 0;
+    return dialog->frameState == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE;
+  }
+  return dialog->frameState == SWP_MINIMIZE ? SWP_RESTORE : 0;
+}
+
+// Undoes what the window manager did on its own: its maximised state (and
+// a state it was refused) and the geometry it gave the window with it. The
+// layer's own placement reports the move back as WM_MOVE.
+void PutBackFromManager(DialogWindow* dialog, bool refused) {
+  QWidget* widget = dialog->widget;
+  dialog->applyingState = true;
+  Qt::WindowStates kept = widget->windowState() & ~kManagerStates;
+  if (refused)
+    kept = dialog->frameState == SWP_MINIMIZE ? Qt::WindowMinimized : Qt::WindowNoState;
+  if (widget->windowState() != kept)
+    widget->setWindowState(kept);
+  if (dialog->settledGeometry.isValid() && widget->geometry() != dialog->settledGeometry)
+    widget->setGeometry(dialog->settledGeometry);
+  dialog->applyingState = false;
+}
+
+}  // namespace
+
+void WindowManagerStateChanged(HWND hwnd, Qt::WindowStates newState) {
+  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (dialog == nullptr)
+    return;
+  --dialog->managerStatesPending;
+  bool refused = false;
+  const ULONG change = RequestedChange(dialog, newState, &refused);
+  if (change == 0 && !refused) {
+    WindowManagerMoved(hwnd);
     return;
   }
-  ChangeFrameState(dialog, flags | SWP_SHOW);
+  PutBackFromManager(dialog, refused);
+  if (change != 0)
+    ChangeFrameState(dialog, change | SWP_SHOW);
+}
+
+void WindowManagerMoved(HWND hwnd) {
+  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (dialog == nullptr || !dialog->widget)
+    return;
+  dialog->managerGeometryPending = false;
+  QWidget* widget = dialog->widget;
+  // A state change still to be taken up puts the window back itself.
+  if (dialog->managerStatesPending > 0 || (widget->windowState() & kManagerStates))
+    return;
+  const QRect before = dialog->settledGeometry;
+  dialog->settledGeometry = widget->geometry();
+  const SWP from = PositionOfGeometry(widget, before);
+  const SWP to = PositionOf(widget);
+  if (!before.isValid() || from.x != to.x || from.y != to.y)
+    WinSendMsg(hwnd, WM_MOVE, 0, 0);
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
