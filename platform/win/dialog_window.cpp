@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
@@ -99,12 +100,20 @@ void DialogWindow::UpdateFrameFlags() {
   SetFixedSize(!(frameFlags & FCF_SIZEBORDER) && !(onFrame & FCF_MAXBUTTON));
   if (widget->windowFlags() == flags)
     return;
-  const bool shown = widget->isVisible();
-  const QRect geometry = widget->geometry();
-  widget->setWindowFlags(flags);
-  widget->setGeometry(geometry);
-  if (shown)
-    widget->show();
+  // QWidget::setWindowFlags would unmap a shown window and map it again; a
+  // window manager that sees it mapped again before the geometry the layer
+  // just gave it keeps it at its old size. The native window takes the new
+  // flags in place instead.
+  if (QWindow* native = widget->windowHandle()) {
+    widget->overrideWindowFlags(flags);
+    native->setFlags(flags);
+  } else {
+    // Qt keeps a window's position across new flags as one that counts the
+    // window manager's frame; the geometry given again is the client's.
+    const QRect geometry = widget->geometry();
+    widget->setWindowFlags(flags);
+    widget->setGeometry(geometry);
+  }
 }
 
 void DialogWindow::SetFixedSize(bool fixed) {
