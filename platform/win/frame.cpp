@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/message_queue.h"
@@ -149,8 +151,36 @@ SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry) {
   return position;
 }
 
+namespace {
+
+// At a fractional scale the window system holds a window in device pixels,
+// and may round its size to whole size increments (Qt asks for increments
+// of one logical pixel in device pixels, so two at a scale of 1.5): what it
+// reports back can be a logical pixel off what the layer gave.
+bool WithinRounding(const QWidget* widget, const QRect& one, const QRect& other) {
+  const qreal ratio = widget->devicePixelRatioF();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  return std::abs(one.left() - other.left()) <= slack &&
+         std::abs(one.top() - other.top()) <= slack &&
+         std::abs(one.width() - other.width()) <= slack &&
+         std::abs(one.height() - other.height()) <= slack;
+}
+
+}  // namespace
+
+QRect CountedGeometry(const QWidget* widget) {
+  const QRect actual = widget->geometry();
+  const auto* dialog =
+      widget->isWindow()
+          ? dynamic_cast<const DialogWindow*>(WindowTable::Instance().FindByWidget(widget))
+          : nullptr;
+  if (dialog == nullptr || !dialog->settledGeometry.isValid())
+    return actual;
+  return WithinRounding(widget, actual, dialog->settledGeometry) ? dialog->settledGeometry : actual;
+}
+
 SWP PositionOf(const QWidget* widget) {
-  return widget != nullptr ? PositionOfGeometry(widget, widget->geometry()) : SWP{};
+  return widget != nullptr ? PositionOfGeometry(widget, CountedGeometry(widget)) : SWP{};
 }
 
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
@@ -177,7 +207,7 @@ void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {
     return;
   const bool wasNormal = dialog->frameState != SWP_MINIMIZE && dialog->frameState != SWP_MAXIMIZE;
   if (wasNormal && state != SWP_RESTORE)
-    dialog->restoreGeometry = widget->geometry();
+    dialog->restoreGeometry = CountedGeometry(widget);
   dialog->frameState = state;
   dialog->applyingState = true;
   if (state == SWP_MINIMIZE) {
@@ -249,8 +279,10 @@ void PutBackFromManager(DialogWindow* dialog, bool refused) {
     kept = dialog->frameState == SWP_MINIMIZE ? Qt::WindowMinimized : Qt::WindowNoState;
   if (widget->windowState() != kept)
     widget->setWindowState(kept);
-  if (dialog->settledGeometry.isValid() && widget->geometry() != dialog->settledGeometry)
+  if (dialog->settledGeometry.isValid() &&
+      !WithinRounding(widget, widget->geometry(), dialog->settledGeometry)) {
     widget->setGeometry(dialog->settledGeometry);
+  }
   dialog->applyingState = false;
 }
 
@@ -282,6 +314,8 @@ void WindowManagerMoved(HWND hwnd) {
   if (dialog->managerStatesPending > 0 || (widget->windowState() & kManagerStates))
     return;
   const QRect before = dialog->settledGeometry;
+  if (before.isValid() && WithinRounding(widget, widget->geometry(), before))
+    return;
   dialog->settledGeometry = widget->geometry();
   const SWP from = PositionOfGeometry(widget, before);
   const SWP to = PositionOf(widget);
