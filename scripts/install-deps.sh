@@ -13,7 +13,7 @@ packages=(
   libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox x11-utils imagemagick
+  xvfb openbox x11-utils xdotool imagemagick
 )
 
 missing=()
