@@ -186,17 +186,9 @@ SWP PositionOf(const QWidget* widget) {
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
   const int clientHeight = std::max<LONG>(0, cy - TitleBarHeight(widget));
   auto* dialogWidget = dynamic_cast<DialogWidget*>(widget);
-  const bool refix = dialogWidget != nullptr && dialogWidget->FixedSize() &&
-                     widget->size() != QSize(cx, clientHeight);
-  if (refix) {
-    // The old fixed size goes first: a window manager would hold the window
-    // at it when the new size reached it before the new limits.
-    widget->setMinimumSize(0, 0);
-    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  }
-  widget->setGeometry(x, ParentHeight(widget) - (y + clientHeight), cx, clientHeight);
-  if (refix)
+  if (dialogWidget != nullptr && dialogWidget->FixedSize())
     widget->setFixedSize(cx, clientHeight);
+  widget->setGeometry(x, ParentHeight(widget) - (y + clientHeight), cx, clientHeight);
   if (auto* dialog = dynamic_cast<DialogWidget*>(widget))
     dialog->KeepControlsAtBottom();
 }
