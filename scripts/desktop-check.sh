@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The desktop check: starts an X server (Xvfb, 1280x800) with the openbox
-# window manager and runs the check program once per scale factor and once
-# with a 12 point application font. Each run leaves its screenshots and its
-# report in a folder of its own under OUTPUT_FOLDER.
+# window manager (its usual configuration, title layout "NLIMC") and runs
+# the check program once per scale factor and once with a 12 point
+# application font. The check presses the window manager's own buttons
+# through xdotool. Each run leaves its screenshots and its report in a
+# folder of its own under OUTPUT_FOLDER.
 #
 #   bash scripts/desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER
 #
@@ -14,7 +16,7 @@ program=${1:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
 output=${2:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
 skip=77
 
-for tool in Xvfb openbox xwininfo xprop import convert; do
+for tool in Xvfb openbox xwininfo xprop xdotool import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "desktop check skipped: $tool is not installed (scripts/install-deps.sh installs it)"
     exit $skip

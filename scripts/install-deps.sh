@@ -16,7 +16,7 @@ packages=(
   dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox x11-utils imagemagick
+  xvfb openbox x11-utils xdotool imagemagick
   librsvg2-bin desktop-file-utils dpkg-dev
 )
 

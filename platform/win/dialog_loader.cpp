@@ -97,8 +97,6 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   widget->hide();
   widget->setFont(dialog->dialogFont);
   const TemplateLayout layout = LayOutTemplate(*dialogTemplate, DialogUnits(dialog->dialogFont));
-  widget->SetFixedSizeFrame(topLevel &&
-                            !(dialogTemplate->frameFlags & (FCF_SIZEBORDER | FCF_MAXBUTTON)));
   widget->resize(layout.client);
   dialog->widget = widget;
   dialog->SetText(TextFromBytes(dialogTemplate->title));

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
@@ -74,29 +75,58 @@ void DialogWindow::SetDefaultButton(HWND button) {
   }
 }
 
+ULONG DialogWindow::FrameControlsOnFrame() const {
+  ULONG onFrame = 0;
+  if ((frameFlags & FCF_SYSMENU) && FrameControlOnFrame(hwnd, FID_SYSMENU))
+    onFrame |= FCF_SYSMENU;
+  if (FrameControlOnFrame(hwnd, FID_MINMAX))
+    onFrame |= frameFlags & FCF_MINMAX;
+  return onFrame;
+}
+
 void DialogWindow::UpdateFrameFlags() {
   if (!widget || !TopLevel())
     return;
+  const ULONG onFrame = FrameControlsOnFrame();
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
   if (frameFlags & FCF_TITLEBAR)
     flags |= Qt::WindowTitleHint;
-  if ((frameFlags & FCF_SYSMENU) && FrameControlOnFrame(hwnd, FID_SYSMENU)) {
+  if (onFrame & FCF_SYSMENU)
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  }
-  if (FrameControlOnFrame(hwnd, FID_MINMAX)) {
-    if (frameFlags & FCF_MINBUTTON)
-      flags |= Qt::WindowMinimizeButtonHint;
-    if (frameFlags & FCF_MAXBUTTON)
-      flags |= Qt::WindowMaximizeButtonHint;
-  }
+  if (onFrame & FCF_MINBUTTON)
+    flags |= Qt::WindowMinimizeButtonHint;
+  if (onFrame & FCF_MAXBUTTON)
+    flags |= Qt::WindowMaximizeButtonHint;
+  SetFixedSize(!(frameFlags & FCF_SIZEBORDER) && !(onFrame & FCF_MAXBUTTON));
   if (widget->windowFlags() == flags)
     return;
-  const bool shown = widget->isVisible();
-  const QRect geometry = widget->geometry();
-  widget->setWindowFlags(flags);
-  widget->setGeometry(geometry);
-  if (shown)
-    widget->show();
+  // QWidget::setWindowFlags would unmap a shown window and map it again; a
+  // window manager that sees it mapped again before the geometry the layer
+  // just gave it keeps it at its old size. The native window takes the new
+  // flags in place instead.
+  if (QWindow* native = widget->windowHandle()) {
+    widget->overrideWindowFlags(flags);
+    native->setFlags(flags);
+  } else {
+    // Qt keeps a window's position across new flags as one that counts the
+    // window manager's frame; the geometry given again is the client's.
+    const QRect geometry = widget->geometry();
+    widget->setWindowFlags(flags);
+    widget->setGeometry(geometry);
+  }
+}
+
+void DialogWindow::SetFixedSize(bool fixed) {
+  auto* dialogWidget = dynamic_cast<DialogWidget*>(widget.data());
+  if (dialogWidget == nullptr || dialogWidget->FixedSize() == fixed)
+    return;
+  dialogWidget->SetFixedSizeFrame(fixed);
+  if (fixed) {
+    widget->setFixedSize(widget->size());
+  } else {
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
 }
 
 DialogWindow* OwningDialog(HWND control) {
@@ -142,6 +172,29 @@ void DialogWidget::KeepControlsAtBottom() {
 void DialogWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   KeepControlsAtBottom();
+  FollowGeometry(event->spontaneous(), false);
+}
+
+// The layer's own placements are settled at once (and a move is WM_MOVE at
+// once, as WinSetWindowPos sends it). The window system's are looked at
+// once its events of the moment are all in, since a window manager moves a
+// window it maximises before it reports the state.
+void DialogWidget::FollowGeometry(bool fromWindowSystem, bool moved) {
+  DialogWindow* dialog = Dialog();
+  if (dialog == nullptr || !dialog->TopLevel())
+    return;
+  if (fromWindowSystem) {
+    if (dialog->managerGeometryPending)
+      return;
+    dialog->managerGeometryPending = true;
+    const HWND hwnd = dialog->hwnd;
+    QMetaObject::invokeMethod(
+        this, [hwnd] { WindowManagerMoved(hwnd); }, Qt::QueuedConnection);
+    return;
+  }
+  dialog->settledGeometry = geometry();
+  if (moved)
+    WinSendMsg(dialog->hwnd, WM_MOVE, 0, 0);
 }
 
 DialogWindow* DialogWidget::Dialog() const {
@@ -154,10 +207,13 @@ MPARAM DialogWidget::PointerPosition(const QPoint& position) const {
                       static_cast<USHORT>(height() - 1 - position.y()));
 }
 
-// The frame's close button asks the window; Qt does not close it.
+// The frame's close button asks the window; Qt does not close it. The close
+// command belongs to the system menu: a frame without it (the main window's
+// mini-icon form) has no close, whatever the window manager still offers.
 void DialogWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (DialogWindow* dialog = Dialog())
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && (!dialog->TopLevel() || (dialog->FrameControlsOnFrame() & FCF_SYSMENU)))
     WinPostMsg(dialog->hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -219,6 +275,9 @@ void DialogWidget::changeEvent(QEvent* event) {
   DialogWindow* dialog = Dialog();
   if (dialog == nullptr || dialog->applyingState)
     return;
+  // Until the change is taken up, what the manager does to the geometry
+  // belongs to it.
+  ++dialog->managerStatesPending;
   const HWND hwnd = dialog->hwnd;
   const Qt::WindowStates state = windowState();
   QMetaObject::invokeMethod(
@@ -227,9 +286,7 @@ void DialogWidget::changeEvent(QEvent* event) {
 
 void DialogWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  DialogWindow* dialog = Dialog();
-  if (dialog != nullptr && dialog->TopLevel())
-    WinSendMsg(dialog->hwnd, WM_MOVE, 0, 0);
+  FollowGeometry(event->spontaneous(), true);
 }
 
 void DialogWidget::showEvent(QShowEvent* event) {

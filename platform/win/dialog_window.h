@@ -21,9 +21,18 @@ class DialogWindow : public Window {
   void SetDefaultButton(HWND button);
   HWND DefaultButton() const { return defaultButton_; }
 
-  // Applies the Qt window flags that the frame flags and the frame controls
-  // now on the frame call for.
+  // Asks the window manager for what the frame flags and the frame controls
+  // now on the frame call for, and no more: the Qt window flags of the
+  // title bar, system menu (with its close command) and the minimise and
+  // maximise buttons, and a fixed size unless the frame has a sizing border
+  // or its maximise button (window managers offer no maximise button on a
+  // window of fixed size).
   void UpdateFrameFlags();
+  // The frame controls now on the frame, as the frame flags that call for
+  // them: FCF_SYSMENU, FCF_MINBUTTON, FCF_MAXBUTTON.
+  ULONG FrameControlsOnFrame() const;
+  // Gives the window a fixed size (its present one) or lets it be sized.
+  void SetFixedSize(bool fixed);
   bool TopLevel() const { return parent == HWND_DESKTOP; }
 
   const ULONG frameFlags;
@@ -43,6 +52,15 @@ class DialogWindow : public Window {
   bool applyingState = false;
   // Where a restore goes back to once the frame is minimised or maximised.
   QRect restoreGeometry;
+  // The geometry the program or the user last gave the window. A window
+  // manager carries out its own maximise before it reports it, by moving
+  // and sizing the window; that is no move of the user's, and the layer puts
+  // the window back here before it takes up the state change.
+  QRect settledGeometry;
+  // State changes of the window manager's that wait to be taken up, and
+  // whether a look at the manager's latest geometry is queued.
+  int managerStatesPending = 0;
+  bool managerGeometryPending = false;
 
  private:
   HWND defaultButton_ = 0;
@@ -63,8 +81,9 @@ class DialogWidget : public QWidget {
   void KeepControlsAtBottom();
 
   // A top-level frame without a sizing border keeps the size the program
-  // gives it; the user cannot drag it. A frame with a maximise button stays
-  // sizeable so that window managers keep offering that button.
+  // gives it; the user cannot drag it. A frame with its maximise button on
+  // it stays sizeable so that window managers keep offering that button
+  // (DialogWindow::UpdateFrameFlags).
   bool FixedSize() const { return fixedSize_; }
   void SetFixedSizeFrame(bool fixed) { fixedSize_ = fixed; }
   // The height of the title bar above the widget, counted in the window's
@@ -85,6 +104,7 @@ class DialogWidget : public QWidget {
  private:
   DialogWindow* Dialog() const;
   MPARAM PointerPosition(const QPoint& position) const;
+  void FollowGeometry(bool fromWindowSystem, bool moved);
 
   int placedHeight_ = -1;  // The height the controls are placed for.
   bool fixedSize_ = false;
@@ -94,9 +114,13 @@ class DialogWidget : public QWidget {
 // The dialog a control belongs to (its nearest dialog ancestor), or null.
 DialogWindow* OwningDialog(HWND control);
 
-// Called by frame.cpp when the Qt window state changed under the window
-// manager's hand.
+// Called through the event loop (frame.cpp) when the Qt window state
+// changed under the window manager's hand.
 void WindowManagerStateChanged(HWND dialog, Qt::WindowStates newState);
+// Called through the event loop (frame.cpp) after the window system moved
+// or sized a top-level dialog: a move of the user's is reported as WM_MOVE,
+// the manager's own geometry around a state change is not.
+void WindowManagerMoved(HWND dialog);
 
 // Posts the help request for F1 in dialog.
 void RequestHelp(HWND dialog);

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/message_queue.h"
@@ -149,8 +151,36 @@ SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry) {
   return position;
 }
 
+namespace {
+
+// At a fractional scale the window system holds a window in device pixels,
+// and may round its size to whole size increments (Qt asks for increments
+// of one logical pixel in device pixels, so two at a scale of 1.5): what it
+// reports back can be a logical pixel off what the layer gave.
+bool WithinRounding(const QWidget* widget, const QRect& one, const QRect& other) {
+  const qreal ratio = widget->devicePixelRatioF();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  return std::abs(one.left() - other.left()) <= slack &&
+         std::abs(one.top() - other.top()) <= slack &&
+         std::abs(one.width() - other.width()) <= slack &&
+         std::abs(one.height() - other.height()) <= slack;
+}
+
+}  // namespace
+
+QRect CountedGeometry(const QWidget* widget) {
+  const QRect actual = widget->geometry();
+  const auto* dialog =
+      widget->isWindow()
+          ? dynamic_cast<const DialogWindow*>(WindowTable::Instance().FindByWidget(widget))
+          : nullptr;
+  if (dialog == nullptr || !dialog->settledGeometry.isValid())
+    return actual;
+  return WithinRounding(widget, actual, dialog->settledGeometry) ? dialog->settledGeometry : actual;
+}
+
 SWP PositionOf(const QWidget* widget) {
-  return widget != nullptr ? PositionOfGeometry(widget, widget->geometry()) : SWP{};
+  return widget != nullptr ? PositionOfGeometry(widget, CountedGeometry(widget)) : SWP{};
 }
 
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
@@ -169,7 +199,7 @@ void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {
     return;
   const bool wasNormal = dialog->frameState != SWP_MINIMIZE && dialog->frameState != SWP_MAXIMIZE;
   if (wasNormal && state != SWP_RESTORE)
-    dialog->restoreGeometry = widget->geometry();
+    dialog->restoreGeometry = CountedGeometry(widget);
   dialog->frameState = state;
   dialog->applyingState = true;
   if (state == SWP_MINIMIZE) {
@@ -203,25 +233,86 @@ BOOL ChangeFrameState(DialogWindow* dialog, ULONG flags) {
   return 1;
 }
 
-void WindowManagerStateChanged(HWND hwnd, Qt::WindowStates newState) {
-  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
-  if (dialog == nullptr || dialog->applyingState)
-    return;
-  ULONG flags = 0;
+namespace {
+
+constexpr Qt::WindowStates kManagerStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// The change a state of the window manager's asks of the frame, 0 when it
+// asks for none. A frame is minimised or maximised only through a button
+// it has; a window manager that offers one anyway is not followed.
+ULONG RequestedChange(const DialogWindow* dialog, Qt::WindowStates newState, bool* refused) {
+  const ULONG onFrame = dialog->FrameControlsOnFrame();
+  *refused = false;
   if (newState & Qt::WindowMinimized) {
     if (dialog->frameState == SWP_MINIMIZE)
-      return;
-    flags = SWP_MINIMIZE;
-  } else if (newState & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      return 0;
+    *refused = !(onFrame & FCF_MINBUTTON);
+    return *refused ? 0 : SWP_MINIMIZE;
+  }
+  if (newState & kManagerStates) {
     // The layer keeps a maximised frame as a normal Qt window, so the
     // window manager's maximise button on it means "restore".
-    flags = dialog->frameState == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE;
-  } else if (dialog->frameState == SWP_MINIMIZE) {
-    flags = SWP_RESTORE;
-  } else {
+    *refused = !(onFrame & FCF_MAXBUTTON);
+    if (*refused)
+      return 0;
+    return dialog->frameState == SWP_MAXIMIZE ? SWP_RESTORE : SWP_MAXIMIZE;
+  }
+  return dialog->frameState == SWP_MINIMIZE ? SWP_RESTORE : 0;
+}
+
+// Undoes what the window manager did on its own: its maximised state (and
+// a state it was refused) and the geometry it gave the window with it. The
+// layer's own placement reports the move back as WM_MOVE.
+void PutBackFromManager(DialogWindow* dialog, bool refused) {
+  QWidget* widget = dialog->widget;
+  dialog->applyingState = true;
+  Qt::WindowStates kept = widget->windowState() & ~kManagerStates;
+  if (refused)
+    kept = dialog->frameState == SWP_MINIMIZE ? Qt::WindowMinimized : Qt::WindowNoState;
+  if (widget->windowState() != kept)
+    widget->setWindowState(kept);
+  if (dialog->settledGeometry.isValid() &&
+      !WithinRounding(widget, widget->geometry(), dialog->settledGeometry)) {
+    widget->setGeometry(dialog->settledGeometry);
+  }
+  dialog->applyingState = false;
+}
+
+}  // namespace
+
+void WindowManagerStateChanged(HWND hwnd, Qt::WindowStates newState) {
+  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (dialog == nullptr)
+    return;
+  --dialog->managerStatesPending;
+  bool refused = false;
+  const ULONG change = RequestedChange(dialog, newState, &refused);
+  if (change == 0 && !refused) {
+    WindowManagerMoved(hwnd);
     return;
   }
-  ChangeFrameState(dialog, flags | SWP_SHOW);
+  PutBackFromManager(dialog, refused);
+  if (change != 0)
+    ChangeFrameState(dialog, change | SWP_SHOW);
+}
+
+void WindowManagerMoved(HWND hwnd) {
+  auto* dialog = dynamic_cast<DialogWindow*>(Live(hwnd));
+  if (dialog == nullptr || !dialog->widget)
+    return;
+  dialog->managerGeometryPending = false;
+  QWidget* widget = dialog->widget;
+  // A state change still to be taken up puts the window back itself.
+  if (dialog->managerStatesPending > 0 || (widget->windowState() & kManagerStates))
+    return;
+  const QRect before = dialog->settledGeometry;
+  if (before.isValid() && WithinRounding(widget, widget->geometry(), before))
+    return;
+  dialog->settledGeometry = widget->geometry();
+  const SWP from = PositionOfGeometry(widget, before);
+  const SWP to = PositionOf(widget);
+  if (!before.isValid() || from.x != to.x || from.y != to.y)
+    WinSendMsg(hwnd, WM_MOVE, 0, 0);
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {

@@ -17,6 +17,10 @@ QRect ScreenRect();
 // templates and sizes count it: the widget (the client area) is that much
 // lower than the window's cy.
 int TitleBarHeight(const QWidget* widget);
+// The geometry the layer counts for a widget: a top-level dialog's is the
+// one the program or the user last gave it while what the window system
+// reports stays within its rounding of it.
+QRect CountedGeometry(const QWidget* widget);
 SWP PositionOf(const QWidget* widget);
 SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry);
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy);

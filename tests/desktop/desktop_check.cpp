@@ -1,11 +1,10 @@
 // The desktop check: the program's windows on a real X server under a
 // window manager. Each window the user sees (the main window in its forms,
-// a received note, the Send Note window and the About box) is shown with
-// the program's own procedure, its client area is asked of the X server,
-// and every control that the form shows must lie wholly inside the visible
-// part of that client area. A screenshot of each window is kept, once as
-// it is and once with the controls' rectangles drawn over it (green when
-// whole, red when not).
+// a received note, the Send Note window, the About box, the reply window
+// and the configuration window with each page of its notebook) is shown
+// with the program's own procedure and looked at as window_check.h says;
+// the main window's frame buttons are pressed as a user presses them
+// (frame_buttons.h).
 //
 //   jotnet_desktop_check OUTPUT_FOLDER [FONT_POINTS]
 //
@@ -13,18 +12,15 @@
 // starts Xvfb and openbox for it. Exit status 0 when every window passed,
 // 1 when one did not, 2 when the check could not be made.
 #include <QApplication>
-#include <QWidget>
-#include <cmath>
+#include <QFont>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 
 #include "config/about_box.h"
+#include "config/config_window.h"
 #include "dialog/dialog.h"
 #include "platform/dos/doscalls.h"
 #include "platform/win/pmwin.h"
@@ -35,160 +31,20 @@
 #include "settings/settings.h"
 #include "settings/startup_values.h"
 #include "shell/main_window.h"
-#include "tests/desktop/x_display.h"
+#include "tests/desktop/frame_buttons.h"
+#include "tests/desktop/window_check.h"
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
+#include "windows/reply_window.h"
 #include "windows/send_note_window.h"
 
 namespace {
 
 using namespace desktop_check;
 
-// What a form does with each of its controls.
-enum class Expect {
-  Whole,     // Shows wholly inside the visible client area.
-  MayBeCut,  // The form cuts it off (the status list of the compact form).
-  Unseen,    // The form shows none of it (all but the mini icon).
-};
-
-struct Capture {
-  std::string name;
-  HWND window;
-  std::function<Expect(ULONG controlId)> expect;
-};
-
-void Pump(int milliseconds) {
-  WinPumpUntil([](void*) { return false; }, nullptr, milliseconds);
-}
-
-// The window manager frames a window some time after it is shown, and may
-// move it once more; the placement counts when two looks agree.
-bool SettledPlacement(unsigned long windowId, XPlacement* placement) {
-  XPlacement before;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    Pump(100);
-    if (!QueryPlacement(windowId, placement) || !placement->framed)
-      continue;
-    if (placement->client == before.client && placement->frame == before.frame) {
-      Pump(300);
-      return QueryPlacement(windowId, placement);
-    }
-    before = *placement;
-  }
-  return false;
-}
-
-std::string Describe(const QRect& rect) {
-  std::ostringstream text;
-  text << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
-  return text.str();
-}
-
-// A control's rectangle on the screen, in device pixels, from its place in
-// the client area and where the X server has the client area.
-QRect ScreenRect(const QWidget* control, const QWidget* client, const QRect& clientOnScreen) {
-  const qreal ratio = client->devicePixelRatioF();
-  const QPoint at = control->mapTo(client, QPoint(0, 0));
-  const QRectF rect(at.x() * ratio, at.y() * ratio, control->width() * ratio,
-                    control->height() * ratio);
-  return rect.toAlignedRect().translated(clientOnScreen.topLeft());
-}
-
-class Checker {
- public:
-  explicit Checker(std::string folder)
-      : folder_(std::move(folder)), report_(folder_ + "/report.txt") {}
-
-  void Check(const Capture& capture);
-  int Failures() const { return failures_; }
-
- private:
-  void Fail(const Capture& capture, const std::string& what) {
-    ++failures_;
-    const std::string line = capture.name + ": " + what;
-    std::fprintf(stderr, "FAIL %s\n", line.c_str());
-    report_ << "FAIL " << line << "\n";
-  }
-  void Note(const Capture& capture, const std::string& what) {
-    report_ << "ok   " << capture.name << ": " << what << "\n";
-  }
-  void CheckControls(const Capture& capture, const QRect& visible, const QRect& client,
-                     std::vector<Mark>* marks);
-
-  std::string folder_;
-  std::ofstream report_;
-  int failures_ = 0;
-};
-
-void Checker::CheckControls(const Capture& capture, const QRect& visible, const QRect& client,
-                            std::vector<Mark>* marks) {
-  const QWidget* clientWidget = WinQueryWidget(capture.window);
-  const DialogTemplate* dialogTemplate =
-      WinQueryResources()->findDialog(WinQueryWindowUShort(capture.window, QWS_ID));
-  // At a fractional scale a control's edge may fall on either of two pixels.
-  const qreal ratio = clientWidget->devicePixelRatioF();
-  const int slack = ratio == std::floor(ratio) ? 0 : 1;
-  for (int i = 0; i < dialogTemplate->controlCount; ++i) {
-    const ULONG id = dialogTemplate->controls[i].id;
-    const QWidget* control = WinQueryWidget(WinWindowFromID(capture.window, id));
-    if (control == nullptr || !control->isVisibleTo(clientWidget))
-      continue;
-    const QRect rect = ScreenRect(control, clientWidget, client);
-    const std::string name = "control " + std::to_string(id) + " at " + Describe(rect);
-    const Expect expect = capture.expect(id);
-    bool passed = true;
-    if (expect == Expect::Whole) {
-      passed = visible.adjusted(-slack, -slack, slack, slack).contains(rect);
-      if (!passed)
-        Fail(capture, name + " is not wholly inside the visible client area " + Describe(visible));
-    } else if (expect == Expect::Unseen) {
-      passed = !visible.adjusted(slack, slack, -slack, -slack).intersects(rect);
-      if (!passed)
-        Fail(capture, name + " shows in the visible client area " + Describe(visible) +
-                          ", which should show the mini icon only");
-    }
-    if (passed)
-      Note(capture, name + (expect == Expect::MayBeCut ? " (cut off by the form)" : ""));
-    if (expect != Expect::Unseen || !passed)
-      marks->push_back({rect, passed});
-  }
-}
-
-void Checker::Check(const Capture& capture) {
-  QWidget* widget = WinQueryWidget(capture.window);
-  if (widget == nullptr || !widget->isVisible()) {
-    Fail(capture, "the window is not shown");
-    return;
-  }
-  widget->raise();
-  widget->activateWindow();
-  XPlacement placement;
-  if (!SettledPlacement(widget->winId(), &placement)) {
-    Fail(capture, "the window manager never framed the window");
-    return;
-  }
-  const QRect screen(QPoint(0, 0), placement.screen);
-  const QRect visible = placement.client & screen;
-  const QRect frame = placement.client.marginsAdded(placement.frame);
-  Note(capture, "client area " + Describe(placement.client) + ", frame " + Describe(frame));
-  if (frame.top() < 0)
-    Fail(capture,
-         "the title bar starts " + std::to_string(-frame.top()) + " pixels above the screen");
-  std::vector<Mark> marks;
-  CheckControls(capture, visible, placement.client, &marks);
-  const std::string screenPath = folder_ + "/" + capture.name + "-screen.png";
-  if (!Screenshot(screenPath) ||
-      !CutOut(screenPath, folder_ + "/" + capture.name + ".png", frame & screen, {}) ||
-      !CutOut(screenPath, folder_ + "/" + capture.name + "-marked.png", frame & screen, marks)) {
-    Fail(capture, "no screenshot could be taken");
-  }
-}
-
-Expect AllWhole(ULONG) {
-  return Expect::Whole;
-}
+constexpr LONG LOOPBACK = 0x0100007F;  // 127.0.0.1 in network byte order.
 
 NoteRecord* MakeNote(const std::string& name, const std::string& note) {
   char text[256];
@@ -202,7 +58,7 @@ NoteRecord* MakeNote(const std::string& name, const std::string& note) {
   std::memset(record, 0, size);
   record->self = record;
   record->size = static_cast<ULONG>(size);
-  record->peerAddress = 0x0100007F;  // 127.0.0.1 in network byte order.
+  record->peerAddress = LOOPBACK;
   record->sequence = 1;
   std::memcpy(NoteRecordText(record), text, length);
   return record;
@@ -225,20 +81,21 @@ void ShowStatusLines(HWND main) {
   }
 }
 
-// The main window in its forms, as the user switches them.
+// The main window in its forms, as the program switches them.
 void CheckMainWindow(Checker& checker, HWND main) {
   const auto compact = [](ULONG id) {
     return id == MAIN_STATUS_LIST ? Expect::MayBeCut : Expect::Whole;
   };
-  checker.Check({"main-compact", main, compact});
+  checker.Check({"main-compact", main, compact, true});
   WinSetWindowPos(main, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
-  checker.Check({"main-full", main, AllWhole});
+  checker.Check({"main-full", main, AllWhole, true});
   WinSetWindowPos(main, 0, 0, 0, 0, 0, SWP_RESTORE);
-  checker.Check({"main-compact-restored", main, compact});
+  checker.Check({"main-compact-restored", main, compact, true});
   SetSettingValue(SET_JOTNET_ICON, "Yes");
   WinSendMsg(main, UM_RESTORE_WINDOW, MPVOID, MPVOID);
   checker.Check({"main-mini-icon", main,
-                 [](ULONG id) { return id == MAIN_MINI_ICON ? Expect::Whole : Expect::Unseen; }});
+                 [](ULONG id) { return id == MAIN_MINI_ICON ? Expect::Whole : Expect::Unseen; },
+                 false});
 }
 
 void CheckNoteWindows(Checker& checker, HWND main) {
@@ -258,6 +115,58 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   WinShowWindow(send, 0);
   const HWND about = OpenDialog(DLG_ABOUT, AboutBoxProc, main, nullptr);
   checker.Check({"about", about, AllWhole});
+  WinShowWindow(about, 0);
+  // Opened as a received note's Reply button opens it.
+  const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
+  WinSendMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(LOOPBACK), MPVOID);
+  checker.Check({"reply", reply, AllWhole});
+  WinShowWindow(reply, 0);
+}
+
+const char* PageName(HWND page) {
+  switch (WinQueryWindowUShort(page, QWS_ID)) {
+    case DLG_USER_PAGE:
+      return "user";
+    case DLG_DEBUG_PAGE:
+      return "debug";
+    case DLG_SETUP_PAGE:
+      return "setup";
+    case DLG_NAMES_PAGE:
+      return "names";
+    case DLG_AUTOREPLY_PAGE:
+      return "auto-reply";
+    case DLG_THREADS_PAGE:
+      return "threads";
+    default:
+      return "page";
+  }
+}
+
+// The configuration window once per page of its notebook, turned to as the
+// user turns to it.
+void CheckConfigWindow(Checker& checker, HWND main) {
+  const HWND config = OpenDialog(DLG_CONFIG, ConfigWindowProc, main, nullptr);
+  const HWND notebook = WinWindowFromID(config, CONFIG_NOTEBOOK);
+  if (notebook == 0) {
+    checker.Fail("config", "the configuration window has no notebook");
+    return;
+  }
+  const auto query = [notebook](ULONG pageId, USHORT which) {
+    return static_cast<ULONG>(
+        WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(pageId), MPFROM2SHORT(which, 0)));
+  };
+  int pages = 0;
+  for (ULONG pageId = query(0, BKA_FIRST); pageId != 0; pageId = query(pageId, BKA_NEXT)) {
+    WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(pageId), MPVOID);
+    const auto page =
+        static_cast<HWND>(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pageId), 0));
+    checker.Check(
+        {std::string("config-") + PageName(page), config, AllWhole, false, page, CONFIG_NOTEBOOK});
+    ++pages;
+  }
+  if (pages != 6)
+    checker.Fail("config", "the notebook holds " + std::to_string(pages) + " pages, not 6");
+  WinShowWindow(config, 0);
 }
 
 std::string MakeProgramDir() {
@@ -301,6 +210,7 @@ int main(int argc, char** argv) {
   SetTransportStarted(true);
   SettingWrite(SET_MY_NAME, "Desktop Check");
   SettingWrite(SET_SEND_STATUS, "Yes");
+  SettingWrite(SET_REVERSE_LOOKUP, "No");
 
   SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   const HWND main = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
@@ -308,7 +218,10 @@ int main(int argc, char** argv) {
   if (main != 0) {
     ShowStatusLines(main);
     CheckMainWindow(checker, main);
+    const POINTL place = CheckFrameButtons(checker, main);
     CheckNoteWindows(checker, main);
+    CheckConfigWindow(checker, main);
+    CheckStoredPlace(checker, main, place);
     WinDestroyWindow(main);
   }
   WinDestroyMsgQueue(hmq);

@@ -1,5 +1,6 @@
 #include "tests/desktop/x_display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -36,6 +37,35 @@ std::string Hex(unsigned long windowId) {
   return text;
 }
 
+// The window's ancestor that is a child of the root window: the window
+// manager's frame around it.
+std::string FrameOf(unsigned long windowId) {
+  std::string window = Hex(windowId);
+  const std::regex parent(R"(Parent window id: (0x[0-9a-f]+)( \(the root window\))?)");
+  for (int depth = 0; depth < 8; ++depth) {
+    const std::string tree = Output("xwininfo -tree -id " + window + " 2>/dev/null");
+    std::smatch match;
+    if (!std::regex_search(tree, match, parent))
+      return "";
+    if (match[2].matched)
+      return window;
+    window = match[1].str();
+  }
+  return "";
+}
+
+bool Mapped(const std::string& window) {
+  return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+bool Run(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
+std::string At(const QPoint& point) {
+  return std::to_string(point.x()) + " " + std::to_string(point.y());
+}
+
 }  // namespace
 
 bool QueryPlacement(unsigned long windowId, XPlacement* placement) {
@@ -60,6 +90,61 @@ bool QueryPlacement(unsigned long windowId, XPlacement* placement) {
                  std::atoi(match[2].str().c_str()), std::atoi(match[4].str().c_str()));
   }
   return true;
+}
+
+bool QueryAllowedActions(unsigned long windowId, std::vector<std::string>* actions) {
+  const std::string text =
+      Output("xprop -id " + Hex(windowId) + " _NET_WM_ALLOWED_ACTIONS 2>/dev/null");
+  if (text.find('=') == std::string::npos)
+    return false;
+  actions->clear();
+  const std::regex atom(R"(_[A-Z_]+)");
+  const std::string values = text.substr(text.find('='));
+  for (auto it = std::sregex_iterator(values.begin(), values.end(), atom);
+       it != std::sregex_iterator(); ++it) {
+    actions->push_back(it->str());
+  }
+  return true;
+}
+
+// The title bar's buttons are small square windows of the frame between the
+// frame's top and the client area, mapped, right of the client's middle
+// (the window icon is the square left of the title).
+bool QueryTitleButtons(unsigned long windowId, std::vector<QRect>* buttons) {
+  XPlacement placement;
+  const std::string frame = FrameOf(windowId);
+  if (frame.empty() || !QueryPlacement(windowId, &placement))
+    return false;
+  const std::string tree = Output("xwininfo -tree -id " + frame + " 2>/dev/null");
+  const std::regex child(
+      R"((0x[0-9a-f]+) \(has no name\): \(\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))");
+  buttons->clear();
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), child);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& match = *it;
+    const QRect rect(std::atoi(match[4].str().c_str()), std::atoi(match[5].str().c_str()),
+                     std::atoi(match[2].str().c_str()), std::atoi(match[3].str().c_str()));
+    const bool square = rect.width() == rect.height() && rect.width() > 4;
+    const bool inTitleBar = rect.bottom() < placement.client.top() &&
+                            rect.top() >= placement.client.top() - placement.frame.top();
+    if (square && inTitleBar && rect.center().x() > placement.client.center().x() &&
+        Mapped(match[1].str())) {
+      buttons->push_back(rect);
+    }
+  }
+  std::sort(buttons->begin(), buttons->end(),
+            [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+  return !buttons->empty();
+}
+
+bool Click(const QPoint& at) {
+  return Run("xdotool mousemove " + At(at) + " click 1");
+}
+
+bool Drag(const QPoint& from, const QPoint& to) {
+  const QPoint middle = (from + to) / 2;
+  return Run("xdotool mousemove " + At(from) + " mousedown 1 mousemove " + At(middle) +
+             " sleep 0.1 mousemove " + At(to) + " sleep 0.1 mouseup 1");
 }
 
 bool Screenshot(const std::string& screenPath) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -190,6 +193,95 @@ TEST_F(MainWindowForms, RestoringAfterMinimizeReturnsToWhereTheWindowStood) {
   EXPECT_EQ(swp.y, 70);
   ExpectForm(Form::CompactByRestore);
 }
+
+// The window manager's own frame buttons. A manager carries out its
+// maximise itself first: it moves and sizes the window to the screen's work
+// area, and only then reports the maximised state. The offscreen platform
+// does the same for a state set on the native window, so the events reach
+// the layer in the order a real manager sends them.
+enum class Press { Maximize, Minimize, Restore };
+
+struct ButtonCase {
+  const char* label;
+  std::vector<Press> presses;
+  Form expected;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class FrameButtons : public MainWindowForms, public testing::WithParamInterface<ButtonCase> {
+ protected:
+  // The manager's buttons act on the native window, not through the layer.
+  // Its maximise button stays a maximise button while the layer keeps the
+  // full form as a normal window, so pressing it again restores.
+  void PressManagersButton(Press press) {
+    QWindow* native = WinQueryWidget(main_)->windowHandle();
+    ASSERT_NE(native, nullptr);
+    const ULONG before = Pos(main_).fl;
+    switch (press) {
+      case Press::Maximize:
+        native->setWindowStates(Qt::WindowMaximized);
+        break;
+      case Press::Minimize:
+        native->setWindowStates(Qt::WindowMinimized);
+        break;
+      case Press::Restore:
+        native->setWindowStates(Qt::WindowNoState);
+        break;
+    }
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return Pos(main_).fl != before; }, 5000))
+        << "the layer never took up the manager's state change";
+    // The manager's own moves and the answers to the layer's requests are
+    // all in by now.
+    for (int round = 0; round < 5; ++round) {
+      QCoreApplication::processEvents();
+      PumpPosted();
+    }
+  }
+
+  void PumpPosted() {
+    shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; }, 5000);
+  }
+
+  std::pair<int, int> StoredPlace() {
+    WinSendMsg(main_, WM_CLOSE, 0, 0);
+    TakeQuit();
+    QSettings store("Jotnet/2", "Jotnet/2");
+    store.beginGroup("WINDOW_POS");
+    return {store.value("x").toInt(), store.value("y").toInt()};
+  }
+};
+
+TEST_P(FrameButtons, GiveTheFormAtThePlaceTheUserLeftTheWindow) {
+  Open();
+  WinSetWindowPos(main_, 0, 140, 90, 0, 0, SWP_MOVE);
+  for (const Press press : GetParam().presses) {
+    PressManagersButton(press);
+  }
+  ExpectForm(GetParam().expected);
+  if (GetParam().expected != Form::Minimized) {
+    const SWP swp = Pos(main_);
+    EXPECT_EQ(swp.x, 140);
+    EXPECT_EQ(swp.y, 90);
+  }
+  EXPECT_EQ(SavedPlacement.x, 140);
+  EXPECT_EQ(SavedPlacement.y, 90);
+  EXPECT_EQ(StoredPlace(), std::make_pair(140, 90));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FrameButtons,
+    testing::Values(
+        ButtonCase{"Maximize", {Press::Maximize}, Form::Full},
+        ButtonCase{"MaximizeTwice", {Press::Maximize, Press::Maximize}, Form::CompactByRestore},
+        ButtonCase{"MaximizeMinimize", {Press::Maximize, Press::Minimize}, Form::Minimized},
+        ButtonCase{"MinimizeRestore", {Press::Minimize, Press::Restore}, Form::CompactByRestore},
+        ButtonCase{"MaximizeTwiceMaximize",
+                   {Press::Maximize, Press::Maximize, Press::Maximize},
+                   Form::Full}),
+    [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.label); });
 
 class StoredPlacement : public MainWindowForms {
  protected:

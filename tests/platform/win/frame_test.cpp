@@ -1,8 +1,10 @@
 // Frames: positions in the platform's coordinates, the frame state offered
 // as WM_MINMAXFRAME, frame controls, and the window-position store.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "tests/platform/win/win_test_support.h"
 
@@ -16,6 +18,15 @@ SWP Position(HWND hwnd) {
   SWP swp;
   EXPECT_TRUE(WinQueryWindowPos(hwnd, &swp));
   return swp;
+}
+
+// Lets the window system's events and what the layer queues on them run
+// out: each round delivers what the one before queued.
+void LetTheWindowSystemSettle() {
+  for (int round = 0; round < 5; ++round) {
+    QCoreApplication::processEvents();
+    PumpPosted();
+  }
 }
 
 class Frames : public WindowTest {
@@ -136,6 +147,112 @@ TEST_F(Frames, WindowManagerStateChangesTakeTheSameRoad) {
   widget->setWindowState(Qt::WindowMaximized);
   ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_RESTORE; }))
       << "maximising the maximised frame restores it";
+}
+
+// A window manager carries out its maximise before it tells: it moves and
+// sizes the native window to the work area, then reports the state. The
+// offscreen platform does the same for a state set on the native window.
+TEST_F(Frames, TheManagersOwnMaximiseIsTakenUpFromWhereTheWindowStood) {
+  std::vector<std::pair<LONG, LONG>> movesBeforeTheOffer;
+  bool offered = false;
+  SWP standing;
+  MessageLog::SetHandler([&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (hwnd != dialog)
+      return false;
+    if (msg == WM_MOVE && !offered)
+      movesBeforeTheOffer.push_back({Position(dialog).x, Position(dialog).y});
+    if (msg == WM_MINMAXFRAME) {
+      offered = true;
+      standing = Position(dialog);
+    }
+    return false;
+  });
+  QWindow* native = WinQueryWidget(dialog)->windowHandle();
+  ASSERT_NE(nullptr, native);
+  native->setPosition(0, 0);
+  native->setWindowStates(Qt::WindowMaximized);
+  ASSERT_TRUE(PumpUntil([&] { return Position(dialog).fl == SWP_MAXIMIZE; }));
+  LetTheWindowSystemSettle();
+  for (const auto& [x, y] : movesBeforeTheOffer) {
+    EXPECT_EQ(40, x) << "the manager's own move is no move of the user's";
+    EXPECT_EQ(50, y);
+  }
+  EXPECT_EQ(40, standing.x) << "the state change is offered from where the window stood";
+  EXPECT_EQ(50, standing.y);
+  EXPECT_EQ(300, standing.cx);
+  EXPECT_EQ(200, standing.cy);
+
+  ASSERT_TRUE(WinSetWindowPos(dialog, 0, 0, 0, 0, 0, SWP_RESTORE));
+  const SWP restored = Position(dialog);
+  EXPECT_EQ(40, restored.x) << "a restore goes back to that place";
+  EXPECT_EQ(50, restored.y);
+  EXPECT_EQ(300, restored.cx);
+  EXPECT_EQ(200, restored.cy);
+}
+
+// A move the window system reports without a state change is the user's.
+TEST_F(Frames, AUsersMoveIsReportedOnceItsEventsAreIn) {
+  int moves = 0;
+  MessageLog::SetHandler([&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    moves += hwnd == dialog && msg == WM_MOVE;
+    return false;
+  });
+  const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  WinQueryWidget(dialog)->windowHandle()->setPosition(70, ScreenHeight() - 300 + titleBar);
+  ASSERT_TRUE(PumpUntil([&] { return moves > 0; }));
+  EXPECT_EQ(70, Position(dialog).x);
+  EXPECT_EQ(100, Position(dialog).y);
+}
+
+// What the frame asks of the window manager follows the frame controls on
+// it, and what the frame does not offer is not followed when a manager
+// offers it anyway.
+struct OfferCase {
+  const char* name;
+  bool frameControls;
+  std::function<void(QWidget*)> managerDoes;
+  bool followed;
+};
+
+TEST_F(Frames, WhatTheFrameOffersFollowsItsFrameControls) {
+  const OfferCase cases[] = {
+      {"minimise", true,
+       [](QWidget* w) { w->windowHandle()->setWindowStates(Qt::WindowMinimized); }, true},
+      {"maximise", true,
+       [](QWidget* w) { w->windowHandle()->setWindowStates(Qt::WindowMaximized); }, true},
+      {"close", true, [](QWidget* w) { w->close(); }, true},
+      {"minimise without the buttons", false,
+       [](QWidget* w) { w->windowHandle()->setWindowStates(Qt::WindowMinimized); }, false},
+      {"maximise without the buttons", false,
+       [](QWidget* w) { w->windowHandle()->setWindowStates(Qt::WindowMaximized); }, false},
+      {"close without the system menu", false, [](QWidget* w) { w->close(); }, false},
+  };
+  for (const OfferCase& offer : cases) {
+    SCOPED_TRACE(offer.name);
+    const HWND frame = Load(kButtonDialog);
+    WinSetWindowPos(frame, 0, 40, 50, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    QWidget* widget = WinQueryWidget(frame);
+    if (!offer.frameControls) {
+      WinSetParent(WinWindowFromID(frame, FID_SYSMENU), HWND_OBJECT, 0);
+      WinSetParent(WinWindowFromID(frame, FID_MINMAX), HWND_OBJECT, 0);
+      WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_SYSMENU | FCF_MINMAX), 0);
+    }
+    EXPECT_EQ(offer.frameControls, (widget->windowFlags() & Qt::WindowMaximizeButtonHint) != 0);
+    EXPECT_EQ(offer.frameControls, widget->maximumSize() != widget->minimumSize())
+        << "a frame without its maximise button has a fixed size";
+    MessageLog::Messages().clear();
+    offer.managerDoes(widget);
+    LetTheWindowSystemSettle();
+    EXPECT_EQ(offer.followed, !Recorded({WM_MINMAXFRAME, WM_CLOSE}).empty());
+    if (!offer.followed) {
+      EXPECT_EQ(Qt::WindowNoState, widget->windowState()) << "the manager's state is undone";
+      const SWP swp = Position(frame);
+      EXPECT_EQ(40, swp.x);
+      EXPECT_EQ(50, swp.y);
+      EXPECT_EQ(300, swp.cx);
+    }
+    WinDestroyWindow(frame);
+  }
 }
 
 TEST_F(Frames, FrameControlsCanBeTakenOffAndPutBack) {
