@@ -192,6 +192,7 @@ void DialogWidget::FollowGeometry(bool fromWindowSystem, bool moved) {
         this, [hwnd] { WindowManagerMoved(hwnd); }, Qt::QueuedConnection);
     return;
   }
+  dialog->placedGeometry = geometry();
   dialog->settledGeometry = geometry();
   if (moved)
     WinSendMsg(dialog->hwnd, WM_MOVE, 0, 0);

@@ -57,6 +57,8 @@ class DialogWindow : public Window {
   // and sizing the window; that is no move of the user's, and the layer puts
   // the window back here before it takes up the state change.
   QRect settledGeometry;
+  // The geometry the program (or the layer) last gave the window itself.
+  QRect placedGeometry;
   // State changes of the window manager's that wait to be taken up, and
   // whether a look at the manager's latest geometry is queued.
   int managerStatesPending = 0;

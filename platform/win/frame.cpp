@@ -305,12 +305,21 @@ void WindowManagerMoved(HWND hwnd) {
   // A state change still to be taken up puts the window back itself.
   if (dialog->managerStatesPending > 0 || (widget->windowState() & kManagerStates))
     return;
+  // The layer's own last placement, as the window system holds it, counts
+  // as given, whatever the window manager did in between.
+  const QRect now = widget->geometry();
   const QRect before = dialog->settledGeometry;
-  if (before.isValid() && WithinRounding(widget, widget->geometry(), before))
+  QRect counted = now;
+  if (dialog->placedGeometry.isValid() && WithinRounding(widget, now, dialog->placedGeometry)) {
+    counted = dialog->placedGeometry;
+  } else if (before.isValid() && WithinRounding(widget, now, before)) {
     return;
-  dialog->settledGeometry = widget->geometry();
+  }
+  if (counted == before)
+    return;
+  dialog->settledGeometry = counted;
   const SWP from = PositionOfGeometry(widget, before);
-  const SWP to = PositionOf(widget);
+  const SWP to = PositionOfGeometry(widget, counted);
   if (!before.isValid() || from.x != to.x || from.y != to.y)
     WinSendMsg(hwnd, WM_MOVE, 0, 0);
 }

@@ -73,6 +73,12 @@ bool WaitForWindow(ULONG templateId) {
       &templateId, 10000);
 }
 
+// Closes a window the way its Close button does, so that it gives back
+// what it holds.
+void CloseWindow(HWND hwnd) {
+  WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+}
+
 void ShowStatusLines(HWND main) {
   for (int line = 1; line <= 8; ++line) {
     const std::string text = "Status line " + std::to_string(line) + " of the transport";
@@ -104,7 +110,7 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   if (note != nullptr && WaitForWindow(DLG_RECEIVED_NOTE)) {
     const HWND received = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
     checker.Check({"received-note", received, AllWhole});
-    WinShowWindow(received, 0);
+    CloseWindow(received);
   } else {
     checker.Check({"received-note", 0, AllWhole});
   }
@@ -112,15 +118,15 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   // loops, so that this check keeps running while they are shown.
   const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main, nullptr);
   checker.Check({"send-note", send, AllWhole});
-  WinShowWindow(send, 0);
+  CloseWindow(send);
   const HWND about = OpenDialog(DLG_ABOUT, AboutBoxProc, main, nullptr);
   checker.Check({"about", about, AllWhole});
-  WinShowWindow(about, 0);
+  CloseWindow(about);
   // Opened as a received note's Reply button opens it.
   const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
   WinSendMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(LOOPBACK), MPVOID);
   checker.Check({"reply", reply, AllWhole});
-  WinShowWindow(reply, 0);
+  CloseWindow(reply);
 }
 
 const char* PageName(HWND page) {
@@ -166,7 +172,7 @@ void CheckConfigWindow(Checker& checker, HWND main) {
   }
   if (pages != 6)
     checker.Fail("config", "the notebook holds " + std::to_string(pages) + " pages, not 6");
-  WinShowWindow(config, 0);
+  CloseWindow(config);
 }
 
 std::string MakeProgramDir() {

@@ -117,15 +117,16 @@ POINTL CheckFrameButtons(Checker& checker, HWND main) {
   }
   // The user moves the window by its title bar.
   const QPoint title(client.left() + client.width() / 3, client.top() - placement.frame.top() / 2);
-  if (!Drag(title, title + QPoint(120, 60)) || !WaitFor([main, start] {
-        const SWP now = Position(main);
-        return now.x != start.x || now.y != start.y;
-      })) {
+  const auto moved = [main, start] {
+    const SWP now = Position(main);
+    return now.x != start.x || now.y != start.y;
+  };
+  if (!Drag(title, title + QPoint(120, 60)) || !WaitFor(moved)) {
     checker.Fail("main-moved", "the window did not follow the drag of its title bar");
     return {start.x, start.y};
   }
-  const SWP moved = Position(main);
-  const POINTL place{moved.x, moved.y};
+  const SWP now = Position(main);
+  const POINTL place{now.x, now.y};
   QRect reference;
   checker.Check({"main-moved", main, CompactForm, true}, &reference);
   CheckPlace(checker, "main-moved", main, place, reference, reference);

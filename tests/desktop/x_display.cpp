@@ -141,10 +141,15 @@ bool Click(const QPoint& at) {
   return Run("xdotool mousemove " + At(at) + " click 1");
 }
 
+// In small steps with pauses, as a hand moves: the window manager starts
+// its move once the pointer has gone past its threshold with the button
+// held, and follows the pointer from there.
 bool Drag(const QPoint& from, const QPoint& to) {
-  const QPoint middle = (from + to) / 2;
-  return Run("xdotool mousemove " + At(from) + " mousedown 1 mousemove " + At(middle) +
-             " sleep 0.1 mousemove " + At(to) + " sleep 0.1 mouseup 1");
+  constexpr int kSteps = 10;
+  std::string command = "xdotool mousemove " + At(from) + " sleep 0.2 mousedown 1 sleep 0.2";
+  for (int step = 1; step <= kSteps; ++step)
+    command += " mousemove " + At(from + (to - from) * step / kSteps) + " sleep 0.05";
+  return Run(command + " sleep 0.2 mouseup 1");
 }
 
 bool Screenshot(const std::string& screenPath) {
