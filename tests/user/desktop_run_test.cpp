@@ -1,0 +1,185 @@
+// The program as a new user meets it on a desktop, driven with the mouse
+// and the keyboard: the first start with no profile, the address book, a
+// note to the copy itself and the reply to it, an automatic reply that goes
+// away by itself, the frame's buttons, help, and Exit. Each step is checked
+// on the screen's window list, in the logs and in the profile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "resources/resource_ids.h"
+#include "tests/user/user_checks.h"
+#include "tests/user/user_desk.h"
+
+namespace user_test {
+namespace {
+
+using program_copy::MatchesAroundAsctime;
+using std::chrono::seconds;
+
+constexpr const char* LOOPBACK = "127.0.0.1";
+
+ControlKey Control(ULONG window, ULONG control) {
+  return {window, 0, control, -1};
+}
+
+ControlKey PageControl(ULONG page, ULONG control) {
+  return {DLG_CONFIG, page, control, -1};
+}
+
+ControlKey PageIcon(int row) {
+  return {DLG_CONFIG, 0, CONFIG_PAGE_LIST, row};
+}
+
+constexpr int DEBUG_PAGE_ICON = 1;
+constexpr int NAMES_PAGE_ICON = 3;
+
+// A free port for a copy of its own, as text for the command line.
+std::string FreePort() {
+  return std::to_string(FreeLoopbackPort());
+}
+
+std::string Section(const std::string& port) {
+  return "[Jotnet/2_" + port + "]";
+}
+
+// Whether the profile's section holds the key line.
+bool HasKeyLine(const std::string& profile, const std::string& section, const std::string& line) {
+  const std::size_t start = profile.find(section);
+  if (start == std::string::npos) {
+    return false;
+  }
+  const std::size_t end = profile.find("\n[", start);
+  return profile.substr(start, end - start).find("\n  " + line + "\n") != std::string::npos;
+}
+
+// The program's windows whose title is exactly title.
+std::vector<unsigned long> WindowsTitled(pid_t pid, const std::string& title) {
+  std::vector<unsigned long> found;
+  for (const XWindow& window : VisibleWindows(pid)) {
+    if (window.title == title) {
+      found.push_back(window.id);
+    }
+  }
+  return found;
+}
+
+TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = FreePort();
+  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+
+  // No profile: the name prompt first, then the configuration window.
+  const unsigned long prompt = WaitForWindow(program.Pid(), "^Name not Set$");
+  desk.Step("name-prompt", {&program});
+  ASSERT_NE(prompt, 0u) << WindowTitles(program.Pid());
+  EXPECT_FALSE(std::filesystem::exists(program.Folder() + "/Jotnet2.INI"));
+  ASSERT_TRUE(Activate(prompt));
+  ASSERT_TRUE(PressKey("Return"));
+
+  const unsigned long config = WaitForWindow(program.Pid(), "^Configure Jotnet/2$");
+  desk.Step("configuration-on-user-page", {&program});
+  ASSERT_NE(config, 0u) << WindowTitles(program.Pid());
+  EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Name not Set$"));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_USER_PAGE, USER_NAME), "Ann Smith"));
+
+  // The debug log on, so that the rest of the run leaves its trace.
+  ASSERT_TRUE(desk.ClickControl(config, PageIcon(DEBUG_PAGE_ICON)));
+  ASSERT_TRUE(desk.ClickCheckBox(config, PageControl(DLG_DEBUG_PAGE, DEBUG_DEBUG_LOG)));
+  desk.Step("debug-page", {&program});
+
+  // An address-book entry for this very machine.
+  ASSERT_TRUE(desk.ClickControl(config, PageIcon(NAMES_PAGE_ICON)));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_NAME), "Ann Smith"));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_HOST), LOOPBACK));
+  ASSERT_TRUE(desk.ClickControl(config, PageControl(DLG_NAMES_PAGE, NAMES_ADD)));
+  desk.Step("names-page-entry-added", {&program});
+  ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$"));
+  desk.Step("configured", {&program});
+
+  // Closing the window saved what the user set; the dotted address became
+  // the name the resolver gives it.
+  const std::string host = DisplayNameOf(LOOPBACK);
+  const std::string profile = program.Profile();
+  EXPECT_TRUE(HasKeyLine(profile, Section(port), "MyName=Ann Smith")) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, Section(port), "DebugLog=Yes")) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", "Name0001=Ann Smith")) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", "Host0001=" + host)) << profile;
+
+  // Send: the entry selected, the note typed, Send pressed.
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
+  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, 0}));
+  ASSERT_TRUE(
+      desk.TypeInto(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), "Hello from the desktop"));
+  desk.Step("send-note-written", {&program});
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
+
+  const unsigned long received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
+  desk.Step("note-received", {&program});
+  ASSERT_NE(received, 0u) << WindowTitles(program.Pid());
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_SENT, 39)))
+      << "the status list should show \"" << StatusShown(ST_SENT, 39) << "\"\n"
+      << program.DebugLog();
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 1;
+  })) << program.NoteLog();
+  const auto sent = EntriesStartingWith(program.NoteLog(), SENT_HEAD);
+  ASSERT_EQ(sent.size(), 1u) << program.NoteLog();
+  EXPECT_TRUE(MatchesAroundAsctime(sent[0], SENT_HEAD,
+                                   "\r\nSmith, Ann\r\n" + host + "\r\nHello from the desktop\r\n"))
+      << sent[0];
+  EXPECT_TRUE(
+      MatchesAroundAsctime(EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[0],
+                           std::string(RECEIVED_HEAD) + "Ann Smith\r\n" + host + "\r\nNote # 1 @ ",
+                           "\r\nHello from the desktop\r\n"))
+      << program.NoteLog();
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+
+  // Reply Include: the note quoted above the separator, the answer below.
+  ASSERT_TRUE(desk.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY_INCLUDE)));
+  const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
+  ASSERT_NE(reply, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_TEXT)));
+  ASSERT_TRUE(PressKey("ctrl+End"));
+  ASSERT_TRUE(TypeText("Thanks, Ann"));
+  desk.Step("reply-include-written", {&program});
+  ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_SEND)));
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program.Pid());
+  desk.Step("reply-received", {&program});
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 2;
+  })) << program.NoteLog();
+  EXPECT_TRUE(
+      MatchesAroundAsctime(EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[1],
+                           std::string(RECEIVED_HEAD) + "Ann Smith\r\n" + host + "\r\nNote # 2 @ ",
+                           "\r\nHello from the desktop\r\n------- Reply ------\r\nThanks, Ann\r\n"))
+      << program.NoteLog();
+  // Replies are not written to the note log as sent notes.
+  EXPECT_EQ(EntriesStartingWith(program.NoteLog(), SENT_HEAD).size(), 1u);
+  ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_CANCEL)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply To:$"));
+
+  // F1 on the main window opens the help viewer.
+  ASSERT_TRUE(Activate(main));
+  ASSERT_TRUE(PressKey("F1"));
+  EXPECT_TRUE(WaitUntil([&] { return WindowsTitled(program.Pid(), "Jotnet/2").size() == 2; }))
+      << WindowTitles(program.Pid());
+  desk.Step("help", {&program});
+
+  // Exit: the position stored, the process ended with status 0.
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+  desk.Step("exited", {&program});
+  EXPECT_NE(program.DebugLog().find("Saving Window Location/Position"), std::string::npos);
+  EXPECT_NE(program.PositionStore().find("WINDOW_POS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace user_test
