@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 
 #include "resources/resource_ids.h"
 #include "tests/user/user_checks.h"
@@ -179,6 +181,177 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   desk.Step("exited", {&program});
   EXPECT_NE(program.DebugLog().find("Saving Window Location/Position"), std::string::npos);
   EXPECT_NE(program.PositionStore().find("WINDOW_POS"), std::string::npos);
+}
+
+// A copy that knows its user and has the given settings and one
+// address-book entry for itself.
+void PrepareNamedCopy(UserProgram& program, const std::string& port,
+                      const std::vector<std::pair<std::string, std::string>>& settings) {
+  program.WriteSetting("MyName", "Bob Jones", port);
+  program.WriteSetting("DebugLog", "Yes", port);
+  for (const auto& [key, value] : settings) {
+    program.WriteSetting(key, value, port);
+  }
+  program.WriteNames({{"Bob Jones", LOOPBACK}});
+}
+
+// Sends a note from the main window to the first address-book entry.
+void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string& note) {
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
+  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, 0}));
+  ASSERT_TRUE(desk.TypeInto(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), note));
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+}
+
+void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+}
+
+TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = FreePort();
+  PrepareNamedCopy(program, port,
+                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "3"}});
+  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+
+  SendFromMainWindow(desk, program, "Are you there?");
+  const unsigned long autoReply = WaitForWindow(program.Pid(), "^AutoReply # 1 @ ");
+  desk.Step("auto-reply-shown", {&program});
+  ASSERT_NE(autoReply, 0u) << WindowTitles(program.Pid());
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
+
+  // What the display showed is in the note log: who answered, the
+  // information lines, the reply text.
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), AUTOREPLY_HEAD).size() == 1;
+  })) << program.NoteLog();
+  const std::string entry = EntriesStartingWith(program.NoteLog(), AUTOREPLY_HEAD)[0];
+  const std::string head =
+      std::string(AUTOREPLY_HEAD) + DisplayNameOf(LOOPBACK) + "\r\nAutoReply # 1 @ ";
+  EXPECT_EQ(entry.rfind(head, 0), 0u) << entry;
+  for (const char* piece : {"Received by :  = Bob Jones\r\n", "Jotnet Version :  = OS/2 1.12\r\n",
+                            "At Local Time :  = "}) {
+    EXPECT_NE(entry.find(piece), std::string::npos) << piece << " in\n" << entry;
+  }
+  EXPECT_EQ(entry.substr(entry.size() - 14), "Out to lunch\r\n") << entry;
+
+  // It stays for its three seconds, then closes by itself; the note
+  // window does not.
+  std::this_thread::sleep_for(seconds(1));
+  EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 3 seconds";
+  EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^AutoReply # 1 @ ", seconds(20)));
+  desk.Step("auto-reply-closed-itself", {&program});
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ ", seconds(1)), 0u);
+  ExitFromMainWindow(desk, program);
+}
+
+// The main window's client area, once it has the given height (or the
+// one it has when the deadline passes).
+std::optional<Rect> MainWindowOfHeight(unsigned long main, int height) {
+  std::optional<Rect> client;
+  WaitUntil(
+      [&] {
+        client = ClientRect(main);
+        return client && client->height == height;
+      },
+      seconds(10));
+  return client;
+}
+
+// A check that fails on main today because of a fault that is being mended
+// elsewhere: the failure is reported as expected, and the check passing is
+// a failure of its own, so that the mark goes once the mending arrives.
+void ExpectKnownFault(bool holds, const std::string& what, const std::string& fault) {
+  if (holds) {
+    ADD_FAILURE() << "expected to fail, but now passes: " << what << ".\nThe mending of \"" << fault
+                  << "\" has arrived: make this an ordinary check.";
+    return;
+  }
+  std::printf("[ EXPECTED FAILURE ] %s: %s\n", what.c_str(), fault.c_str());
+  testing::Test::RecordProperty("expected_failure", what);
+}
+
+constexpr const char* FRAME_FAULT =
+    "the frame's maximise and restore under openbox move the main window to the screen's "
+    "lower left corner (platform/win/frame.*)";
+
+std::string Placement(const Rect& rect) {
+  return std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
+         std::to_string(rect.x) + "+" + std::to_string(rect.y);
+}
+
+TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = FreePort();
+  PrepareNamedCopy(program, port, {});
+  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(program.WaitForDebugLine("Restore Window Pos not found - Defaults"));
+
+  // First start: the compact form, the strip of buttons.
+  const std::optional<Rect> compact = ClientRect(main);
+  ASSERT_TRUE(compact);
+  desk.Step("compact-form", {&program});
+  const int fullHeight = MeasuredPlaces().Find(Control(DLG_MAIN, 0))->height;
+  ASSERT_LT(compact->height, fullHeight);
+
+  // Maximise: the full form, grown upwards from where the strip stood.
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  const std::optional<Rect> full = MainWindowOfHeight(main, fullHeight);
+  desk.Step("maximised-full-form", {&program});
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Maximize"));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->height, fullHeight);
+  ExpectKnownFault(full->x == compact->x && full->Bottom() == compact->Bottom(),
+                   "the full form stands where the compact form stood (compact " +
+                       Placement(*compact) + ", full " + Placement(*full) + ")",
+                   FRAME_FAULT);
+
+  // The same button again restores the compact form where it stood. Its
+  // height may differ from the first start's by a few pixels: the two
+  // heights are reckoned from different controls (the title bar and the
+  // Send button at the start, the About and Config buttons on a restore).
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  std::optional<Rect> restored;
+  WaitUntil([&] {
+    restored = ClientRect(main);
+    return restored && restored->height < fullHeight;
+  });
+  desk.Step("restored-compact-form", {&program});
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Restore"));
+  ASSERT_TRUE(restored);
+  EXPECT_NEAR(restored->height, compact->height, 4);
+  ExpectKnownFault(restored->x == compact->x && restored->y == compact->y,
+                   "the restored compact form stands where it stood before (before " +
+                       Placement(*compact) + ", restored " + Placement(*restored) + ")",
+                   FRAME_FAULT);
+
+  // Minimise, then bring it back as a task list would: the compact form
+  // again, at the place where it stood before it was minimised.
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Minimise));
+  EXPECT_TRUE(
+      WaitUntil([&] { return IcccmState(main) == "Iconic" && !IsMapped(main); }, seconds(10)))
+      << IcccmState(main);
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Minimize"));
+  desk.Step("minimised", {&program});
+  ASSERT_TRUE(Activate(main));
+  const std::optional<Rect> back = MainWindowOfHeight(main, restored->height);
+  desk.Step("back-from-minimised", {&program});
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Placement(*back), Placement(*restored));
+  ExitFromMainWindow(desk, program);
 }
 
 }  // namespace
