@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "resources/resource_ids.h"
+#include "tests/user/user_actions.h"
 #include "tests/user/user_checks.h"
 #include "tests/user/user_desk.h"
 
@@ -20,21 +21,6 @@ using program_copy::MatchesAroundAsctime;
 using std::chrono::seconds;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
-
-ControlKey Control(ULONG window, ULONG control) {
-  return {window, 0, control, -1};
-}
-
-ControlKey PageControl(ULONG page, ULONG control) {
-  return {DLG_CONFIG, page, control, -1};
-}
-
-ControlKey PageIcon(int row) {
-  return {DLG_CONFIG, 0, CONFIG_PAGE_LIST, row};
-}
-
-constexpr int DEBUG_PAGE_ICON = 1;
-constexpr int NAMES_PAGE_ICON = 3;
 
 // A free port for a copy of its own, as text for the command line.
 std::string FreePort() {
@@ -125,8 +111,10 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   const unsigned long received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
   desk.Step("note-received", {&program});
   ASSERT_NE(received, 0u) << WindowTitles(program.Pid());
-  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_SENT, 39)))
-      << "the status list should show \"" << StatusShown(ST_SENT, 39) << "\"\n"
+  EXPECT_TRUE(program.WaitForDebugLine(
+      StatusDebugLine(ST_SENT, MessageLength("Ann Smith", "Hello from the desktop"))))
+      << "the status list should show \""
+      << StatusShown(ST_SENT, MessageLength("Ann Smith", "Hello from the desktop")) << "\"\n"
       << program.DebugLog();
   ASSERT_TRUE(WaitUntil([&] {
     return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 1;
@@ -195,27 +183,6 @@ void PrepareNamedCopy(UserProgram& program, const std::string& port,
   program.WriteNames({{"Bob Jones", LOOPBACK}});
 }
 
-// Sends a note from the main window to the first address-book entry.
-void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string& note) {
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
-  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, 0}));
-  ASSERT_TRUE(desk.TypeInto(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), note));
-  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
-  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
-  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
-}
-
-void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
-  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
-}
-
 TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   UserDesk desk;
   UserProgram program;
@@ -224,11 +191,13 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
                    {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "3"}});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
 
-  SendFromMainWindow(desk, program, "Are you there?");
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Are you there?", &sendNote);
   const unsigned long autoReply = WaitForWindow(program.Pid(), "^AutoReply # 1 @ ");
   desk.Step("auto-reply-shown", {&program});
   ASSERT_NE(autoReply, 0u) << WindowTitles(program.Pid());
   EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
+  CloseSendNote(desk, program, sendNote);
 
   // What the display showed is in the note log: who answered, the
   // information lines, the reply text.
@@ -268,13 +237,12 @@ std::optional<Rect> MainWindowOfHeight(unsigned long main, int height) {
   return client;
 }
 
-// A check that fails on main today because of a fault that is being mended
-// elsewhere: the failure is reported as expected, and the check passing is
-// a failure of its own, so that the mark goes once the mending arrives.
+// A check that fails on main today, though not every time, because of a
+// fault that is being mended elsewhere: a failure is reported as expected
+// and does not fail the test. Once the mending is in, this becomes an
+// ordinary check.
 void ExpectKnownFault(bool holds, const std::string& what, const std::string& fault) {
   if (holds) {
-    ADD_FAILURE() << "expected to fail, but now passes: " << what << ".\nThe mending of \"" << fault
-                  << "\" has arrived: make this an ordinary check.";
     return;
   }
   std::printf("[ EXPECTED FAILURE ] %s: %s\n", what.c_str(), fault.c_str());

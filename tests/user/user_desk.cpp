@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace user_test {
 
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 // present only when the window allows what it does.
 constexpr int BUTTON_PITCH = 16;
 constexpr int FIRST_BUTTON_MIDDLE = 10;
+
+constexpr int CLICK_ATTEMPTS = 5;
 
 bool Allows(const std::vector<std::string>& actions, const std::string& action) {
   return std::find(actions.begin(), actions.end(), action) != actions.end();
@@ -57,16 +60,29 @@ void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& pr
   list << "the screen's window tree:\n" << WindowTree();
 }
 
+// The place is only handed out once the window is the one a click there
+// reaches: a window that has just popped up over it is raised past again.
 std::optional<Point> UserDesk::ControlOnScreen(unsigned long window, const ControlKey& key,
                                                bool box) {
-  if (!Activate(window)) {
-    return std::nullopt;
+  for (int attempt = 0; attempt < CLICK_ATTEMPTS; ++attempt) {
+    if (!Activate(window)) {
+      continue;
+    }
+    const std::optional<Rect> client = ClientRect(window);
+    if (!client) {
+      return std::nullopt;
+    }
+    const std::optional<Point> at =
+        box ? MeasuredPlaces().BoxOnScreen(*client, key) : MeasuredPlaces().OnScreen(*client, key);
+    if (!at) {
+      return std::nullopt;
+    }
+    if (TopmostAt(window, at->x, at->y)) {
+      return at;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  const std::optional<Rect> client = ClientRect(window);
-  if (!client) {
-    return std::nullopt;
-  }
-  return box ? MeasuredPlaces().BoxOnScreen(*client, key) : MeasuredPlaces().OnScreen(*client, key);
+  return std::nullopt;
 }
 
 bool UserDesk::ClickCheckBox(unsigned long window, const ControlKey& key) {

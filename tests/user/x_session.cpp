@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -337,6 +338,62 @@ std::string IcccmState(unsigned long window) {
   return result.output.substr(start, result.output.find('\n', start) - start);
 }
 
+namespace {
+
+// The window with its frame around it.
+std::optional<Rect> FramedRect(unsigned long window) {
+  const std::optional<Rect> client = ClientRect(window);
+  const std::optional<FrameExtents> frame = Frame(window);
+  if (!client) {
+    return std::nullopt;
+  }
+  const FrameExtents extents = frame.value_or(FrameExtents{});
+  return Rect{client->x - extents.left, client->y - extents.top,
+              client->width + extents.left + extents.right,
+              client->height + extents.top + extents.bottom};
+}
+
+bool Contains(const Rect& rect, int x, int y) {
+  return x >= rect.x && x < rect.Right() && y >= rect.y && y < rect.Bottom();
+}
+
+// The managed windows from the bottom of the stack to its top.
+std::vector<unsigned long> StackingOrder() {
+  const ToolResult result = RunTool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+  std::vector<unsigned long> windows;
+  const std::size_t hash = result.output.find('#');
+  if (hash == std::string::npos) {
+    return windows;
+  }
+  std::istringstream list(result.output.substr(hash + 1));
+  std::string id;
+  while (std::getline(list, id, ',')) {
+    windows.push_back(std::strtoul(id.c_str(), nullptr, 16));
+  }
+  return windows;
+}
+
+}  // namespace
+
+bool TopmostAt(unsigned long window, int x, int y) {
+  const std::optional<Rect> own = FramedRect(window);
+  if (!own || !Contains(*own, x, y)) {
+    return false;
+  }
+  const std::vector<unsigned long> stack = StackingOrder();
+  auto above = std::find(stack.begin(), stack.end(), window);
+  if (above == stack.end()) {
+    return false;
+  }
+  for (++above; above != stack.end(); ++above) {
+    const std::optional<Rect> other = IsMapped(*above) ? FramedRect(*above) : std::nullopt;
+    if (other && Contains(*other, x, y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string WindowTree() {
   return RunTool({"xwininfo", "-root", "-tree"}).output;
 }
@@ -354,15 +411,18 @@ bool Activate(unsigned long window) {
   return false;
 }
 
+// The pointer is moved without xdotool's --sync, which waits some fifteen
+// seconds when the pointer is already where it is sent; the server takes
+// the move and the click in the order they are given anyway.
 bool Click(int x, int y, int button) {
-  return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+  return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
                   std::to_string(button)})
              .status == 0;
 }
 
 bool DoubleClick(int x, int y) {
-  return RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-                  "--repeat", "2", "--delay", "80", "1"})
+  return RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat",
+                  "2", "--delay", "80", "1"})
              .status == 0;
 }
 

@@ -91,6 +91,9 @@ std::vector<std::string> WindowStates(unsigned long window);
 std::vector<std::string> AllowedActions(unsigned long window);
 // WM_STATE as the window manager set it: "Normal", "Iconic" or "Withdrawn".
 std::string IcccmState(unsigned long window);
+// Whether the point lies on the window's frame and no window of the
+// manager's stacking order above it covers the point there.
+bool TopmostAt(unsigned long window, int x, int y);
 // The list of every window on the screen (xwininfo -root -tree).
 std::string WindowTree();
 

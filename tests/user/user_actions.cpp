@@ -1,0 +1,32 @@
+// The user's usual steps.
+#include "tests/user/user_actions.h"
+
+#include <gtest/gtest.h>
+
+namespace user_test {
+
+void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string& note,
+                        unsigned long* sendNote, int row) {
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  *sendNote = WaitForWindow(program.Pid(), "^Send Note$");
+  ASSERT_NE(*sendNote, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(*sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, row}));
+  ASSERT_TRUE(desk.TypeInto(*sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), note));
+  ASSERT_TRUE(desk.ClickControl(*sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
+}
+
+void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote) {
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+}
+
+void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+}
+
+}  // namespace user_test
