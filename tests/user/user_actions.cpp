@@ -22,6 +22,18 @@ void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote)
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
 }
 
+void ShowStatusList(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  const std::optional<Rect> full = MeasuredPlaces().Find(Control(DLG_MAIN, 0));
+  ASSERT_TRUE(full);
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<Rect> client = ClientRect(main);
+    return client && client->height == full->height;
+  })) << "the main window did not take its full form";
+}
+
 void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
   const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());

@@ -41,6 +41,10 @@ void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string&
 // Presses the Send Note window's Close button.
 void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote);
 
+// Maximises the main window with its frame button, so that it shows its
+// full form with the status list (for the steps' screenshots).
+void ShowStatusList(UserDesk& desk, UserProgram& program);
+
 // Presses Exit in the main window and expects the program to end with 0.
 void ExitFromMainWindow(UserDesk& desk, UserProgram& program);
 
