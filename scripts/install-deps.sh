@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the
 # program need (the desktop check's X server, window manager and screenshot
-# tools included). Does nothing when they are all present. Runs apt-get as root,
-# or through sudo for another user.
+# tools included, and what the user tests drive the desktop with and make
+# their two hosts with: xdotool, iproute2). Does nothing when they are all
+# present. Runs apt-get as root, or through sudo for another user.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,7 @@ packages=(
   libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox x11-utils imagemagick
+  xvfb openbox x11-utils imagemagick xdotool iproute2
 )
 
 missing=()

@@ -52,13 +52,13 @@ std::vector<unsigned long> WindowsTitled(pid_t pid, const std::string& title) {
   return found;
 }
 
-TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) {
-  UserDesk desk;
-  UserProgram program;
-  const std::string port = FreePort();
-  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+constexpr const char* USER = "Ann Smith";
+constexpr const char* FIRST_NOTE = "Hello from the desktop";
 
-  // No profile: the name prompt first, then the configuration window.
+// No profile: the name prompt, then the configuration window, where the
+// user gives a name, switches the debug log on and adds an entry for this
+// very machine on the Names page; Done saves it all.
+void ConfigureOnFirstStart(UserDesk& desk, UserProgram& program, const std::string& port) {
   const unsigned long prompt = WaitForWindow(program.Pid(), "^Name not Set$");
   desk.Step("name-prompt", {&program});
   ASSERT_NE(prompt, 0u) << WindowTitles(program.Pid());
@@ -70,16 +70,12 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   desk.Step("configuration-on-user-page", {&program});
   ASSERT_NE(config, 0u) << WindowTitles(program.Pid());
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Name not Set$"));
-  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_USER_PAGE, USER_NAME), "Ann Smith"));
-
-  // The debug log on, so that the rest of the run leaves its trace.
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_USER_PAGE, USER_NAME), USER));
   ASSERT_TRUE(desk.ClickControl(config, PageIcon(DEBUG_PAGE_ICON)));
   ASSERT_TRUE(desk.ClickCheckBox(config, PageControl(DLG_DEBUG_PAGE, DEBUG_DEBUG_LOG)));
   desk.Step("debug-page", {&program});
-
-  // An address-book entry for this very machine.
   ASSERT_TRUE(desk.ClickControl(config, PageIcon(NAMES_PAGE_ICON)));
-  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_NAME), "Ann Smith"));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_NAME), USER));
   ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_HOST), LOOPBACK));
   ASSERT_TRUE(desk.ClickControl(config, PageControl(DLG_NAMES_PAGE, NAMES_ADD)));
   desk.Step("names-page-entry-added", {&program});
@@ -87,52 +83,47 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$"));
   desk.Step("configured", {&program});
 
-  // Closing the window saved what the user set; the dotted address became
-  // the name the resolver gives it.
-  const std::string host = DisplayNameOf(LOOPBACK);
+  // The dotted address became the name the resolver gives it.
   const std::string profile = program.Profile();
-  EXPECT_TRUE(HasKeyLine(profile, Section(port), "MyName=Ann Smith")) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, Section(port), std::string("MyName=") + USER)) << profile;
   EXPECT_TRUE(HasKeyLine(profile, Section(port), "DebugLog=Yes")) << profile;
-  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", "Name0001=Ann Smith")) << profile;
-  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", "Host0001=" + host)) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", std::string("Name0001=") + USER)) << profile;
+  EXPECT_TRUE(HasKeyLine(profile, "[Jotnet/2_Names]", "Host0001=" + DisplayNameOf(LOOPBACK)))
+      << profile;
+}
 
-  // Send: the entry selected, the note typed, Send pressed.
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
-  ASSERT_NE(main, 0u);
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
-  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, 0}));
-  ASSERT_TRUE(
-      desk.TypeInto(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), "Hello from the desktop"));
-  desk.Step("send-note-written", {&program});
-  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
-
-  const unsigned long received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
+// The note sent to the entry arrives in a window of its own, and the note
+// log holds it twice: as sent and as received.
+void SendToItself(UserDesk& desk, UserProgram& program, unsigned long* received) {
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, FIRST_NOTE, &sendNote);
+  *received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
   desk.Step("note-received", {&program});
-  ASSERT_NE(received, 0u) << WindowTitles(program.Pid());
-  EXPECT_TRUE(program.WaitForDebugLine(
-      StatusDebugLine(ST_SENT, MessageLength("Ann Smith", "Hello from the desktop"))))
-      << "the status list should show \""
-      << StatusShown(ST_SENT, MessageLength("Ann Smith", "Hello from the desktop")) << "\"\n"
+  ASSERT_NE(*received, 0u) << WindowTitles(program.Pid());
+  const ULONG length = MessageLength(USER, FIRST_NOTE);
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_SENT, length)))
+      << "the status list should show \"" << StatusShown(ST_SENT, length) << "\"\n"
       << program.DebugLog();
   ASSERT_TRUE(WaitUntil([&] {
     return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 1;
   })) << program.NoteLog();
+  const std::string host = DisplayNameOf(LOOPBACK);
   const auto sent = EntriesStartingWith(program.NoteLog(), SENT_HEAD);
   ASSERT_EQ(sent.size(), 1u) << program.NoteLog();
   EXPECT_TRUE(MatchesAroundAsctime(sent[0], SENT_HEAD,
-                                   "\r\nSmith, Ann\r\n" + host + "\r\nHello from the desktop\r\n"))
+                                   "\r\nSmith, Ann\r\n" + host + "\r\n" + FIRST_NOTE + "\r\n"))
       << sent[0];
   EXPECT_TRUE(
       MatchesAroundAsctime(EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[0],
-                           std::string(RECEIVED_HEAD) + "Ann Smith\r\n" + host + "\r\nNote # 1 @ ",
-                           "\r\nHello from the desktop\r\n"))
+                           std::string(RECEIVED_HEAD) + USER + "\r\n" + host + "\r\nNote # 1 @ ",
+                           std::string("\r\n") + FIRST_NOTE + "\r\n"))
       << program.NoteLog();
-  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
-  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+  CloseSendNote(desk, program, sendNote);
+}
 
-  // Reply Include: the note quoted above the separator, the answer below.
+// Reply Include: the note quoted above the separator, the answer typed
+// below it, the reply received as the next note.
+void ReplyWithTheNoteIncluded(UserDesk& desk, UserProgram& program, unsigned long received) {
   ASSERT_TRUE(desk.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY_INCLUDE)));
   const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
   ASSERT_NE(reply, 0u) << WindowTitles(program.Pid());
@@ -146,17 +137,29 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   ASSERT_TRUE(WaitUntil([&] {
     return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 2;
   })) << program.NoteLog();
-  EXPECT_TRUE(
-      MatchesAroundAsctime(EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[1],
-                           std::string(RECEIVED_HEAD) + "Ann Smith\r\n" + host + "\r\nNote # 2 @ ",
-                           "\r\nHello from the desktop\r\n------- Reply ------\r\nThanks, Ann\r\n"))
+  EXPECT_TRUE(MatchesAroundAsctime(
+      EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[1],
+      std::string(RECEIVED_HEAD) + USER + "\r\n" + DisplayNameOf(LOOPBACK) + "\r\nNote # 2 @ ",
+      std::string("\r\n") + FIRST_NOTE + "\r\n------- Reply ------\r\nThanks, Ann\r\n"))
       << program.NoteLog();
   // Replies are not written to the note log as sent notes.
   EXPECT_EQ(EntriesStartingWith(program.NoteLog(), SENT_HEAD).size(), 1u);
   ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_CANCEL)));
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply To:$"));
+}
 
-  // F1 on the main window opens the help viewer.
+TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = FreePort();
+  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+  ASSERT_NO_FATAL_FAILURE(ConfigureOnFirstStart(desk, program, port));
+  unsigned long received = 0;
+  ASSERT_NO_FATAL_FAILURE(SendToItself(desk, program, &received));
+  ASSERT_NO_FATAL_FAILURE(ReplyWithTheNoteIncluded(desk, program, received));
+
+  // F1 on the main window opens the help viewer beside it.
+  const unsigned long main = MainWindow(program);
   ASSERT_TRUE(Activate(main));
   ASSERT_TRUE(PressKey("F1"));
   EXPECT_TRUE(WaitUntil([&] { return WindowsTitled(program.Pid(), "Jotnet/2").size() == 2; }))
@@ -164,8 +167,7 @@ TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) 
   desk.Step("help", {&program});
 
   // Exit: the position stored, the process ended with status 0.
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
-  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+  ExitFromMainWindow(desk, program);
   desk.Step("exited", {&program});
   EXPECT_NE(program.DebugLog().find("Saving Window Location/Position"), std::string::npos);
   EXPECT_NE(program.PositionStore().find("WINDOW_POS"), std::string::npos);
@@ -264,7 +266,7 @@ TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
   const std::string port = FreePort();
   PrepareNamedCopy(program, port, {});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(program.WaitForDebugLine("Restore Window Pos not found - Defaults"));
 

@@ -206,7 +206,7 @@ TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
   ShowStatusList(desk, program);
 
   // The user renames themselves; the window closes as if it saved.
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CONFIG)));
   const unsigned long config = WaitForWindow(program.Pid(), "^Configure Jotnet/2$");
@@ -238,9 +238,14 @@ struct ReadOnlyLog {
   const char* name;
 };
 
+// Names the case in the test's name.
+void PrintTo(const ReadOnlyLog& log, std::ostream* out) {
+  *out << log.file;
+}
+
 class ReadOnlyLogs : public testing::TestWithParam<ReadOnlyLog> {};
 
-TEST_P(ReadOnlyLogs, CostNoNoteAndLeaveTheFileAsItWas) {
+TEST_P(ReadOnlyLogs, LoseNoNote) {
   const ReadOnlyLog log = GetParam();
   UserDesk desk;
   UserProgram program;
@@ -336,7 +341,7 @@ TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen)
   }
 
   // Clear closes them all; the program answers the next note.
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CLEAR)));
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Note # ", seconds(60)))
       << WindowTitles(program.Pid());

@@ -5,9 +5,22 @@
 
 namespace user_test {
 
+unsigned long MainWindow(UserProgram& program) {
+  if (WaitForWindow(program.Pid(), "^Jotnet/2$") == 0) {
+    return 0;
+  }
+  unsigned long oldest = 0;
+  for (const XWindow& window : VisibleWindows(program.Pid())) {
+    if (window.title == "Jotnet/2" && (oldest == 0 || window.id < oldest)) {
+      oldest = window.id;
+    }
+  }
+  return oldest;
+}
+
 void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string& note,
                         unsigned long* sendNote, int row) {
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
   *sendNote = WaitForWindow(program.Pid(), "^Send Note$");
@@ -23,7 +36,7 @@ void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote)
 }
 
 void ShowStatusList(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   const std::optional<Rect> full = MeasuredPlaces().Find(Control(DLG_MAIN, 0));
   ASSERT_TRUE(full);
@@ -35,7 +48,7 @@ void ShowStatusList(UserDesk& desk, UserProgram& program) {
 }
 
 void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = WaitForWindow(program.Pid(), "^Jotnet/2$");
+  const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
   EXPECT_EQ(program.WaitForExit(), 0) << program.Output();

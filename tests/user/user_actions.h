@@ -31,6 +31,11 @@ inline ULONG MessageLength(const std::string& name, const std::string& note) {
   return static_cast<ULONG>(8 + name.size() + note.size());
 }
 
+// The program's main window once it is shown, 0 when it is not. The help
+// viewer has the same title; the main window is the older of the two,
+// whose X window the toolkit made first.
+unsigned long MainWindow(UserProgram& program);
+
 // Opens the Send Note window from the main window, selects the entry in
 // row, types the note and presses Send; the window stays open (in
 // *sendNote) until the caller has seen what came of it, so that no click

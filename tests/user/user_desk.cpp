@@ -44,7 +44,7 @@ std::string RunFolder() {
 UserDesk::UserDesk() : folder_(RunFolder()) {
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
-  fs::create_directories(folder_);
+  fs::create_directories(folder_, ignored);
 }
 
 void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& programs) {
@@ -52,6 +52,8 @@ void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& pr
   const std::string number = (steps_ < 10 ? "0" : "") + std::to_string(steps_) + "-";
   const std::string base = folder_ + "/" + number + name;
   Screenshot(base + ".png");
+  // The list goes beside it; a folder that cannot be written costs the
+  // record, not the test.
   std::ofstream list(base + ".txt");
   for (UserProgram* program : programs) {
     list << "windows of the program in " << program->Folder() << ":\n"

@@ -436,7 +436,8 @@ bool PressKey(const std::string& keys) {
 }
 
 bool Screenshot(const std::string& path) {
-  fs::create_directories(fs::path(path).parent_path());
+  std::error_code ignored;
+  fs::create_directories(fs::path(path).parent_path(), ignored);
   return RunTool({"import", "-window", "root", path}).status == 0;
 }
 
