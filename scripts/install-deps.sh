@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the
 # program need: the desktop check's X server, window manager and screenshot
-# tools included, the renderer of the installed icons, and what the install
-# check uses to validate the desktop entry and build the Debian package.
-# Does nothing when they are all present. Runs apt-get as root, or through
-# sudo for another user.
+# tools included, what the user tests drive the desktop with and make their
+# two hosts with (xdotool, iproute2), the renderer of the installed icons,
+# and what the install check uses to validate the desktop entry and build
+# the Debian package. Does nothing when they are all present. Runs apt-get
+# as root, or through sudo for another user.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
   dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb openbox x11-utils xdotool imagemagick
+  xvfb openbox x11-utils xdotool imagemagick iproute2
   librsvg2-bin desktop-file-utils dpkg-dev
 )
 

@@ -1,0 +1,356 @@
+// The program under the faults a user meets: a recipient whose port is
+// closed, a recipient that takes the note and never answers, its own port
+// taken by another program, a profile and log files it may not write, and
+// a flood of notes. Each ends in the status the program reports for it,
+// loses nothing it was given, and leaves the program answering the next
+// note.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/user/host_pair.h"
+#include "tests/user/test_peer.h"
+#include "tests/user/user_actions.h"
+#include "tests/user/user_checks.h"
+
+namespace user_test {
+namespace {
+
+using program_copy::NoteMessage;
+using std::chrono::seconds;
+
+constexpr int NOTE_PORT = 6711;
+constexpr int COPY = 0;
+constexpr int PEER = 1;
+constexpr const char* LOOPBACK = "127.0.0.1";
+constexpr const char* USER = "Ann Smith";
+
+// A copy that knows its user, writes its debug log and has one entry in its
+// address book.
+void PrepareCopy(UserProgram& program, const std::string& port, const std::string& entryHost) {
+  program.WriteSetting("MyName", USER, port);
+  program.WriteSetting("DebugLog", "Yes", port);
+  program.WriteNames({{"Bob Jones", entryHost}});
+}
+
+// Two hosts for the test, or the reason there are none.
+std::optional<std::string> MakeHosts(HostPair& hosts) {
+  if (const auto reason = HostPair::Unavailable()) {
+    return reason;
+  }
+  std::string problem;
+  if (!hosts.Create(&problem)) {
+    return problem;
+  }
+  return std::nullopt;
+}
+
+// The user's note was kept: one sent entry for it in the note log.
+void ExpectSentEntry(UserProgram& program, const std::string& note, std::size_t count = 1) {
+  std::vector<std::string> sent;
+  EXPECT_TRUE(WaitUntil([&] {
+    sent = EntriesStartingWith(program.NoteLog(), SENT_HEAD);
+    return sent.size() == count;
+  })) << program.NoteLog();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent.back().find("\r\n" + note + "\r\n"), std::string::npos) << sent.back();
+}
+
+// A note from the peer's side reaches the copy: answered, shown, logged.
+void ExpectAnswersANote(
+    UserProgram& program,
+    const std::function<std::optional<std::string>(const std::string& message)>& exchange,
+    int number, const std::string& note) {
+  EXPECT_EQ(exchange(NoteMessage("Bob Jones", note)), "OK\r\n");
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(number) + " @ "), 0u)
+      << WindowTitles(program.Pid());
+  EXPECT_TRUE(WaitUntil([&] {
+    return program.NoteLog().find("\r\n" + note + "\r\n") != std::string::npos;
+  })) << program.NoteLog();
+}
+
+TEST(Faults, ARecipientWithItsPortClosedEndsInCanNotConnectAndTheCopyServesOn) {
+  HostPair hosts;
+  if (const auto reason = MakeHosts(hosts)) {
+    GTEST_SKIP() << "two hosts cannot be made here: " << *reason;
+  }
+  UserDesk desk;
+  UserProgram program;
+  PrepareCopy(program, "", hosts.Address(PEER));
+  ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
+  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  ShowStatusList(desk, program);
+
+  // Nothing listens on the recipient's host.
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Anybody home?", &sendNote);
+  const ULONG peer = AddressValue(hosts.Address(PEER));
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_CONNECT_FAILED, peer)))
+      << "the status list should show \"" << StatusShown(ST_CONNECT_FAILED, peer) << "\"\n"
+      << program.DebugLog();
+  desk.Step("port-closed", {&program});
+  CloseSendNote(desk, program, sendNote);
+  ExpectSentEntry(program, "Anybody home?");
+
+  ExpectAnswersANote(
+      program,
+      [&](const std::string& message) {
+        std::optional<std::string> answer;
+        hosts.RunInside(PEER, [&] {
+          answer = ExchangeNote(hosts.Address(COPY), NOTE_PORT, message);
+          return 0;
+        });
+        return answer;
+      },
+      1, "Still there?");
+  desk.Step("next-note-answered", {&program});
+  ExitFromMainWindow(desk, program);
+}
+
+TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
+  HostPair hosts;
+  if (const auto reason = MakeHosts(hosts)) {
+    GTEST_SKIP() << "two hosts cannot be made here: " << *reason;
+  }
+  const int listening =
+      hosts.RunInside(PEER, [&] { return ListeningSocket(hosts.Address(PEER), NOTE_PORT); });
+  ASSERT_GE(listening, 0);
+  TestPeer peer(listening, TestPeer::Answer::Never);
+  UserDesk desk;
+  UserProgram program;
+  PrepareCopy(program, "", hosts.Address(PEER));
+  ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
+  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  ShowStatusList(desk, program);
+
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Are you awake?", &sendNote);
+  const ULONG address = AddressValue(hosts.Address(PEER));
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_CONNECTED, address)));
+  EXPECT_TRUE(WaitUntil([&] { return peer.Messages().size() == 1; }));
+  EXPECT_EQ(peer.Messages().front(), NoteMessage(USER, "Are you awake?"));
+
+  // While the worker waits for the answer, the copy still serves notes.
+  const auto fromPeer = [&](const std::string& message) {
+    std::optional<std::string> answer;
+    hosts.RunInside(PEER, [&] {
+      answer = ExchangeNote(hosts.Address(COPY), NOTE_PORT, message);
+      return 0;
+    });
+    return answer;
+  };
+  ExpectAnswersANote(program, fromPeer, 1, "Meanwhile, a note");
+  desk.Step("waiting-for-an-answer", {&program});
+
+  // The worker's deadline ends the wait: the note was not delivered.
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_NOT_SENT, address), seconds(60)))
+      << "the status list should show \"" << StatusShown(ST_NOT_SENT, address) << "\"\n"
+      << program.DebugLog();
+  desk.Step("not-sent-at-the-deadline", {&program});
+
+  // The worker is free again: the next note to the same peer goes through.
+  peer.SetAnswer(TestPeer::Answer::Ok);
+  ASSERT_TRUE(desk.TypeInto(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), "Awake now?"));
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
+  EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_SENT, MessageLength(USER, "Awake now?"))))
+      << program.DebugLog();
+  CloseSendNote(desk, program, sendNote);
+  ExpectSentEntry(program, "Awake now?", 2);
+  ExitFromMainWindow(desk, program);
+}
+
+TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
+  // Another program holds the port on every address and answers what
+  // comes to it, as a copy of the program would.
+  const int port = FreeLoopbackPort();
+  const int listening = ListeningSocket("0.0.0.0", port);
+  ASSERT_GE(listening, 0);
+  TestPeer holder(listening, TestPeer::Answer::Ok);
+  UserDesk desk;
+  UserProgram program;
+  PrepareCopy(program, std::to_string(port), LOOPBACK);
+  ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
+  ShowStatusList(desk, program);
+
+  EXPECT_TRUE(program.WaitForDebugLine("UserStatus: 13 ["))
+      << "the status list should show \"" << StatusShown(ST_BIND_FAILED, 0) << "\"\n"
+      << program.DebugLog();
+  desk.Step("bind-failed", {&program});
+
+  // Notes can still be sent; this one reaches the holder of the port.
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Sent all the same", &sendNote);
+  EXPECT_TRUE(
+      program.WaitForDebugLine(StatusDebugLine(ST_SENT, MessageLength(USER, "Sent all the same"))))
+      << program.DebugLog();
+  EXPECT_TRUE(WaitUntil([&] { return holder.Messages().size() == 1; }));
+  EXPECT_EQ(holder.Messages().front(), NoteMessage(USER, "Sent all the same"));
+  CloseSendNote(desk, program, sendNote);
+  ExpectSentEntry(program, "Sent all the same");
+  ExitFromMainWindow(desk, program);
+}
+
+// A note from a peer on this machine.
+std::optional<std::string> FromLoopback(int port, const std::string& message) {
+  return ExchangeNote(LOOPBACK, port, message);
+}
+
+TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = std::to_string(FreeLoopbackPort());
+  PrepareCopy(program, port, LOOPBACK);
+  const std::string before = program.Profile();
+  ASSERT_TRUE(program.Start({.portArgument = port, .readOnly = {"Jotnet2.INI"}}))
+      << program.Output();
+  ShowStatusList(desk, program);
+
+  // The user renames themselves; the window closes as if it saved.
+  const unsigned long main = MainWindow(program);
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CONFIG)));
+  const unsigned long config = WaitForWindow(program.Pid(), "^Configure Jotnet/2$");
+  ASSERT_NE(config, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_USER_PAGE, USER_NAME), "Annie Smith"));
+  ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$"));
+  EXPECT_EQ(program.Profile(), before);
+
+  // The new name goes with the next note all the same.
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Signed anew", &sendNote);
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
+  EXPECT_TRUE(WaitUntil([&] {
+    return program.NoteLog().find(std::string(RECEIVED_HEAD) + "Annie Smith\r\n") !=
+           std::string::npos;
+  })) << program.NoteLog();
+  desk.Step("renamed-in-memory", {&program});
+  CloseSendNote(desk, program, sendNote);
+  ExpectAnswersANote(
+      program, [&](const std::string& message) { return FromLoopback(std::stoi(port), message); },
+      2, "And the next one");
+  ExitFromMainWindow(desk, program);
+  EXPECT_EQ(program.Profile(), before);
+}
+
+struct ReadOnlyLog {
+  const char* file;
+  const char* name;
+};
+
+// Names the case in the test's name.
+void PrintTo(const ReadOnlyLog& log, std::ostream* out) {
+  *out << log.file;
+}
+
+class ReadOnlyLogs : public testing::TestWithParam<ReadOnlyLog> {};
+
+TEST_P(ReadOnlyLogs, LoseNoNote) {
+  const ReadOnlyLog log = GetParam();
+  UserDesk desk;
+  UserProgram program;
+  const int port = FreeLoopbackPort();
+  PrepareCopy(program, std::to_string(port), LOOPBACK);
+  const std::string earlier = "an entry of an earlier run\r\n";
+  program.WriteFile(log.file, earlier);
+  ASSERT_TRUE(program.Start({.portArgument = std::to_string(port), .readOnly = {log.file}}))
+      << program.Output();
+  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  ShowStatusList(desk, program);
+
+  const auto fromLoopback = [&](const std::string& message) { return FromLoopback(port, message); };
+  for (int number : {1, 2}) {
+    const std::string note = "Note " + std::to_string(number) + " in spite of the log";
+    EXPECT_EQ(fromLoopback(NoteMessage("Bob Jones", note)), "OK\r\n");
+    EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(number) + " @ "), 0u)
+        << WindowTitles(program.Pid());
+  }
+  desk.Step(std::string(log.name) + "-read-only", {&program});
+  if (std::string(log.file) == "JOTNET2.LOG") {
+    EXPECT_TRUE(program.WaitForDebugLine("Error Opening JotnetLog")) << program.DebugLog();
+    EXPECT_EQ(program.NoteLog(), earlier);
+  } else {
+    // The debug log cannot be written; the note log keeps every note.
+    EXPECT_TRUE(WaitUntil([&] {
+      return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 2;
+    })) << program.NoteLog();
+  }
+  ExitFromMainWindow(desk, program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyLogs,
+                         testing::Values(ReadOnlyLog{"JOTNET2.LOG", "NoteLog"},
+                                         ReadOnlyLog{"JOTNET2.DBG", "DebugLog"}),
+                         [](const testing::TestParamInfo<ReadOnlyLog>& info) {
+                           return info.param.name;
+                         });
+
+TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen) {
+  constexpr int SENDERS = 8;
+  constexpr int NOTES_EACH = 5;
+  constexpr int NOTES = SENDERS * NOTES_EACH;
+  UserDesk desk;
+  UserProgram program;
+  const int port = FreeLoopbackPort();
+  PrepareCopy(program, std::to_string(port), LOOPBACK);
+  program.WriteSetting("Beep", "No", std::to_string(port));
+  ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
+  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  ShowStatusList(desk, program);
+
+  std::atomic<int> answered{0};
+  std::vector<std::thread> senders;
+  for (int sender = 0; sender < SENDERS; ++sender) {
+    senders.emplace_back([&, sender] {
+      for (int note = 0; note < NOTES_EACH; ++note) {
+        const std::string text = "flood " + std::to_string(sender) + "." + std::to_string(note);
+        if (FromLoopback(port, NoteMessage("Bob Jones", text)) == "OK\r\n") {
+          ++answered;
+        }
+      }
+    });
+  }
+  for (std::thread& sender : senders) {
+    sender.join();
+  }
+  EXPECT_EQ(answered.load(), NOTES);
+
+  // Every note is shown in a window of its own and logged once.
+  const auto noteWindows = [&] {
+    return static_cast<int>(VisibleWindows(program.Pid()).size()) - 1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return noteWindows() == NOTES; }, seconds(60)))
+      << WindowTitles(program.Pid());
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(NOTES) + " @ "), 0u);
+  desk.Step("flooded", {&program});
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() ==
+           static_cast<std::size_t>(NOTES);
+  })) << program.NoteLog();
+  const std::string noteLog = program.NoteLog();
+  for (int sender = 0; sender < SENDERS; ++sender) {
+    for (int note = 0; note < NOTES_EACH; ++note) {
+      const std::string text = "flood " + std::to_string(sender) + "." + std::to_string(note);
+      EXPECT_EQ(program_copy::CountOccurrences(noteLog, "\r\n" + text + "\r\n"), 1) << text;
+    }
+  }
+  for (int number = 1; number <= NOTES; ++number) {
+    EXPECT_EQ(
+        program_copy::CountOccurrences(noteLog, "\r\nNote # " + std::to_string(number) + " @ "), 1)
+        << number;
+  }
+
+  // Clear closes them all; the program answers the next note.
+  const unsigned long main = MainWindow(program);
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CLEAR)));
+  EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Note # ", seconds(60)))
+      << WindowTitles(program.Pid());
+  desk.Step("cleared", {&program});
+  ExpectAnswersANote(
+      program, [&](const std::string& message) { return FromLoopback(port, message); }, NOTES + 1,
+      "After the flood");
+  ExitFromMainWindow(desk, program);
+}
+
+}  // namespace
+}  // namespace user_test

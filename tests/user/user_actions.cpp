@@ -1,0 +1,57 @@
+// The user's usual steps.
+#include "tests/user/user_actions.h"
+
+#include <gtest/gtest.h>
+
+namespace user_test {
+
+unsigned long MainWindow(UserProgram& program) {
+  if (WaitForWindow(program.Pid(), "^Jotnet/2$") == 0) {
+    return 0;
+  }
+  unsigned long oldest = 0;
+  for (const XWindow& window : VisibleWindows(program.Pid())) {
+    if (window.title == "Jotnet/2" && (oldest == 0 || window.id < oldest)) {
+      oldest = window.id;
+    }
+  }
+  return oldest;
+}
+
+void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string& note,
+                        unsigned long* sendNote, int row) {
+  const unsigned long main = MainWindow(program);
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  *sendNote = WaitForWindow(program.Pid(), "^Send Note$");
+  ASSERT_NE(*sendNote, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(*sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, row}));
+  ASSERT_TRUE(desk.TypeInto(*sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), note));
+  ASSERT_TRUE(desk.ClickControl(*sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_SEND)));
+}
+
+void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote) {
+  ASSERT_TRUE(desk.ClickControl(sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_CLOSE)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+}
+
+void ShowStatusList(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = MainWindow(program);
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  const std::optional<Rect> full = MeasuredPlaces().Find(Control(DLG_MAIN, 0));
+  ASSERT_TRUE(full);
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<Rect> client = ClientRect(main);
+    return client && client->height == full->height;
+  })) << "the main window did not take its full form";
+}
+
+void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = MainWindow(program);
+  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+}
+
+}  // namespace user_test

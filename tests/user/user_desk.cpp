@@ -1,0 +1,145 @@
+// Steps recorded, and clicks on controls and frame buttons.
+#include "tests/user/user_desk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace user_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The frame buttons as the window manager's theme (Clearlooks, which the
+// session pins, with the title layout NLIMC) draws them: square buttons at
+// the right end of the title bar, 16 pixels apart, the middle of the
+// rightmost one 10 pixels in from the frame's inner right edge, each button
+// present only when the window allows what it does.
+constexpr int BUTTON_PITCH = 16;
+constexpr int FIRST_BUTTON_MIDDLE = 10;
+
+constexpr int CLICK_ATTEMPTS = 5;
+
+bool Allows(const std::vector<std::string>& actions, const std::string& action) {
+  return std::find(actions.begin(), actions.end(), action) != actions.end();
+}
+
+std::string RunFolder() {
+  const char* build = std::getenv("JOTNET_BINARY_DIR");
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                     : std::string("outside-a-test");
+  std::replace(name.begin(), name.end(), '/', '-');
+  return (fs::path(build != nullptr ? build : ".") / "user-run" / name).string();
+}
+
+}  // namespace
+
+UserDesk::UserDesk() : folder_(RunFolder()) {
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+  fs::create_directories(folder_, ignored);
+}
+
+void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& programs) {
+  ++steps_;
+  const std::string number = (steps_ < 10 ? "0" : "") + std::to_string(steps_) + "-";
+  const std::string base = folder_ + "/" + number + name;
+  Screenshot(base + ".png");
+  // The list goes beside it; a folder that cannot be written costs the
+  // record, not the test.
+  std::ofstream list(base + ".txt");
+  for (UserProgram* program : programs) {
+    list << "windows of the program in " << program->Folder() << ":\n"
+         << WindowTitles(program->Pid()) << "\n";
+  }
+  list << "the screen's window tree:\n" << WindowTree();
+}
+
+// The place is only handed out once the window is the one a click there
+// reaches: a window that has just popped up over it is raised past again.
+std::optional<Point> UserDesk::ControlOnScreen(unsigned long window, const ControlKey& key,
+                                               bool box) {
+  for (int attempt = 0; attempt < CLICK_ATTEMPTS; ++attempt) {
+    if (!Activate(window)) {
+      continue;
+    }
+    const std::optional<Rect> client = ClientRect(window);
+    if (!client) {
+      return std::nullopt;
+    }
+    const std::optional<Point> at =
+        box ? MeasuredPlaces().BoxOnScreen(*client, key) : MeasuredPlaces().OnScreen(*client, key);
+    if (!at) {
+      return std::nullopt;
+    }
+    if (TopmostAt(window, at->x, at->y)) {
+      return at;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return std::nullopt;
+}
+
+bool UserDesk::ClickCheckBox(unsigned long window, const ControlKey& key) {
+  const std::optional<Point> at = ControlOnScreen(window, key, true);
+  return at && Click(at->x, at->y);
+}
+
+bool UserDesk::ClickControl(unsigned long window, const ControlKey& key) {
+  const std::optional<Point> at = ControlOnScreen(window, key);
+  return at && Click(at->x, at->y);
+}
+
+bool UserDesk::DoubleClickControl(unsigned long window, const ControlKey& key) {
+  const std::optional<Point> at = ControlOnScreen(window, key);
+  return at && DoubleClick(at->x, at->y);
+}
+
+bool UserDesk::TypeInto(unsigned long window, const ControlKey& key, const std::string& text) {
+  return ClickControl(window, key) && PressKey("ctrl+a") && TypeText(text);
+}
+
+bool UserDesk::ClickFrameButton(unsigned long window, FrameButton button) {
+  const std::optional<Rect> client = ClientRect(window);
+  const std::optional<FrameExtents> frame = Frame(window);
+  if (!client || !frame) {
+    return false;
+  }
+  const std::vector<std::string> actions = AllowedActions(window);
+  const bool present[] = {Allows(actions, "_NET_WM_ACTION_CLOSE"),
+                          Allows(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+                              Allows(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"),
+                          Allows(actions, "_NET_WM_ACTION_MINIMIZE")};
+  // From the right: close, maximise, minimise.
+  const int wanted = button == FrameButton::Close ? 0 : button == FrameButton::Maximise ? 1 : 2;
+  if (!present[wanted]) {
+    return false;
+  }
+  int place = 0;
+  for (int i = 0; i < wanted; ++i) {
+    place += present[i] ? 1 : 0;
+  }
+  const int border = frame->left;
+  const int innerRight = client->Right() + frame->right - border;
+  const int titleTop = client->y - frame->top + border;
+  const int titleHeight = frame->top - 2 * border;
+  return Activate(window) &&
+         Click(innerRight - FIRST_BUTTON_MIDDLE - place * BUTTON_PITCH, titleTop + titleHeight / 2);
+}
+
+std::string WindowTitles(pid_t pid) {
+  std::string titles;
+  for (const XWindow& window : VisibleWindows(pid)) {
+    titles += "  " + window.title + "\n";
+  }
+  return titles.empty() ? "  (none)\n" : titles;
+}
+
+}  // namespace user_test
