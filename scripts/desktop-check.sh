@@ -16,49 +16,16 @@ program=${1:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
 output=${2:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
 skip=77
 
-for tool in Xvfb openbox xwininfo xprop xdotool import convert; do
+for tool in xwininfo xdotool import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "desktop check skipped: $tool is not installed (scripts/install-deps.sh installs it)"
     exit $skip
   fi
 done
 
-work=$(mktemp -d)
-server=
-manager=
-cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "desktop check skipped: no X server could be started"
-  cat "$work/xvfb.log"
-  exit $skip
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-  echo "desktop check failed: openbox did not start"
-  cat "$work/openbox.log"
-  exit 1
+# The runs below need an X server with openbox of their own.
+if [ -z "${JOTNET_X_SESSION:-}" ]; then
+  JOTNET_X_SESSION=1 exec bash "$(dirname "$0")/xvfb-session.sh" bash "$0" "$@"
 fi
 
 export QT_QPA_PLATFORM=xcb
