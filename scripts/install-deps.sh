@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
-  librsvg2-bin desktop-file-utils dpkg-dev
+  librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
 missing=()
