@@ -232,7 +232,7 @@ std::optional<Rect> MainWindowOfHeight(unsigned long main, int height) {
   std::optional<Rect> client;
   WaitUntil(
       [&] {
-        client = ClientRect(main);
+        client = SettledClientRect(main);
         return client && client->height == height;
       },
       seconds(10));
@@ -296,7 +296,7 @@ TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
   ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
   std::optional<Rect> restored;
   WaitUntil([&] {
-    restored = ClientRect(main);
+    restored = SettledClientRect(main);
     return restored && restored->height < fullHeight;
   });
   desk.Step("restored-compact-form", {&program});

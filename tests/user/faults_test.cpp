@@ -127,7 +127,7 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
   SendFromMainWindow(desk, program, "Are you awake?", &sendNote);
   const ULONG address = AddressValue(hosts.Address(PEER));
   EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_CONNECTED, address)));
-  EXPECT_TRUE(WaitUntil([&] { return peer.Messages().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Messages().size() == 1; }));
   EXPECT_EQ(peer.Messages().front(), NoteMessage(USER, "Are you awake?"));
 
   // While the worker waits for the answer, the copy still serves notes.
@@ -183,7 +183,7 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   EXPECT_TRUE(
       program.WaitForDebugLine(StatusDebugLine(ST_SENT, MessageLength(USER, "Sent all the same"))))
       << program.DebugLog();
-  EXPECT_TRUE(WaitUntil([&] { return holder.Messages().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return holder.Messages().size() == 1; }));
   EXPECT_EQ(holder.Messages().front(), NoteMessage(USER, "Sent all the same"));
   CloseSendNote(desk, program, sendNote);
   ExpectSentEntry(program, "Sent all the same");

@@ -308,6 +308,23 @@ std::optional<Rect> ClientRect(unsigned long window) {
   return found == 4 ? std::optional<Rect>(rect) : std::nullopt;
 }
 
+std::optional<Rect> SettledClientRect(unsigned long window) {
+  constexpr int LOOKS = 50;
+  constexpr int APART_MS = 150;
+  constexpr int STILL_LOOKS = 3;
+  std::optional<Rect> last = ClientRect(window);
+  int still = 0;
+  for (int look = 0; look < LOOKS && still < STILL_LOOKS; ++look) {
+    Pause(APART_MS);
+    const std::optional<Rect> now = ClientRect(window);
+    const bool same = now && last && now->x == last->x && now->y == last->y &&
+                      now->width == last->width && now->height == last->height;
+    still = same ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 std::optional<FrameExtents> Frame(unsigned long window) {
   const ToolResult result = RunTool({"xprop", "-id", Hex(window), "_NET_FRAME_EXTENTS"});
   FrameExtents extents;

@@ -85,6 +85,9 @@ bool IsMapped(unsigned long window);
 // The client area on the screen; nullopt when the window is gone.
 std::optional<Rect> ClientRect(unsigned long window);
 std::optional<FrameExtents> Frame(unsigned long window);
+// The client area once it has stood still for a moment: the window manager
+// and the program may move a window more than once after a change of form.
+std::optional<Rect> SettledClientRect(unsigned long window);
 // The atoms of _NET_WM_STATE, such as "_NET_WM_STATE_MAXIMIZED_VERT".
 std::vector<std::string> WindowStates(unsigned long window);
 // The atoms of _NET_WM_ALLOWED_ACTIONS, such as "_NET_WM_ACTION_MAXIMIZE_HORZ".
