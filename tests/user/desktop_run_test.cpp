@@ -190,7 +190,7 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   UserProgram program;
   const std::string port = FreePort();
   PrepareNamedCopy(program, port,
-                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "3"}});
+                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "5"}});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
 
   unsigned long sendNote = 0;
@@ -216,10 +216,10 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   }
   EXPECT_EQ(entry.substr(entry.size() - 14), "Out to lunch\r\n") << entry;
 
-  // It stays for its three seconds, then closes by itself; the note
+  // It stays for its five seconds, then closes by itself; the note
   // window does not.
   std::this_thread::sleep_for(seconds(1));
-  EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 3 seconds";
+  EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 5 seconds";
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^AutoReply # 1 @ ", seconds(20)));
   desk.Step("auto-reply-closed-itself", {&program});
   EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ ", seconds(1)), 0u);

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +173,9 @@ bool UserProgram::Start(const ProgramStart& start) {
   argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
+    // A copy left behind by a killed test would hold its port and its
+    // windows: it ends with the test.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file >= 0) {
       dup2(file, 1);

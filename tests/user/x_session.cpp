@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,8 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logPat
             int extraDescriptor) {
   const pid_t child = fork();
   if (child == 0) {
+    // Ends with the test, should the test itself be killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (log >= 0) {
       dup2(log, 1);
