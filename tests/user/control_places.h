@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "tests/user/x_session.h"
+#include "tests/user/x_desktop.h"
 
 namespace user_test {
 

@@ -190,7 +190,7 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   UserProgram program;
   const std::string port = FreePort();
   PrepareNamedCopy(program, port,
-                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "3"}});
+                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "5"}});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
 
   unsigned long sendNote = 0;
@@ -216,10 +216,10 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   }
   EXPECT_EQ(entry.substr(entry.size() - 14), "Out to lunch\r\n") << entry;
 
-  // It stays for its three seconds, then closes by itself; the note
+  // It stays for its five seconds, then closes by itself; the note
   // window does not.
   std::this_thread::sleep_for(seconds(1));
-  EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 3 seconds";
+  EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 5 seconds";
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^AutoReply # 1 @ ", seconds(20)));
   desk.Step("auto-reply-closed-itself", {&program});
   EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ ", seconds(1)), 0u);
@@ -232,7 +232,7 @@ std::optional<Rect> MainWindowOfHeight(unsigned long main, int height) {
   std::optional<Rect> client;
   WaitUntil(
       [&] {
-        client = ClientRect(main);
+        client = SettledClientRect(main);
         return client && client->height == height;
       },
       seconds(10));
@@ -260,6 +260,69 @@ std::string Placement(const Rect& rect) {
          std::to_string(rect.x) + "+" + std::to_string(rect.y);
 }
 
+// The same place for the form as the platform reckons it: the lower left
+// corner, so a form of another height keeps its bottom edge.
+bool SamePlace(const Rect& one, const Rect& other) {
+  return one.x == other.x && one.Bottom() == other.Bottom();
+}
+
+// Maximise: the full form, grown upwards from where the strip stood.
+void Maximise(UserDesk& desk, UserProgram& program, unsigned long main, const Rect& compact) {
+  const int fullHeight = MeasuredPlaces().Find(Control(DLG_MAIN, 0))->height;
+  ASSERT_LT(compact.height, fullHeight);
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  const std::optional<Rect> full = MainWindowOfHeight(main, fullHeight);
+  desk.Step("maximised-full-form", {&program});
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Maximize"));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->height, fullHeight);
+  ExpectKnownFault(SamePlace(*full, compact),
+                   "the full form stands where the compact form stood (compact " +
+                       Placement(compact) + ", full " + Placement(*full) + ")",
+                   FRAME_FAULT);
+}
+
+// The same button again restores the compact form where it stood. Its
+// height may differ from the first start's by a few pixels: the two heights
+// are reckoned from different controls (the title bar and the Send button
+// at the start, the About and Config buttons on a restore).
+void Restore(UserDesk& desk, UserProgram& program, unsigned long main, const Rect& compact,
+             Rect* restored) {
+  const int fullHeight = MeasuredPlaces().Find(Control(DLG_MAIN, 0))->height;
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
+  std::optional<Rect> now;
+  WaitUntil([&] {
+    now = SettledClientRect(main);
+    return now && now->height < fullHeight;
+  });
+  desk.Step("restored-compact-form", {&program});
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Restore"));
+  ASSERT_TRUE(now);
+  EXPECT_NEAR(now->height, compact.height, 4);
+  ExpectKnownFault(SamePlace(*now, compact),
+                   "the restored compact form stands where it stood before (before " +
+                       Placement(compact) + ", restored " + Placement(*now) + ")",
+                   FRAME_FAULT);
+  *restored = *now;
+}
+
+// Minimise, then bring it back as a task list would: the compact form
+// again, where it stood before it was minimised.
+void MinimiseAndBringBack(UserDesk& desk, UserProgram& program, unsigned long main,
+                          const Rect& before) {
+  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Minimise));
+  EXPECT_TRUE(
+      WaitUntil([&] { return IcccmState(main) == "Iconic" && !IsMapped(main); }, seconds(10)))
+      << IcccmState(main);
+  EXPECT_TRUE(program.WaitForDebugLine("--->>> Minimize"));
+  desk.Step("minimised", {&program});
+  ASSERT_TRUE(Activate(main));
+  const std::optional<Rect> back = MainWindowOfHeight(main, before.height);
+  desk.Step("back-from-minimised", {&program});
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Placement(*back), Placement(before));
+}
+
 TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
   UserDesk desk;
   UserProgram program;
@@ -271,56 +334,13 @@ TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
   ASSERT_TRUE(program.WaitForDebugLine("Restore Window Pos not found - Defaults"));
 
   // First start: the compact form, the strip of buttons.
-  const std::optional<Rect> compact = ClientRect(main);
+  const std::optional<Rect> compact = SettledClientRect(main);
   ASSERT_TRUE(compact);
   desk.Step("compact-form", {&program});
-  const int fullHeight = MeasuredPlaces().Find(Control(DLG_MAIN, 0))->height;
-  ASSERT_LT(compact->height, fullHeight);
-
-  // Maximise: the full form, grown upwards from where the strip stood.
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
-  const std::optional<Rect> full = MainWindowOfHeight(main, fullHeight);
-  desk.Step("maximised-full-form", {&program});
-  EXPECT_TRUE(program.WaitForDebugLine("--->>> Maximize"));
-  ASSERT_TRUE(full);
-  EXPECT_EQ(full->height, fullHeight);
-  ExpectKnownFault(full->x == compact->x && full->Bottom() == compact->Bottom(),
-                   "the full form stands where the compact form stood (compact " +
-                       Placement(*compact) + ", full " + Placement(*full) + ")",
-                   FRAME_FAULT);
-
-  // The same button again restores the compact form where it stood. Its
-  // height may differ from the first start's by a few pixels: the two
-  // heights are reckoned from different controls (the title bar and the
-  // Send button at the start, the About and Config buttons on a restore).
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
-  std::optional<Rect> restored;
-  WaitUntil([&] {
-    restored = ClientRect(main);
-    return restored && restored->height < fullHeight;
-  });
-  desk.Step("restored-compact-form", {&program});
-  EXPECT_TRUE(program.WaitForDebugLine("--->>> Restore"));
-  ASSERT_TRUE(restored);
-  EXPECT_NEAR(restored->height, compact->height, 4);
-  ExpectKnownFault(restored->x == compact->x && restored->y == compact->y,
-                   "the restored compact form stands where it stood before (before " +
-                       Placement(*compact) + ", restored " + Placement(*restored) + ")",
-                   FRAME_FAULT);
-
-  // Minimise, then bring it back as a task list would: the compact form
-  // again, at the place where it stood before it was minimised.
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Minimise));
-  EXPECT_TRUE(
-      WaitUntil([&] { return IcccmState(main) == "Iconic" && !IsMapped(main); }, seconds(10)))
-      << IcccmState(main);
-  EXPECT_TRUE(program.WaitForDebugLine("--->>> Minimize"));
-  desk.Step("minimised", {&program});
-  ASSERT_TRUE(Activate(main));
-  const std::optional<Rect> back = MainWindowOfHeight(main, restored->height);
-  desk.Step("back-from-minimised", {&program});
-  ASSERT_TRUE(back);
-  EXPECT_EQ(Placement(*back), Placement(*restored));
+  ASSERT_NO_FATAL_FAILURE(Maximise(desk, program, main, *compact));
+  Rect restored;
+  ASSERT_NO_FATAL_FAILURE(Restore(desk, program, main, *compact, &restored));
+  ASSERT_NO_FATAL_FAILURE(MinimiseAndBringBack(desk, program, main, restored));
   ExitFromMainWindow(desk, program);
 }
 

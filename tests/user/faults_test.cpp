@@ -6,6 +6,8 @@
 // note.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "tests/user/host_pair.h"
@@ -56,11 +58,29 @@ void ExpectSentEntry(UserProgram& program, const std::string& note, std::size_t 
   EXPECT_NE(sent.back().find("\r\n" + note + "\r\n"), std::string::npos) << sent.back();
 }
 
-// A note from the peer's side reaches the copy: answered, shown, logged.
-void ExpectAnswersANote(
-    UserProgram& program,
-    const std::function<std::optional<std::string>(const std::string& message)>& exchange,
-    int number, const std::string& note) {
+// Hands a note message to the copy and returns its answer.
+using NoteSender = std::function<std::optional<std::string>(const std::string& message)>;
+
+// From the peer's host to the copy's, in the test's namespaces.
+NoteSender FromPeerHost(const HostPair& hosts) {
+  return [&hosts](const std::string& message) {
+    std::optional<std::string> answer;
+    hosts.RunInside(PEER, [&] {
+      answer = ExchangeNote(hosts.Address(COPY), NOTE_PORT, message);
+      return 0;
+    });
+    return answer;
+  };
+}
+
+// From a peer on this machine to the copy's port.
+NoteSender FromLoopback(int port) {
+  return [port](const std::string& message) { return ExchangeNote(LOOPBACK, port, message); };
+}
+
+// A note from a peer reaches the copy: answered, shown, logged.
+void ExpectAnswersANote(UserProgram& program, const NoteSender& exchange, int number,
+                        const std::string& note) {
   EXPECT_EQ(exchange(NoteMessage("Bob Jones", note)), "OK\r\n");
   EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(number) + " @ "), 0u)
       << WindowTitles(program.Pid());
@@ -92,17 +112,7 @@ TEST(Faults, ARecipientWithItsPortClosedEndsInCanNotConnectAndTheCopyServesOn) {
   CloseSendNote(desk, program, sendNote);
   ExpectSentEntry(program, "Anybody home?");
 
-  ExpectAnswersANote(
-      program,
-      [&](const std::string& message) {
-        std::optional<std::string> answer;
-        hosts.RunInside(PEER, [&] {
-          answer = ExchangeNote(hosts.Address(COPY), NOTE_PORT, message);
-          return 0;
-        });
-        return answer;
-      },
-      1, "Still there?");
+  ExpectAnswersANote(program, FromPeerHost(hosts), 1, "Still there?");
   desk.Step("next-note-answered", {&program});
   ExitFromMainWindow(desk, program);
 }
@@ -127,19 +137,11 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
   SendFromMainWindow(desk, program, "Are you awake?", &sendNote);
   const ULONG address = AddressValue(hosts.Address(PEER));
   EXPECT_TRUE(program.WaitForDebugLine(StatusDebugLine(ST_CONNECTED, address)));
-  EXPECT_TRUE(WaitUntil([&] { return peer.Messages().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Messages().size() == 1; }));
   EXPECT_EQ(peer.Messages().front(), NoteMessage(USER, "Are you awake?"));
 
   // While the worker waits for the answer, the copy still serves notes.
-  const auto fromPeer = [&](const std::string& message) {
-    std::optional<std::string> answer;
-    hosts.RunInside(PEER, [&] {
-      answer = ExchangeNote(hosts.Address(COPY), NOTE_PORT, message);
-      return 0;
-    });
-    return answer;
-  };
-  ExpectAnswersANote(program, fromPeer, 1, "Meanwhile, a note");
+  ExpectAnswersANote(program, FromPeerHost(hosts), 1, "Meanwhile, a note");
   desk.Step("waiting-for-an-answer", {&program});
 
   // The worker's deadline ends the wait: the note was not delivered.
@@ -183,16 +185,11 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   EXPECT_TRUE(
       program.WaitForDebugLine(StatusDebugLine(ST_SENT, MessageLength(USER, "Sent all the same"))))
       << program.DebugLog();
-  EXPECT_TRUE(WaitUntil([&] { return holder.Messages().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return holder.Messages().size() == 1; }));
   EXPECT_EQ(holder.Messages().front(), NoteMessage(USER, "Sent all the same"));
   CloseSendNote(desk, program, sendNote);
   ExpectSentEntry(program, "Sent all the same");
   ExitFromMainWindow(desk, program);
-}
-
-// A note from a peer on this machine.
-std::optional<std::string> FromLoopback(int port, const std::string& message) {
-  return ExchangeNote(LOOPBACK, port, message);
 }
 
 TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
@@ -230,9 +227,7 @@ TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
   })) << program.NoteLog();
   desk.Step("renamed-in-memory", {&program});
   CloseSendNote(desk, program, sendNote);
-  ExpectAnswersANote(
-      program, [&](const std::string& message) { return FromLoopback(std::stoi(port), message); },
-      2, "And the next one");
+  ExpectAnswersANote(program, FromLoopback(std::stoi(port)), 2, "And the next one");
   ExitFromMainWindow(desk, program);
   EXPECT_EQ(program.Profile(), before);
 }
@@ -266,10 +261,9 @@ TEST_P(ReadOnlyLogs, LoseNoNote) {
   ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
   ShowStatusList(desk, program);
 
-  const auto fromLoopback = [&](const std::string& message) { return FromLoopback(port, message); };
   for (int number : {1, 2}) {
     const std::string note = "Note " + std::to_string(number) + " in spite of the log";
-    EXPECT_EQ(fromLoopback(NoteMessage("Bob Jones", note)), "OK\r\n");
+    EXPECT_EQ(FromLoopback(port)(NoteMessage("Bob Jones", note)), "OK\r\n");
     EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(number) + " @ "), 0u)
         << WindowTitles(program.Pid());
   }
@@ -293,10 +287,54 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyLogs,
                            return info.param.name;
                          });
 
+constexpr int FLOOD_SENDERS = 8;
+constexpr int FLOOD_NOTES_EACH = 5;
+constexpr int FLOOD_NOTES = FLOOD_SENDERS * FLOOD_NOTES_EACH;
+
+std::string FloodNote(int sender, int note) {
+  return "flood " + std::to_string(sender) + "." + std::to_string(note);
+}
+
+// Sends the flood from several peers at once; how many notes were answered.
+int SendFlood(int port) {
+  std::atomic<int> answered{0};
+  std::vector<std::thread> senders;
+  for (int sender = 0; sender < FLOOD_SENDERS; ++sender) {
+    senders.emplace_back([&, sender] {
+      for (int note = 0; note < FLOOD_NOTES_EACH; ++note) {
+        if (FromLoopback(port)(NoteMessage("Bob Jones", FloodNote(sender, note))) == "OK\r\n") {
+          ++answered;
+        }
+      }
+    });
+  }
+  for (std::thread& sender : senders) {
+    sender.join();
+  }
+  return answered.load();
+}
+
+// Every note of the flood is in the note log once, and so is every number
+// the notes were given.
+void ExpectFloodLoggedOnce(UserProgram& program) {
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() ==
+           static_cast<std::size_t>(FLOOD_NOTES);
+  })) << program.NoteLog();
+  const std::string noteLog = program.NoteLog();
+  for (int sender = 0; sender < FLOOD_SENDERS; ++sender) {
+    for (int note = 0; note < FLOOD_NOTES_EACH; ++note) {
+      const std::string text = FloodNote(sender, note);
+      EXPECT_EQ(program_copy::CountOccurrences(noteLog, "\r\n" + text + "\r\n"), 1) << text;
+    }
+  }
+  for (int number = 1; number <= FLOOD_NOTES; ++number) {
+    const std::string title = "\r\nNote # " + std::to_string(number) + " @ ";
+    EXPECT_EQ(program_copy::CountOccurrences(noteLog, title), 1) << number;
+  }
+}
+
 TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen) {
-  constexpr int SENDERS = 8;
-  constexpr int NOTES_EACH = 5;
-  constexpr int NOTES = SENDERS * NOTES_EACH;
   UserDesk desk;
   UserProgram program;
   const int port = FreeLoopbackPort();
@@ -306,57 +344,22 @@ TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen)
   ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
   ShowStatusList(desk, program);
 
-  std::atomic<int> answered{0};
-  std::vector<std::thread> senders;
-  for (int sender = 0; sender < SENDERS; ++sender) {
-    senders.emplace_back([&, sender] {
-      for (int note = 0; note < NOTES_EACH; ++note) {
-        const std::string text = "flood " + std::to_string(sender) + "." + std::to_string(note);
-        if (FromLoopback(port, NoteMessage("Bob Jones", text)) == "OK\r\n") {
-          ++answered;
-        }
-      }
-    });
-  }
-  for (std::thread& sender : senders) {
-    sender.join();
-  }
-  EXPECT_EQ(answered.load(), NOTES);
-
-  // Every note is shown in a window of its own and logged once.
-  const auto noteWindows = [&] {
-    return static_cast<int>(VisibleWindows(program.Pid()).size()) - 1;
-  };
-  EXPECT_TRUE(WaitUntil([&] { return noteWindows() == NOTES; }, seconds(60)))
+  EXPECT_EQ(SendFlood(port), FLOOD_NOTES);
+  // Every note is shown in a window of its own (beside the main window).
+  EXPECT_TRUE(WaitUntil(
+      [&] { return static_cast<int>(VisibleWindows(program.Pid()).size()) == FLOOD_NOTES + 1; },
+      seconds(60)))
       << WindowTitles(program.Pid());
-  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(NOTES) + " @ "), 0u);
+  EXPECT_NE(WaitForWindow(program.Pid(), "^Note # " + std::to_string(FLOOD_NOTES) + " @ "), 0u);
   desk.Step("flooded", {&program});
-  ASSERT_TRUE(WaitUntil([&] {
-    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() ==
-           static_cast<std::size_t>(NOTES);
-  })) << program.NoteLog();
-  const std::string noteLog = program.NoteLog();
-  for (int sender = 0; sender < SENDERS; ++sender) {
-    for (int note = 0; note < NOTES_EACH; ++note) {
-      const std::string text = "flood " + std::to_string(sender) + "." + std::to_string(note);
-      EXPECT_EQ(program_copy::CountOccurrences(noteLog, "\r\n" + text + "\r\n"), 1) << text;
-    }
-  }
-  for (int number = 1; number <= NOTES; ++number) {
-    EXPECT_EQ(
-        program_copy::CountOccurrences(noteLog, "\r\nNote # " + std::to_string(number) + " @ "), 1)
-        << number;
-  }
+  ExpectFloodLoggedOnce(program);
 
   // Clear closes them all; the program answers the next note.
-  const unsigned long main = MainWindow(program);
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CLEAR)));
+  ASSERT_TRUE(desk.ClickControl(MainWindow(program), Control(DLG_MAIN, MAIN_CLEAR)));
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Note # ", seconds(60)))
       << WindowTitles(program.Pid());
   desk.Step("cleared", {&program});
-  ExpectAnswersANote(
-      program, [&](const std::string& message) { return FromLoopback(port, message); }, NOTES + 1,
-      "After the flood");
+  ExpectAnswersANote(program, FromLoopback(port), FLOOD_NOTES + 1, "After the flood");
   ExitFromMainWindow(desk, program);
 }
 

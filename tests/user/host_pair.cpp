@@ -1,13 +1,16 @@
-// Two network namespaces joined by a veth pair, made with the ip tool.
+// Two network namespaces held by child processes, joined by a veth pair.
 #include "tests/user/host_pair.h"
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -24,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* ADDRESSES[2] = {"192.168.213.1", "192.168.213.2"};
 constexpr const char* PREFIX = "/30";
 constexpr const char* HOST_NAMES[2] = {"jotnet-a", "jotnet-b"};
-constexpr const char* NAME_PREFIX = "jtu";
+constexpr const char* LINKS[2] = {"jotnet0", "jotnet1"};
 
 std::vector<std::string> Words(const std::string& command) {
   std::istringstream in(command);
@@ -36,26 +39,42 @@ std::vector<std::string> Words(const std::string& command) {
   return words;
 }
 
-// Namespaces that an earlier run of these tests left behind when it was
-// killed: named for a process that no longer runs.
-void RemoveLeftovers() {
-  const std::regex ours(std::string("^") + NAME_PREFIX + "([0-9]+)[ab]\\b");
-  std::istringstream list(RunTool({"ip", "netns", "list"}).output);
-  std::string line;
-  while (std::getline(list, line)) {
-    std::smatch match;
-    if (std::regex_search(line, match, ours) && !fs::exists("/proc/" + match[1].str())) {
-      RunTool({"ip", "netns", "delete", match[0].str()});
+// A child in a network namespace of its own that waits until the test
+// ends it, or ends itself; 0 when the namespace cannot be made.
+pid_t StartHolder() {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    return 0;
+  }
+  const pid_t holder = fork();
+  if (holder == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const char made = unshare(CLONE_NEWNET) == 0 ? 1 : 0;
+    const ssize_t written = write(ready[1], &made, 1);
+    static_cast<void>(written);
+    for (;;) {
+      pause();
     }
   }
+  close(ready[1]);
+  char made = 0;
+  const bool inside = holder > 0 && read(ready[0], &made, 1) == 1 && made == 1;
+  close(ready[0]);
+  if (holder > 0 && !inside) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  }
+  return inside ? holder : 0;
 }
 
 }  // namespace
 
 HostPair::~HostPair() {
-  for (const std::string& name : names_) {
-    if (!name.empty()) {
-      RunTool({"ip", "netns", "delete", name});
+  for (pid_t& holder : holders_) {
+    if (holder > 0) {
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+      holder = 0;
     }
   }
   if (!folder_.empty()) {
@@ -68,42 +87,73 @@ std::optional<std::string> HostPair::Unavailable() {
   if (geteuid() != 0) {
     return "making network namespaces needs root";
   }
-  if (!ToolInstalled("ip")) {
-    return "the ip tool (iproute2) is not installed";
+  for (const char* tool : {"ip", "nsenter"}) {
+    if (!ToolInstalled(tool)) {
+      return std::string("the ") + tool + " tool is not installed";
+    }
   }
   return std::nullopt;
 }
 
-bool HostPair::Run(const std::string& command, std::string* problem) const {
-  const ToolResult result = RunTool(Words(command));
+std::optional<std::string> HostPair::HostsFilesUnavailable() {
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool own = unshare(CLONE_NEWNS) == 0 &&
+                     mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    _exit(own ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return "no mount namespace of its own can be made here (in a chroot, say), so a program "
+           "cannot be given a hosts file of its own";
+  }
+  return std::nullopt;
+}
+
+bool HostPair::Run(const std::vector<std::string>& command, std::string* problem) const {
+  const ToolResult result = RunTool(command);
   if (result.status != 0) {
-    *problem = "\"" + command + "\" failed: " + result.output;
+    std::string text;
+    for (const std::string& word : command) {
+      text += word + " ";
+    }
+    *problem = "\"" + text + "\" failed: " + result.output;
     return false;
   }
   return true;
 }
 
+bool HostPair::RunInside(int side, const std::string& command, std::string* problem) const {
+  std::vector<std::string> words = {"nsenter", "--net=" + NamespacePath(side), "--"};
+  for (std::string& word : Words(command)) {
+    words.push_back(std::move(word));
+  }
+  return Run(words, problem);
+}
+
 bool HostPair::Create(std::string* problem) {
-  RemoveLeftovers();
-  const std::string stem = NAME_PREFIX + std::to_string(getpid());
-  const std::string links[2] = {"v" + stem + "a", "v" + stem + "b"};
-  for (int side = 0; side < 2; ++side) {
-    const std::string name = stem + (side == 0 ? "a" : "b");
-    if (!Run("ip netns add " + name, problem)) {
+  for (pid_t& holder : holders_) {
+    holder = StartHolder();
+    if (holder == 0) {
+      *problem = "a network namespace could not be made";
       return false;
     }
-    names_[side] = name;
   }
-  if (!Run("ip link add " + links[0] + " netns " + names_[0] + " type veth peer name " + links[1] +
-               " netns " + names_[1],
-           problem)) {
+  // The link is made inside the first namespace with its other end in the
+  // second, so it never exists in the machine's own network.
+  if (!RunInside(0,
+                 std::string("ip link add ") + LINKS[0] + " type veth peer name " + LINKS[1] +
+                     " netns " + std::to_string(holders_[1]),
+                 problem)) {
     return false;
   }
   for (int side = 0; side < 2; ++side) {
-    const std::string inside = "ip -n " + names_[side] + " ";
-    if (!Run(inside + "addr add " + ADDRESSES[side] + PREFIX + " dev " + links[side], problem) ||
-        !Run(inside + "link set " + links[side] + " up", problem) ||
-        !Run(inside + "link set lo up", problem)) {
+    if (!RunInside(side,
+                   std::string("ip addr add ") + ADDRESSES[side] + PREFIX + " dev " + LINKS[side],
+                   problem) ||
+        !RunInside(side, std::string("ip link set ") + LINKS[side] + " up", problem) ||
+        !RunInside(side, "ip link set lo up", problem)) {
       return false;
     }
   }
@@ -122,7 +172,7 @@ bool HostPair::Create(std::string* problem) {
 }
 
 std::string HostPair::NamespacePath(int side) const {
-  return "/run/netns/" + names_[side];
+  return "/proc/" + std::to_string(holders_[side]) + "/ns/net";
 }
 
 std::string HostPair::HostsFile(int) const {

@@ -1,11 +1,12 @@
 // Two hosts for a test: two network namespaces of its own joined by a veth
-// pair, with addresses on a private /30 and a hosts file for each that
-// names both. Nothing of it touches the machine's own network: traffic
-// stays between the two namespaces, and both are removed when the pair
-// goes (the link goes with them), also when the test fails.
+// pair, with addresses on a private /30 and a hosts file that names both.
+// Nothing of it touches the machine's own network: traffic stays between
+// the two namespaces. Each namespace is held by a small child process of
+// the test and goes with it, the link with them, so nothing is left behind
+// even when the test fails or is killed.
 //
-// Making namespaces needs root and the ip tool; where either is missing the
-// test is to say so and be skipped.
+// Making namespaces needs root and the ip and nsenter tools; where they
+// are missing the test is to say so and be skipped.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace user_test {
 
@@ -25,6 +27,10 @@ class HostPair {
 
   // Why namespaces cannot be made here, or nullopt when they can.
   static std::optional<std::string> Unavailable();
+  // Why a program cannot be given a hosts file of its own here (a mount
+  // namespace whose mounts stay its own), or nullopt when it can. A chroot,
+  // whose root is no mount point, cannot.
+  static std::optional<std::string> HostsFilesUnavailable();
 
   // Makes both hosts; false with the reason in problem.
   bool Create(std::string* problem);
@@ -41,9 +47,10 @@ class HostPair {
   int RunInside(int side, const std::function<int()>& task) const;
 
  private:
-  bool Run(const std::string& command, std::string* problem) const;
+  bool Run(const std::vector<std::string>& command, std::string* problem) const;
+  bool RunInside(int side, const std::string& command, std::string* problem) const;
 
-  std::string names_[2];
+  pid_t holders_[2] = {0, 0};
   std::string folder_;
 };
 

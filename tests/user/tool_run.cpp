@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ pid_t StartWithPipe(const std::vector<std::string>& arguments, int* readEnd) {
   }
   const pid_t child = fork();
   if (child == 0) {
+    // Ends with the test, should the test itself be killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(pipeEnds[1], 1);
     dup2(pipeEnds[1], 2);
     std::vector<char*> argv;

@@ -57,8 +57,10 @@ void ExpectCrossed(UserProgram& sender, int from, UserProgram& receiver, int to,
 }
 
 TEST(TwoHosts, NotesCrossBothWaysByAddressAndByNameWithAutomaticRepliesOnOneSide) {
-  if (const auto reason = HostPair::Unavailable()) {
-    GTEST_SKIP() << "two hosts cannot be made here: " << *reason;
+  for (const auto& reason : {HostPair::Unavailable(), HostPair::HostsFilesUnavailable()}) {
+    if (reason) {
+      GTEST_SKIP() << "two hosts cannot be made here: " << *reason;
+    }
   }
   HostPair hosts;
   std::string problem;

@@ -5,6 +5,12 @@
 
 namespace user_test {
 
+namespace {
+
+constexpr int SEND_ATTEMPTS = 3;
+
+}  // namespace
+
 unsigned long MainWindow(UserProgram& program) {
   if (WaitForWindow(program.Pid(), "^Jotnet/2$") == 0) {
     return 0;
@@ -22,8 +28,17 @@ void SendFromMainWindow(UserDesk& desk, UserProgram& program, const std::string&
                         unsigned long* sendNote, int row) {
   const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-  *sendNote = WaitForWindow(program.Pid(), "^Send Note$");
+  *sendNote = 0;
+  // A click that went astray (the window still moving into its form) is
+  // made again, as a user would; once the window is open the main window
+  // takes no more clicks.
+  for (int attempt = 0; attempt < SEND_ATTEMPTS && *sendNote == 0; ++attempt) {
+    ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+    *sendNote = WaitForWindow(program.Pid(), "^Send Note$", std::chrono::seconds(5));
+  }
+  if (*sendNote == 0) {
+    desk.Step("no-send-note-window", {&program});
+  }
   ASSERT_NE(*sendNote, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(*sendNote, {DLG_SEND_NOTE, 0, SEND_NOTE_NAMES, row}));
   ASSERT_TRUE(desk.TypeInto(*sendNote, Control(DLG_SEND_NOTE, SEND_NOTE_TEXT), note));
@@ -42,7 +57,7 @@ void ShowStatusList(UserDesk& desk, UserProgram& program) {
   ASSERT_TRUE(full);
   ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
   EXPECT_TRUE(WaitUntil([&] {
-    const std::optional<Rect> client = ClientRect(main);
+    const std::optional<Rect> client = SettledClientRect(main);
     return client && client->height == full->height;
   })) << "the main window did not take its full form";
 }

@@ -97,11 +97,6 @@ bool UserDesk::ClickControl(unsigned long window, const ControlKey& key) {
   return at && Click(at->x, at->y);
 }
 
-bool UserDesk::DoubleClickControl(unsigned long window, const ControlKey& key) {
-  const std::optional<Point> at = ControlOnScreen(window, key);
-  return at && DoubleClick(at->x, at->y);
-}
-
 bool UserDesk::TypeInto(unsigned long window, const ControlKey& key, const std::string& text) {
   return ClickControl(window, key) && PressKey("ctrl+a") && TypeText(text);
 }

@@ -9,7 +9,7 @@
 
 #include "tests/user/control_places.h"
 #include "tests/user/user_program.h"
-#include "tests/user/x_session.h"
+#include "tests/user/x_desktop.h"
 
 namespace user_test {
 
@@ -26,7 +26,6 @@ class UserDesk {
 
   // Gives the window the focus and clicks the middle of a control in it.
   bool ClickControl(unsigned long window, const ControlKey& key);
-  bool DoubleClickControl(unsigned long window, const ControlKey& key);
   // Clicks the box of a check box.
   bool ClickCheckBox(unsigned long window, const ControlKey& key);
   // Clicks an entry field (or editor) and types text into it.

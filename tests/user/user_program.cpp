@@ -2,9 +2,11 @@
 #include "tests/user/user_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,20 +40,19 @@ std::string SectionFor(const std::string& portArgument) {
   return std::string(BASE_SECTION) + "_" + portArgument;
 }
 
+// The user a copy runs as when the test is root and files are to be
+// read-only for it: nobody, in the group nogroup.
+constexpr uid_t UNPRIVILEGED_USER = 65534;
+constexpr gid_t UNPRIVILEGED_GROUP = 65534;
+
 bool Replaced(const std::string& entry) {
   for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-                           "XDG_RUNTIME_DIR=", "WAYLAND_DISPLAY="}) {
+                           "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=", "HOME=", "WAYLAND_DISPLAY="}) {
     if (entry.rfind(name, 0) == 0) {
       return true;
     }
   }
   return false;
-}
-
-// A read-only bind mount of path onto itself, in the child's own mounts.
-bool BindReadOnly(const std::string& path) {
-  return mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-         mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ UserProgram::UserProgram() {
   if (fs::exists(built / "jotnet2.hlp")) {
     fs::copy_file(built / "jotnet2.hlp", fs::path(folder_) / "jotnet2.hlp");
   }
-  for (const char* sub : {"config", "data", "runtime"}) {
+  for (const char* sub : {"config", "data", "runtime", "cache", "home"}) {
     fs::create_directory(fs::path(folder_) / sub);
   }
   fs::permissions(fs::path(folder_) / "runtime", fs::perms::owner_all);
@@ -121,6 +122,8 @@ std::vector<std::string> UserProgram::Environment(const ProgramStart& start) con
   environment.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
   environment.push_back("XDG_DATA_HOME=" + folder_ + "/data");
   environment.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
+  environment.push_back("XDG_CACHE_HOME=" + folder_ + "/cache");
+  environment.push_back("HOME=" + folder_ + "/home");
   return environment;
 }
 
@@ -140,21 +143,11 @@ bool CanGiveOwnMounts() {
 }
 
 bool UserProgram::EnterWorld(const ProgramStart& start) const {
-  const bool ownMounts = geteuid() == 0 && (!start.readOnly.empty() || !start.hostsFile.empty());
-  if (ownMounts) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      return false;
-    }
-    if (!start.hostsFile.empty() &&
-        mount(start.hostsFile.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
-      return false;
-    }
-    for (const std::string& name : start.readOnly) {
-      if (!BindReadOnly(folder_ + "/" + name)) {
-        return false;
-      }
-    }
+  if (!start.hostsFile.empty() &&
+      (unshare(CLONE_NEWNS) != 0 ||
+       mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+       mount(start.hostsFile.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)) {
+    return false;
   }
   if (!start.networkNamespace.empty()) {
     const int space = open(start.networkNamespace.c_str(), O_RDONLY | O_CLOEXEC);
@@ -163,15 +156,34 @@ bool UserProgram::EnterWorld(const ProgramStart& start) const {
     }
     close(space);
   }
+  return !unprivileged_ || (setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_GROUP) == 0 &&
+                            setuid(UNPRIVILEGED_USER) == 0);
+}
+
+bool UserProgram::MakeReadOnly(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    chmod((folder_ + "/" + name).c_str(), 0444);
+  }
+  if (names.empty() || geteuid() != 0) {
+    return false;
+  }
+  // Everything of the copy's but the program itself, which is the build's
+  // own file under another name.
+  std::error_code ignored;
+  const auto handOver = [](const fs::path& path) {
+    return lchown(path.c_str(), UNPRIVILEGED_USER, UNPRIVILEGED_GROUP) == 0;
+  };
+  handOver(folder_);
+  for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+    if (entry.path().filename() != "jotnet2") {
+      handOver(entry.path());
+    }
+  }
   return true;
 }
 
 bool UserProgram::Start(const ProgramStart& start) {
-  if (geteuid() != 0) {
-    for (const std::string& name : start.readOnly) {
-      chmod((folder_ + "/" + name).c_str(), 0444);
-    }
-  }
+  unprivileged_ = MakeReadOnly(start.readOnly);
   const std::string program = folder_ + "/jotnet2";
   const std::string output = folder_ + "/program.out";
   std::vector<std::string> environment = Environment(start);
@@ -187,6 +199,9 @@ bool UserProgram::Start(const ProgramStart& start) {
   argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
+    // A copy left behind by a killed test would hold its port and its
+    // windows: it ends with the test.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file >= 0) {
       dup2(file, 1);

@@ -2,10 +2,11 @@
 // program folder of its own (with the help library beside it), started on
 // the test's desktop, and its files read back as the user would find them.
 //
-// A copy may be started inside a network namespace of the test's and with
-// files of its folder made read-only: as root through a mount namespace of
-// its own (a read-only bind mount, which root cannot write through either),
-// otherwise by taking the write permission away.
+// A copy may be started inside a network namespace of the test's, with a
+// hosts file of its own (bound over /etc/hosts in a mount namespace of its
+// own), and with files of its folder made read-only: their write permission
+// taken away, and when the test runs as root, the copy run as an
+// unprivileged user, for whom that counts.
 #pragma once
 
 #include <sys/types.h>
@@ -75,10 +76,15 @@ class UserProgram {
 
  private:
   std::vector<std::string> Environment(const ProgramStart& start) const;
-  // In the child, before the program runs: its namespaces and mounts.
+  // In the child, before the program runs: its namespaces, mounts and user.
   bool EnterWorld(const ProgramStart& start) const;
+  // Takes the write permission from the files, and hands the folder to the
+  // unprivileged user when the test is root; whether the copy is to run as
+  // that user.
+  bool MakeReadOnly(const std::vector<std::string>& names) const;
 
   std::string folder_;
+  bool unprivileged_ = false;
   pid_t pid_ = 0;
   int exitStatus_ = -1;
 };
