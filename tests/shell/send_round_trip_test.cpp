@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
@@ -67,8 +68,13 @@ TEST_F(SendRoundTrip, NoteSentToItselfIsShownLoggedAndReported) {
   ASSERT_TRUE(PumpUntil([&] { return HasStatus("Message Sent! # characters = 22"); }));
   EXPECT_TRUE(HasStatus("Message queued to thread " + std::to_string(port_) + " ..."));
   EXPECT_TRUE(HasStatus("Connected, sending message to [127.0.0.1]"));
-  const auto texts = LogTexts();
+  // The listener logs the note as it answers it, so the received entry may
+  // come before the sender's own; each is checked whatever the order.
+  auto texts = LogTexts();
   ASSERT_EQ(texts.size(), 2u);
+  if (texts[0].rfind(">>>--- Sent Jotnet", 0) != 0) {
+    std::swap(texts[0], texts[1]);
+  }
   EXPECT_TRUE(program_copy::MatchesAroundAsctime(texts[0], ">>>--- Sent Jotnet\r\n",
                                                  "\r\nMyself\r\n127.0.0.1\r\nHello me\r\n"))
       << texts[0];

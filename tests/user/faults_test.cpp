@@ -193,10 +193,6 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
 }
 
 TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
-  if (!CanGiveOwnMounts()) {
-    GTEST_SKIP()
-        << "no mount namespace can be made here, so no file can be made read-only for root";
-  }
   UserDesk desk;
   UserProgram program;
   const std::string port = std::to_string(FreeLoopbackPort());
@@ -245,10 +241,6 @@ void PrintTo(const ReadOnlyLog& log, std::ostream* out) {
 class ReadOnlyLogs : public testing::TestWithParam<ReadOnlyLog> {};
 
 TEST_P(ReadOnlyLogs, LoseNoNote) {
-  if (!CanGiveOwnMounts()) {
-    GTEST_SKIP()
-        << "no mount namespace can be made here, so no file can be made read-only for root";
-  }
   const ReadOnlyLog log = GetParam();
   UserDesk desk;
   UserProgram program;

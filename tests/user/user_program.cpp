@@ -127,21 +127,6 @@ std::vector<std::string> UserProgram::Environment(const ProgramStart& start) con
   return environment;
 }
 
-bool CanGiveOwnMounts() {
-  if (geteuid() != 0) {
-    return true;  // Read-only files are made by their mode instead.
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool made = unshare(CLONE_NEWNS) == 0 &&
-                      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    _exit(made ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
 bool UserProgram::EnterWorld(const ProgramStart& start) const {
   if (!start.hostsFile.empty() &&
       (unshare(CLONE_NEWNS) != 0 ||

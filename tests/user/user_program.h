@@ -33,11 +33,6 @@ struct ProgramStart {
   std::string platform = "xcb";         // QT_QPA_PLATFORM.
 };
 
-// Whether a started copy can be given mounts of its own (read-only files,
-// a hosts file): as root, a mount namespace whose mounts stay private. A
-// chroot or a container may refuse it; the tests that need it then skip.
-bool CanGiveOwnMounts();
-
 class UserProgram {
  public:
   UserProgram();
