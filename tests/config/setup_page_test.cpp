@@ -173,7 +173,8 @@ MRESULT StandInMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // A changed mini-icon choice switches the main window's form only while
-// the window is restored; in every state the choice is saved.
+// the window is restored, which a shown window is until it is first
+// minimised or maximised; in every state the choice is saved.
 TEST_F(ConfigTest, MiniIconChoiceSwitchesTheFormOnlyOfARestoredMainWindow) {
   const struct {
     const char* label;
@@ -183,7 +184,7 @@ TEST_F(ConfigTest, MiniIconChoiceSwitchesTheFormOnlyOfARestoredMainWindow) {
       {"restored after a minimise", {SWP_MINIMIZE, SWP_RESTORE}, true},
       {"minimised", {SWP_MINIMIZE}, false},
       {"maximised", {SWP_MAXIMIZE}, false},
-      {"never changed its state", {}, false},
+      {"shown and never minimised or maximised, as at a first start", {}, true},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.label);
