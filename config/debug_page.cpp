@@ -20,7 +20,7 @@ constexpr FlagBox DEBUG_FLAG_BOXES[] = {
     {DEBUG_STATUS, SET_SEND_STATUS},
 };
 
-PageStates<ClickedBoxes> States;
+PageStates<BoxesAndSpins> States;
 
 // The line count means something only while status lines are shown.
 void EnableLines(HWND hwnd, bool enable) {
@@ -28,20 +28,21 @@ void EnableLines(HWND hwnd, bool enable) {
 }
 
 void Open(HWND hwnd) {
-  States.Start(hwnd);
+  BoxesAndSpins& state = States.Start(hwnd);
   CheckFlagBoxes(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES));
-  SetUpSpinButton(hwnd, DEBUG_LINES, FEWEST_LINES, MOST_LINES, SettingNumber(SET_SEND_LINES));
+  state.shownAtOpen[DEBUG_LINES] =
+      SetUpSpinButton(hwnd, DEBUG_LINES, FEWEST_LINES, MOST_LINES, SettingNumber(SET_SEND_LINES));
   if (SettingIsOff(SET_SEND_STATUS)) {
     EnableLines(hwnd, false);
   }
 }
 
 void Clicked(HWND hwnd, ULONG box) {
-  ClickedBoxes* clicked = States.Find(hwnd);
-  if (clicked == nullptr || box == 0) {
+  BoxesAndSpins* state = States.Find(hwnd);
+  if (state == nullptr || box == 0) {
     return;
   }
-  clicked->insert(box);
+  state->clicked.insert(box);
   if (box == DEBUG_STATUS) {
     EnableLines(hwnd, IsChecked(hwnd, DEBUG_STATUS));
   }
@@ -49,10 +50,10 @@ void Clicked(HWND hwnd, ULONG box) {
 
 void Close(HWND hwnd) {
   WriteDebugLine("Closing O_DEBUG");
-  if (const ClickedBoxes* clicked = States.Find(hwnd)) {
-    SaveClickedFlags(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES), *clicked);
+  if (const BoxesAndSpins* state = States.Find(hwnd)) {
+    SaveClickedFlags(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES), state->clicked);
+    SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES, *state);
   }
-  SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES);
 }
 
 constexpr PageHandlers HANDLERS = {Open, ControlByBox<Clicked>, nullptr, Close,

@@ -1,5 +1,6 @@
 #include "config/page_support.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,10 +63,18 @@ void SaveFlag(int index, bool on) {
   SaveSetting(index, on ? "Yes" : "No");
 }
 
-void SaveNumber(int index, LONG value) {
+namespace {
+
+std::string NumberText(LONG value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  SaveSetting(index, text);
+  return text;
+}
+
+}  // namespace
+
+void SaveNumber(int index, LONG value) {
+  SaveSetting(index, NumberText(value));
 }
 
 bool IsChecked(HWND page, ULONG controlId) {
@@ -78,12 +87,13 @@ void EnableControls(HWND page, std::initializer_list<ULONG> controlIds, bool ena
   }
 }
 
-void SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
+LONG SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
                      ULONG limitsMessage) {
   WinSendDlgItemMsg(page, controlId, limitsMessage, MPFROMLONG(static_cast<ULONG>(upper)),
                     MPFROMLONG(static_cast<ULONG>(lower)));
   WinSendDlgItemMsg(page, controlId, SPBM_SETCURRENTVALUE, MPFROMLONG(static_cast<ULONG>(value)),
                     MPVOID);
+  return SpinValue(page, controlId);
 }
 
 LONG SpinValue(HWND page, ULONG controlId) {
@@ -93,11 +103,18 @@ LONG SpinValue(HWND page, ULONG controlId) {
   return value;
 }
 
-void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting) {
+void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting, const BoxesAndSpins& state) {
   const LONG value = SpinValue(page, controlId);
-  if (value != SettingNumber(setting)) {
-    SaveNumber(setting, value);
+  if (value == SettingNumber(setting)) {
+    return;
   }
+  const auto shown = state.shownAtOpen.find(controlId);
+  assert(shown != state.shownAtOpen.end());
+  if (shown != state.shownAtOpen.end() && value == shown->second) {
+    SetSettingValue(setting, NumberText(value));
+    return;
+  }
+  SaveNumber(setting, value);
 }
 
 void CheckFlagBoxes(HWND page, const FlagBox* boxes, std::size_t count) {

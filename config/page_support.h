@@ -37,14 +37,13 @@ bool IsChecked(HWND page, ULONG controlId);
 void EnableControls(HWND page, std::initializer_list<ULONG> controlIds, bool enable);
 
 // Limits (with SPBM_SETLIMITS or SPBM_OVERRIDESETLIMITS) and the value.
-void SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
+// Returns the value the button shows, which a value outside the limits is
+// not.
+LONG SetUpSpinButton(HWND page, ULONG controlId, LONG lower, LONG upper, LONG value,
                      ULONG limitsMessage = SPBM_SETLIMITS);
 // The value shown; a typed text that is no valid value gives the last good
 // one.
 LONG SpinValue(HWND page, ULONG controlId);
-// Saves the spin button's value as the number setting when it differs from
-// the setting's copy; a value turned away and back again saves nothing.
-void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting);
 
 // A check box that shows one flag setting and saves it when it was clicked.
 struct FlagBox {
@@ -54,6 +53,21 @@ struct FlagBox {
 
 // The ids of the boxes the user clicked since the page opened.
 using ClickedBoxes = std::set<ULONG>;
+
+// What a page of check boxes and spin buttons keeps while it is open: the
+// boxes clicked, and the value each spin button showed when the page opened.
+struct BoxesAndSpins {
+  ClickedBoxes clicked;
+  std::map<ULONG, LONG> shownAtOpen;
+};
+
+// Saves the spin button's value as the number setting when it differs from
+// the setting's copy; a value turned away and back again saves nothing. A
+// value still as the button showed it at open is no change of the user's:
+// when the button held a stored value within its limits, the copy takes
+// the value shown, which the program uses from then on, and the profile
+// keeps the value written there.
+void SaveSpinValueIfChanged(HWND page, ULONG controlId, int setting, const BoxesAndSpins& state);
 
 // Checks each box whose setting reads as on (ValueIsOn).
 void CheckFlagBoxes(HWND page, const FlagBox* boxes, std::size_t count);

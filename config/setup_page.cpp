@@ -38,7 +38,7 @@ constexpr SpinSetting SETUP_SPIN_BUTTONS[] = {
     {SETUP_CLEAR_AUTO, SET_CLEAR_AUTO, 0, 120, SPBM_OVERRIDESETLIMITS},
 };
 
-PageStates<ClickedBoxes> States;
+PageStates<BoxesAndSpins> States;
 
 // Pitch and length mean something only while the tone is on.
 void EnableBeepControls(HWND hwnd, bool enable) {
@@ -47,24 +47,25 @@ void EnableBeepControls(HWND hwnd, bool enable) {
 }
 
 void Open(HWND hwnd) {
-  States.Start(hwnd);
+  BoxesAndSpins& state = States.Start(hwnd);
   CheckFlagBoxes(hwnd, SETUP_FLAG_BOXES, std::size(SETUP_FLAG_BOXES));
   CheckFlagBoxes(hwnd, &MINI_ICON_BOX, 1);
   if (SettingIsOff(SET_BEEP)) {
     EnableBeepControls(hwnd, false);
   }
   for (const SpinSetting& spin : SETUP_SPIN_BUTTONS) {
-    SetUpSpinButton(hwnd, spin.controlId, spin.lower, spin.upper, SettingNumber(spin.setting),
-                    spin.limitsMessage);
+    state.shownAtOpen[spin.controlId] =
+        SetUpSpinButton(hwnd, spin.controlId, spin.lower, spin.upper, SettingNumber(spin.setting),
+                        spin.limitsMessage);
   }
 }
 
 void Clicked(HWND hwnd, ULONG box) {
-  ClickedBoxes* clicked = States.Find(hwnd);
-  if (clicked == nullptr || box == 0) {
+  BoxesAndSpins* state = States.Find(hwnd);
+  if (state == nullptr || box == 0) {
     return;
   }
-  clicked->insert(box);
+  state->clicked.insert(box);
   if (box == SETUP_BEEP) {
     EnableBeepControls(hwnd, IsChecked(hwnd, SETUP_BEEP));
   }
@@ -84,14 +85,16 @@ void SaveMiniIcon(HWND hwnd) {
 
 void Close(HWND hwnd) {
   WriteDebugLine("Closing O_CONFIG");
-  if (const ClickedBoxes* clicked = States.Find(hwnd)) {
-    if (clicked->count(MINI_ICON_BOX.controlId) != 0) {
-      SaveMiniIcon(hwnd);
-    }
-    SaveClickedFlags(hwnd, SETUP_FLAG_BOXES, std::size(SETUP_FLAG_BOXES), *clicked);
+  const BoxesAndSpins* state = States.Find(hwnd);
+  if (state == nullptr) {
+    return;
   }
+  if (state->clicked.count(MINI_ICON_BOX.controlId) != 0) {
+    SaveMiniIcon(hwnd);
+  }
+  SaveClickedFlags(hwnd, SETUP_FLAG_BOXES, std::size(SETUP_FLAG_BOXES), state->clicked);
   for (const SpinSetting& spin : SETUP_SPIN_BUTTONS) {
-    SaveSpinValueIfChanged(hwnd, spin.controlId, spin.setting);
+    SaveSpinValueIfChanged(hwnd, spin.controlId, spin.setting, *state);
   }
 }
 

@@ -234,6 +234,10 @@ constexpr ULONG DT_TOP = 0x0000;
 constexpr ULONG DT_VCENTER = 0x0400;
 constexpr ULONG DT_BOTTOM = 0x0800;
 constexpr ULONG DT_WORDBREAK = 0x1000;
+// The layer's own: a one-line text wider than its control is shortened in
+// the middle, its last bracketed part and what follows kept whole, and shown
+// whole as the control's tooltip.
+constexpr ULONG DT_ELIDEMIDDLE = 0x2000;
 
 // Entry field styles.
 constexpr ULONG ES_MARGIN = 0x0008;

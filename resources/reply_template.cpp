@@ -15,7 +15,7 @@ const ControlTemplate kControls[] = {
     {REPLY_TO_GROUP, WC_STATIC, "Reply to:", kGroupBox, 16, 73, 200, 21, nullptr},
     {REPLY_SEND, WC_BUTTON, "Send", kPushButton, 16, 5, 40, 14, nullptr},
     {REPLY_CANCEL, WC_BUTTON, "Cancel", kPushButton, 64, 5, 40, 14, nullptr},
-    {REPLY_STATUS, WC_STATIC, "", kText, 112, 5, 104, 11, "8.Helv"},
+    {REPLY_STATUS, WC_STATIC, "", kStatusText, 112, 5, 104, 11, "8.Helv"},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ using namespace template_style;
 const ControlTemplate kControls[] = {
     {SEND_NOTE_SEND, WC_BUTTON, "Send", kPushButton, 156, 0, 40, 14, nullptr},
     {SEND_NOTE_TEXT, WC_MLE, "", kEditor, 13, 20, 234, 40, nullptr},
-    {SEND_NOTE_STATUS, WC_STATIC, "", kText, 13, 0, 130, 10, "8.Helv"},
+    {SEND_NOTE_STATUS, WC_STATIC, "", kStatusText, 13, 0, 130, 10, "8.Helv"},
     {SEND_NOTE_CLOSE, WC_BUTTON, "Close", kPushButton, 208, 0, 40, 14, nullptr},
     {SEND_NOTE_TO_LABEL, WC_STATIC, "Note to:", kCentredLineText, 13, 120, 52, 10, nullptr},
     {SEND_NOTE_TEXT_LABEL, WC_STATIC, "Note to send", kCentredLineText, 13, 60, 65, 10, nullptr},

@@ -18,6 +18,8 @@ constexpr ULONG kCentredLineText = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER;
 constexpr ULONG kRightText = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_TOP;
 constexpr ULONG kCentredText = WS_VISIBLE | SS_TEXT | DT_CENTER | DT_TOP;
 constexpr ULONG kParagraph = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK;
+// A status line: a status wider than the line keeps the host it names.
+constexpr ULONG kStatusText = kText | DT_ELIDEMIDDLE;
 constexpr ULONG kGroupBox = WS_VISIBLE | SS_GROUPBOX;
 constexpr ULONG kIcon = WS_VISIBLE | SS_ICON;
 constexpr ULONG kEntryField = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;

@@ -1,4 +1,6 @@
-// The table of the settings: profile key, default and copy capacity.
+// The table of the settings: profile key, default and copy capacity. The
+// automatic-reply text's copy holds the 255 bytes its field takes, with
+// room for the terminator.
 #include "settings/settings.h"
 
 const SettingKey SettingKeys[SETTING_COUNT] = {
@@ -13,7 +15,7 @@ const SettingKey SettingKeys[SETTING_COUNT] = {
     {"JotnetIcon", "No", 8},        {"Default6711", "Yes", 8},
     {"AreYouSure", "Yes", 8},       {"AutoReply", "No", 8},
     {"AutoVersion", "Yes", 8},      {"AutoTime", "Yes", 8},
-    {"AutoName", "Yes", 8},         {"AutoText", "", 255},
+    {"AutoName", "Yes", 8},         {"AutoText", "", 256},
     {"ReverseLookup", "Yes", 8},    {"ClearAuto", "0", 10},
     {"Threads", "0", 10},           {"Notify", "Yes", 8},
     {"TrayIcon", "No", 8},

@@ -349,8 +349,13 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     return 0;
   *swp = PositionOf(window->widget);
   swp->hwnd = hwnd;
-  if (auto* dialog = dynamic_cast<DialogWindow*>(window))
+  if (auto* dialog = dynamic_cast<DialogWindow*>(window)) {
     swp->fl = dialog->frameState;
+    // A shown window that is neither minimised nor maximised is restored,
+    // whether or not it ever was minimised or maximised before.
+    if (swp->fl == 0 && dialog->widget && dialog->widget->isVisible())
+      swp->fl = SWP_RESTORE;
+  }
   return 1;
 }
 

@@ -107,8 +107,9 @@ ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, PSZ buffer);
 // minimise, the screen's work area for a maximise, the place before the last
 // minimise or maximise for a restore); the layer then applies the record as
 // the window left it. A maximised frame is shown as a normal window of the
-// record's size. WinQueryWindowPos reports the state in fl: 0 for a window
-// whose state never changed, else SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE.
+// record's size. WinQueryWindowPos reports the state in fl: SWP_MINIMIZE,
+// SWP_MAXIMIZE or SWP_RESTORE, the last also for a shown window whose state
+// never changed; 0 for a hidden window whose state never changed.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);

@@ -106,12 +106,14 @@ class AutoReplyText : public ConfigTest {
 // holds), what the close stores in memory and in the profile, and what the
 // next start reads back.
 TEST_F(AutoReplyText, TextIsStoredCodedAndComesBackWithItsLineBreaks) {
-  const std::string longBreaks = std::string(253, 'x') + "\ny";
-  std::string utf8 = "a";
+  const std::string longBreaks = std::string(254, 'x') + "\ny";
+  const std::string twoLines = std::string(200, 'x') + "\n" + std::string(54, 'y');
+  const std::string twoLinesKept = std::string(200, 'x') + "\r\n" + std::string(53, 'y');
+  std::string utf8 = "ab";
   for (int i = 0; i < 127; ++i) {
     utf8 += "\u00e9";
   }
-  std::string utf8Kept = "a";
+  std::string utf8Kept = "ab";
   for (int i = 0; i < 126; ++i) {
     utf8Kept += "\u00e9";
   }
@@ -128,8 +130,12 @@ TEST_F(AutoReplyText, TextIsStoredCodedAndComesBackWithItsLineBreaks) {
        "Away\r\nBack at 3"},
       {"marks typed come back as line ends", "", "a~b^c", true, "a~b^c", "a~b^c", "a\rb\nc"},
       {"emptied field removes the key", "Gone", "", true, "", std::nullopt, ""},
+      {"a full field of 255 bytes is kept whole", "", std::string(255, 'z'), true,
+       std::string(255, 'z'), std::string(255, 'z'), std::string(255, 'z')},
+      {"a full field with a line break keeps 255 bytes", "", twoLines, false, twoLinesKept,
+       std::string(200, 'x') + "~^" + std::string(53, 'y'), twoLinesKept},
       {"a full field cut where its last line break would split", "", longBreaks, false,
-       std::string(253, 'x'), std::string(253, 'x'), std::string(253, 'x')},
+       std::string(254, 'x'), std::string(254, 'x'), std::string(254, 'x')},
       {"a full field cut at a character", "", utf8, false, utf8Kept, utf8Kept, utf8Kept},
   };
   for (const auto& row : cases) {

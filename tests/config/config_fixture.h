@@ -210,6 +210,9 @@ struct PageCase {
   // the in-memory copies hold too; every other key stays as it was. The
   // Names page's split bar, which every close writes, is left out.
   Keys written;
+  // In-memory copies after the close that the profile did not get: stored
+  // values that a spin button held within its limits.
+  Settings heldInMemory = {};
 };
 
 inline std::ostream& operator<<(std::ostream& out, const PageCase& pageCase) {
@@ -253,6 +256,9 @@ class PageTable : public ConfigTest, public testing::WithParamInterface<PageCase
       if (found != row.written.end()) {
         EXPECT_EQ(SettingValue(index), found->second) << SettingKeys[index].key << " in memory";
       }
+    }
+    for (const auto& [index, value] : row.heldInMemory) {
+      EXPECT_EQ(SettingValue(index), value) << SettingKeys[index].key << " in memory";
     }
   }
 };

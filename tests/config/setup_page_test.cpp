@@ -156,6 +156,29 @@ const PageCase SETUP_PAGE_CASES[] = {
      {},
      {},
      {{"Frequency", "10"}, {"Duration", "1000"}, {"ClearAuto", "120"}}},
+    {"Spin values stored outside their limits and left untouched are used as shown, not written",
+     DLG_SETUP_PAGE,
+     {{SET_FREQUENCY, "9999"}, {SET_DURATION, "5"}, {SET_CLEAR_AUTO, "500"}},
+     [](HWND page) {
+       EXPECT_EQ(SpinValue(page, SETUP_FREQUENCY), 5000);
+       EXPECT_EQ(SpinValue(page, SETUP_DURATION), 10);
+       EXPECT_EQ(SpinValue(page, SETUP_CLEAR_AUTO), 120);
+     },
+     {},
+     {},
+     {},
+     {{SET_FREQUENCY, "5000"}, {SET_DURATION, "10"}, {SET_CLEAR_AUTO, "120"}}},
+    {"Spin values stored outside their limits and turned are saved",
+     DLG_SETUP_PAGE,
+     {{SET_FREQUENCY, "9999"}, {SET_DURATION, "5"}, {SET_CLEAR_AUTO, "500"}},
+     [](HWND page) {
+       TurnSpin(page, SETUP_FREQUENCY, 4000);
+       TurnSpin(page, SETUP_DURATION, 11);
+       TurnSpin(page, SETUP_CLEAR_AUTO, 60);
+     },
+     {},
+     {},
+     {{"Frequency", "4000"}, {"Duration", "11"}, {"ClearAuto", "60"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupPage, testing::ValuesIn(SETUP_PAGE_CASES),
@@ -173,7 +196,8 @@ MRESULT StandInMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // A changed mini-icon choice switches the main window's form only while
-// the window is restored; in every state the choice is saved.
+// the window is restored, which a shown window is until it is first
+// minimised or maximised; in every state the choice is saved.
 TEST_F(ConfigTest, MiniIconChoiceSwitchesTheFormOnlyOfARestoredMainWindow) {
   const struct {
     const char* label;
@@ -183,7 +207,7 @@ TEST_F(ConfigTest, MiniIconChoiceSwitchesTheFormOnlyOfARestoredMainWindow) {
       {"restored after a minimise", {SWP_MINIMIZE, SWP_RESTORE}, true},
       {"minimised", {SWP_MINIMIZE}, false},
       {"maximised", {SWP_MAXIMIZE}, false},
-      {"never changed its state", {}, false},
+      {"shown and never minimised or maximised, as at a first start", {}, true},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.label);

@@ -66,7 +66,7 @@ TEST_F(SettingsTest, StoredValuesAreCutToTheirCapacity) {
   EXPECT_EQ(SettingValue(SET_DEBUG_LOG), "Yes, su");
   EXPECT_EQ(SettingValue(SET_SEND_LINES), "123456789");
   EXPECT_EQ(SettingValue(SET_MY_NAME), longName.substr(0, 254));
-  EXPECT_EQ(SettingValue(SET_AUTO_TEXT), longName.substr(0, 254));
+  EXPECT_EQ(SettingValue(SET_AUTO_TEXT), longName.substr(0, 255)) << "the 255 its field takes";
   SetSettingValue(SET_BEEP, "Yes indeed");
   EXPECT_EQ(SettingValue(SET_BEEP), "Yes ind");
 }

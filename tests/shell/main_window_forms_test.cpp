@@ -86,8 +86,7 @@ class MainWindowForms : public MainWindowTest {
   void ExpectForm(Form form) const {
     const SWP swp = Pos(main_);
     const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    // A window that was never minimised or maximised may report no state
-    // at all; the compact and mini-icon forms are neither.
+    // The compact and mini-icon forms are neither minimised nor maximised.
     const ULONG state = swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE);
     switch (form) {
       case Form::Full:
@@ -169,6 +168,7 @@ TEST_F(MainWindowForms, FirstStartComesUpCompactWhereTheCommonHandlerPutIt) {
   EXPECT_EQ(swp.y, SavedPlacement.y);
   EXPECT_EQ(swp.cx, SavedPlacement.cx);
   EXPECT_EQ(swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + ControlPos(MAIN_SEND).cy + 10);
+  EXPECT_EQ(swp.fl, SWP_RESTORE) << "the compact form counts as restored for the Setup page";
   EXPECT_TRUE(FrameControlsOn());
   EXPECT_FALSE(Shows(MAIN_MINI_ICON));
   EXPECT_NE(DebugLog().find("Restore Window Pos not found - Defaults"), std::string::npos);

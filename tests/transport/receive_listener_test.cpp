@@ -74,6 +74,12 @@ TEST_F(ReceiveListenerTest, AnswersWithTheAutomaticReplyAsSetAtThatMoment) {
   RawPeer peer(port_);
   peer.Send("0003Bob0002Hi");
   EXPECT_EQ(peer.ReadToClose(), "OK\r\nAway\xE1\n[Received by : ][Ann]\n");
+  // A text as long as the Auto Reply page takes goes out whole.
+  const std::string full = std::string(253, 'a') + "\r\n";
+  SetSettingValue(SET_AUTO_TEXT, full);
+  RawPeer next(port_);
+  next.Send("0003Bob0002Hi");
+  EXPECT_EQ(next.ReadToClose(), "OK\r\n" + full + "\xE1\n[Received by : ][Ann]\n");
 }
 
 TEST_F(ReceiveListenerTest, AnswersAMessageSentInPieces) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
@@ -16,6 +18,14 @@ namespace {
 
 using shell_test::AnsweringPeer;
 using shell_test::PumpUntil;
+
+// An IPv4 address in network byte order.
+ULONG Address(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+  const unsigned char bytes[4] = {a, b, c, d};
+  ULONG address = 0;
+  std::memcpy(&address, bytes, sizeof bytes);
+  return address;
+}
 
 struct Person {
   std::string name;
@@ -228,6 +238,56 @@ TEST_F(SendNoteWindow, EachEntryGetsItsOwnOutcomeAndNothingUnsentIsReportedSent)
   EXPECT_FALSE(HasMainStatus("Connected, sending message to [127.0.0.2]"));
   EXPECT_EQ(peer.Answered(), 1);
   EXPECT_EQ(SentLogEntries().size(), 2u);
+}
+
+// At the template's size every status keeps its start, its end and the
+// host it names, and shows whole in its tooltip; widened, the line shows
+// each status whole.
+TEST_F(SendNoteWindow, StatusLineKeepsTheHostOfEveryStatusAndShowsItWholeOnceWide) {
+  Start({});
+  ASSERT_NE(Open(), 0u);
+  const HWND line = WinWindowFromID(window_, SEND_NOTE_STATUS);
+  auto* label = qobject_cast<QLabel*>(WinQueryWidget(line));
+  ASSERT_NE(label, nullptr);
+  const ULONG host = Address(192, 168, 100, 200);
+  const struct {
+    ULONG code;
+    ULONG value;
+    const char* keptEnd;  // What the line ends with, shortened or not.
+  } statuses[] = {
+      {ST_QUEUED, 10, "10 ..."},
+      {ST_CONNECTED, host, "[192.168.100.200]"},
+      {ST_SENT, 4095, "4095"},
+      {ST_HOST_NOT_FOUND, host, "[192.168.100.200]"},
+      {ST_CONNECT_FAILED, host, "[192.168.100.200]"},
+      {ST_SEND_FAILED, 0, "message"},
+      {ST_NOT_SENT, 0, "SENT"},
+      {ST_NO_SOCKET, 0, "available"},
+  };
+  const SWP templateSize = [&] {
+    SWP swp;
+    WinQueryWindowPos(line, &swp);
+    return swp;
+  }();
+  for (const auto& status : statuses) {
+    char whole[128] = {};
+    StatusText(status.code, status.value, whole, sizeof whole);
+    SCOPED_TRACE(whole);
+    ASSERT_TRUE(WinSetWindowPos(line, 0, 0, 0, templateSize.cx, templateSize.cy, SWP_SIZE));
+    WinSendMsg(window_, UM_TRANSPORT_STATUS, MPFROMLONG(status.code), MPFROMLONG(status.value));
+    EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), whole);
+    const QString shown = label->text();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(QString(whole).left(3))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(status.keptEnd)) << shown.toStdString();
+    EXPECT_EQ(label->toolTip(), shown == whole ? QString() : QString(whole));
+
+    const int wide = label->fontMetrics().horizontalAdvance(QString(whole)) + 8;
+    ASSERT_TRUE(WinSetWindowPos(line, 0, 0, 0, std::max<LONG>(wide, templateSize.cx),
+                                templateSize.cy, SWP_SIZE));
+    EXPECT_EQ(label->text(), QString(whole)) << "widened";
+    EXPECT_TRUE(label->toolTip().isEmpty());
+  }
 }
 
 TEST_F(SendNoteWindow, StatusLineHidesWhileMinimized) {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "platform/win/controls/control.h"
@@ -26,19 +27,84 @@ Qt::Alignment AlignmentOf(ULONG style) {
   return alignment | Qt::AlignTop;
 }
 
+// The text shown for text in width pixels: the whole text when it fits,
+// else the text shortened in the middle. A text that names its subject in
+// brackets ("... to [10.1.2.3]") keeps that part and what follows whole and
+// gives up the start, as long as that part fits beside an ellipsis.
+QString ElidedInTheMiddle(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width)
+    return text;
+  const qsizetype subject = text.lastIndexOf('[');
+  if (subject > 0) {
+    const QString end = text.mid(subject);
+    const int room = width - metrics.horizontalAdvance(end);
+    if (room >= metrics.horizontalAdvance(QChar(0x2026)))
+      return metrics.elidedText(text.left(subject), Qt::ElideRight, room) + end;
+  }
+  return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+// A label that shows its text shortened to its width, anew at every change
+// of its width or font, with the whole text as its tooltip while shortened.
+// In a layout it takes the width it is given rather than its text's.
+class ElidingLabel : public QLabel {
+ public:
+  explicit ElidingLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+  }
+
+  void SetWholeText(const QString& text) {
+    whole_ = text;
+    Elide();
+  }
+  const QString& WholeText() const { return whole_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+      Elide();
+  }
+
+ private:
+  void Elide() {
+    const QString shown = ElidedInTheMiddle(whole_, fontMetrics(), contentsRect().width());
+    if (shown != text())
+      setText(shown);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+
+  QString whole_;
+};
+
 class StaticText : public Control {
  public:
   StaticText(const ControlTemplate& controlTemplate, QLabel* label)
-      : Control(controlTemplate, label), label_(label) {
+      : Control(controlTemplate, label),
+        label_(label),
+        eliding_(dynamic_cast<ElidingLabel*>(label)) {
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(AlignmentOf(controlTemplate.style));
     label_->setWordWrap(controlTemplate.style & DT_WORDBREAK);
   }
-  void SetText(const QString& text) override { label_->setText(text); }
-  QString Text() const override { return label_->text(); }
+  void SetText(const QString& text) override {
+    if (eliding_ != nullptr) {
+      eliding_->SetWholeText(text);
+    } else {
+      label_->setText(text);
+    }
+  }
+  QString Text() const override {
+    return eliding_ != nullptr ? eliding_->WholeText() : label_->text();
+  }
 
  private:
   QLabel* label_;
+  ElidingLabel* eliding_;
 };
 
 // A group box drawn as the templates were laid out for: its title is one
@@ -145,7 +211,9 @@ std::unique_ptr<Window> CreateStatic(const ControlTemplate& controlTemplate, QWi
     icon->iconId_ = controlTemplate.iconId;
     return icon;
   } else {
-    control = std::make_unique<StaticText>(controlTemplate, new QLabel(parent));
+    QLabel* label = (controlTemplate.style & DT_ELIDEMIDDLE) != 0 ? new ElidingLabel(parent)
+                                                                  : new QLabel(parent);
+    control = std::make_unique<StaticText>(controlTemplate, label);
   }
   control->SetText(text);
   if (controlTemplate.textColor != 0) {

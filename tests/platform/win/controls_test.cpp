@@ -39,6 +39,59 @@ class Controls : public WindowTest {
   HWND dialog = 0;
 };
 
+// A status line shows a text wider than itself shortened in the middle and
+// whole in its tooltip, keeping a bracketed last part whole where it fits;
+// it shows the text anew whenever its width changes. The program always
+// reads back the whole text.
+TEST_F(Controls, StatusLineShortensInTheMiddleToItsCurrentWidth) {
+  const HWND page = Load(kPageDialog);
+  WinShowWindow(page, 1);
+  const HWND line = WinWindowFromID(page, kStatusLine);
+  auto* label = qobject_cast<QLabel*>(WinQueryWidget(line));
+  ASSERT_NE(label, nullptr);
+  const QString ellipsis(QChar(0x2026));
+  // Each line is as wide as the text's first four characters, an ellipsis
+  // and the end it keeps.
+  const struct {
+    const char* name;
+    std::string text;
+    const char* keptEnd;  // What the shortened text still ends with.
+  } cases[] = {
+      {"host kept", "Connected, sending message to [192.168.100.200]", "[192.168.100.200]"},
+      {"host and what follows kept", "Note from [10.1.2.3] refused: no room for it",
+       "[10.1.2.3] refused: no room for it"},
+      {"no brackets: both ends kept", "Message Sent! # characters = 4095 of the note", "note"},
+      {"bracketed part too wide: both ends kept", "Host [" + std::string(80, 'h') + "] gone",
+       "gone"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const QString whole = QString::fromStdString(row.text);
+    const QFontMetrics metrics = label->fontMetrics();
+    const int wholeWidth = metrics.horizontalAdvance(whole);
+    const int narrow = metrics.horizontalAdvance(whole.left(4) + ellipsis + row.keptEnd) + 2;
+    ASSERT_LT(narrow, wholeWidth);
+    ASSERT_TRUE(WinSetWindowPos(line, 0, 0, 0, narrow, label->height(), SWP_SIZE));
+    ASSERT_TRUE(WinSetWindowText(line, row.text.c_str()));
+    EXPECT_EQ(row.text, WindowText(line));
+    const QString shown = label->text();
+    EXPECT_LE(metrics.horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_TRUE(shown.contains(ellipsis)) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(whole.left(2))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(row.keptEnd)) << shown.toStdString();
+    EXPECT_EQ(whole, label->toolTip());
+
+    ASSERT_TRUE(WinSetWindowPos(line, 0, 0, 0, wholeWidth + 4, label->height(), SWP_SIZE));
+    EXPECT_EQ(whole, label->text()) << "widened, it shows the text whole";
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    ASSERT_TRUE(WinSetWindowPos(line, 0, 0, 0, narrow, label->height(), SWP_SIZE));
+    EXPECT_EQ(shown, label->text()) << "narrowed again, shortened again";
+  }
+  ASSERT_TRUE(WinSetWindowText(line, "Short"));
+  EXPECT_EQ(QStringLiteral("Short"), label->text());
+  EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
 struct TextCase {
   const char* name;
   const char* set;

@@ -45,7 +45,11 @@ TEST_F(Frames, PositionsHaveTheirOriginAtTheLowerLeft) {
   EXPECT_EQ(50, swp.y);
   EXPECT_EQ(300, swp.cx);
   EXPECT_EQ(200, swp.cy);
-  EXPECT_EQ(0u, swp.fl) << "a window whose state never changed reports none";
+  EXPECT_EQ(SWP_RESTORE, swp.fl) << "a shown window whose state never changed is restored";
+  const HWND hidden = Load(kEditorDialog);
+  EXPECT_EQ(0u, Position(hidden).fl) << "a hidden one whose state never changed has none";
+  WinShowWindow(hidden, 1);
+  EXPECT_EQ(SWP_RESTORE, Position(hidden).fl);
   // The window's height counts its title bar; the widget is the part below.
   const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
   EXPECT_EQ(ScreenHeight() - 250 + titleBar, WinQueryWidget(dialog)->geometry().top());

@@ -46,6 +46,7 @@ const ControlTemplate kListControls[] = {
 
 const ControlTemplate kPageControls[] = {
     {kOkButton, WC_BUTTON, "Add", kPush | BS_DEFAULT, 4, 4, 40, 14, nullptr},
+    {kStatusLine, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_ELIDEMIDDLE, 4, 24, 90, 8, "8.Helv"},
 };
 
 const DialogTemplate kDialogs[] = {

@@ -29,6 +29,9 @@ constexpr ULONG kList = 15;
 constexpr ULONG kGroup = 16;
 constexpr ULONG kIcon = 17;
 
+// Control ids of kPageDialog.
+constexpr ULONG kStatusLine = 18;  // a one-line static shortened in the middle
+
 // Control ids of kEditorDialog and kListDialog.
 constexpr ULONG kEditor = 20;
 constexpr ULONG kViewer = 21;
