@@ -111,6 +111,10 @@ ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, PSZ buffer);
 // whose state never changed, else SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+// Brings a window to the user: restored first when minimised (raising it
+// alone would leave it an icon), then shown, put on top and activated.
+// FALSE for a window that does not exist.
+BOOL WinRaiseWindow(HWND hwnd);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 BOOL WinShowWindow(HWND hwnd, BOOL show);
 BOOL WinIsWindowVisible(HWND hwnd);
