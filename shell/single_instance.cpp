@@ -11,7 +11,7 @@ namespace {
 
 // The program's own reverse-domain name; one name under it per port.
 constexpr const char* BUS_NAME_PREFIX = "org.jotnet2.Jotnet2.Port";
-constexpr const char* PORT_TAKEN_TITLE = "Jotnet/2";
+constexpr const char* PORT_TAKEN_TITLE = "Jotnet/2: port in use";
 
 }  // namespace
 
