@@ -5,9 +5,12 @@
 // compositor (weston's headless backend: the program starts, receives and
 // ends on SIGTERM). A part that cannot be started here skips its test,
 // saying why.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,6 +209,66 @@ TEST(DesktopSession, AnEntryWithAPortOfItsOwnReachesASecondCopyOnThatPort) {
   desk.Step("note-on-the-entrys-port", {&sender, &receiver});
   CloseSendNote(desk, sender, sendNote);
   ExitFromMainWindow(desk, sender);
+}
+
+// A port on 127.0.0.1 bound and never listened on: connections to it are
+// refused while the test holds it.
+int ClosedPort(int* socketOut) {
+  *socketOut = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(*socketOut, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(*socketOut, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
+TEST(DesktopSession, ANoteNotDeliveredAfterSendNoteClosedShowsInTheDesktopsNotifications) {
+  if (!ToolInstalled("dunst")) {
+    GTEST_SKIP() << "dunst is not installed";
+  }
+  PrivateSessionBus bus;
+  if (bus.Address().empty()) {
+    GTEST_SKIP() << "no dbus-daemon could be started";
+  }
+  const std::string folder = MakeFolder("/tmp/jotnet2-dunst-XXXXXX");
+  BackgroundTool server({"dunst"}, folder + "/dunst.log",
+                        {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+  int holder = -1;
+  const std::string closed = std::to_string(ClosedPort(&holder));
+  UserDesk desk;
+  const std::string port = std::to_string(FreeLoopbackPort());
+  UserProgram program;
+  PrepareCopy(program, port);
+  program.WriteSetting("Default6711", "No", port);
+  program.WriteSetting("LastNameFirst", "No", port);
+  program.WriteSetting("CloseAfterSend", "Yes", port);
+  program.WriteNames({{"Second Copy", "127.0.0.1"}});
+  ProfileWrite(NAMES_SECTION, "Port0001", closed.c_str(),
+               (program.Folder() + "/Jotnet2.INI").c_str());
+  ASSERT_TRUE(program.Start({.portArgument = port, .sessionBus = bus.Address()}))
+      << program.Output();
+  if (!server.Running()) {
+    GTEST_SKIP() << "dunst could not be started: "
+                 << program_copy::ReadWholeFile(folder + "/dunst.log");
+  }
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, "Lunch at one?", &sendNote);
+  EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+  EXPECT_TRUE(program.WaitForDebugLine(
+      "Note to Second Copy not delivered: Cannot connect (127.0.0.1, port " + closed + ")"))
+      << program.DebugLog();
+  // dunst shows it in a window of its own.
+  EXPECT_TRUE(WaitUntil(
+      [] { return RunTool({"xdotool", "search", "--onlyvisible", "--class", "Dunst"}).status == 0; },
+      seconds(10)))
+      << WindowTree();
+  desk.Step("failed-delivery-notification", {&program});
+  ExitFromMainWindow(desk, program);
+  ::close(holder);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 // The tray's window, once trayer has docked at the top right of the screen
