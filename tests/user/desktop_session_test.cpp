@@ -8,8 +8,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -261,7 +261,9 @@ TEST(DesktopSession, ANoteNotDeliveredAfterSendNoteClosedShowsInTheDesktopsNotif
       << program.DebugLog();
   // dunst shows it in a window of its own.
   EXPECT_TRUE(WaitUntil(
-      [] { return RunTool({"xdotool", "search", "--onlyvisible", "--class", "Dunst"}).status == 0; },
+      [] {
+        return RunTool({"xdotool", "search", "--onlyvisible", "--class", "Dunst"}).status == 0;
+      },
       seconds(10)))
       << WindowTree();
   desk.Step("failed-delivery-notification", {&program});
@@ -343,8 +345,9 @@ class HeadlessCompositor {
       return;
     }
     compositor_ = std::make_unique<BackgroundTool>(
-        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=wayland-test",
-                                 "--idle-time=0"},
+        // Drawn in memory, and open to the screenshooter, for the steps' pictures.
+        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman",
+                                 "--debug", "--socket=wayland-test", "--idle-time=0"},
         folder_ + "/weston.log", std::vector<std::string>{"XDG_RUNTIME_DIR=" + folder_});
     const std::string socket = folder_ + "/wayland-test";
     if (!WaitUntil([&] { return std::filesystem::exists(socket); }, seconds(10))) {
@@ -361,6 +364,22 @@ class HeadlessCompositor {
   }
   // Empty once weston runs.
   const std::string& Problem() const { return problem_; }
+
+  // A picture of the compositor's screen as path; false when none could be
+  // taken (the pictures are a record, not a check).
+  bool Screenshot(const std::string& path) const {
+    const std::string shot = folder_ + "/shot";
+    std::filesystem::create_directory(shot);
+    RunTool({"sh", "-c",
+             "cd '" + shot + "' && XDG_RUNTIME_DIR='" + folder_ +
+                 "' WAYLAND_DISPLAY=wayland-test weston-screenshooter"});
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(shot, failed)) {
+      return std::filesystem::copy_file(entry.path(), path,
+                                        std::filesystem::copy_options::overwrite_existing, failed);
+    }
+    return false;
+  }
 
  private:
   std::string folder_;
@@ -386,6 +405,8 @@ TEST(DesktopSession, UnderWaylandTheProgramStartsReceivesAndEndsOnSigterm) {
   EXPECT_TRUE(WaitUntil([&] {
     return program.NoteLog().find("\r\nOver Wayland\r\n") != std::string::npos;
   })) << program.NoteLog();
+  UserDesk desk;
+  compositor.Screenshot(desk.Folder() + "/01-note-under-wayland.png");
 
   ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
   EXPECT_EQ(program.WaitForExit(seconds(10)), 0) << program.Output();
