@@ -115,7 +115,9 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   const unsigned short port = RequestPort(fields.port);
   const ULONG outcome =
       DeliverNoteMessage(fields.recipient, port, message, static_cast<ULONG>(context.slot), report);
-  if (IsDeliveryFailure(outcome)) {
+  // A delivery cut short by the program's own end is no failure to tell:
+  // nothing is left to show it.
+  if (IsDeliveryFailure(outcome) && !TransportStopping()) {
     ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient);
   }
 }
