@@ -27,6 +27,9 @@ namespace {
 // The side of the marked icon's pixmap, and of the mark in its corner.
 constexpr int MARKED_ICON_SIZE = 64;
 constexpr int MARK_SIZE = 26;
+// Blue, apart from every colour of the program's icons (whose note has a red
+// pin), so that the mark is seen as a mark.
+const QColor MARK_COLOUR(0x1e, 0x6f, 0xd9);
 
 // Takes a watched window off the unactivated ones at its first activation.
 class ActivationWatch : public QObject {
@@ -106,7 +109,7 @@ QIcon MarkedIcon(const QIcon& plain) {
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(Qt::white, 3));
-  painter.setBrush(QColor(0xd0, 0x20, 0x20));
+  painter.setBrush(MARK_COLOUR);
   painter.drawEllipse(pixmap.width() - MARK_SIZE - 2, 2, MARK_SIZE, MARK_SIZE);
   painter.end();
   return QIcon(pixmap);
