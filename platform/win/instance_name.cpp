@@ -81,12 +81,16 @@ BOOL WinClaimInstanceName(PCSZ name, HWND window, ULONG command) {
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
   const QString service = TextFromBytes(name);
+  // A claim replaces the one before it (tests make main windows anew). The
+  // object of the last claim lives until the process ends, with the bus.
   static InstanceObject* object = nullptr;
-  if (object == nullptr) {
-    object = new InstanceObject(window, command);
-    if (!bus.registerVirtualObject(ObjectPath(service), object)) {
-      return 0;
-    }
+  static QString claimed;
+  if (object != nullptr) {
+    bus.unregisterObject(ObjectPath(claimed));
+    bus.unregisterService(claimed);
+    delete object;
   }
-  return bus.registerService(service);
+  object = new InstanceObject(window, command);
+  claimed = service;
+  return bus.registerVirtualObject(ObjectPath(service), object) && bus.registerService(service);
 }

@@ -16,5 +16,5 @@ BOOL WinActivateRunningCopy(PCSZ name);
 // Owns name on the session bus for the rest of the run; Activate called on
 // it posts WM_COMMAND (command, CMDSRC_OTHER) to window, which is to raise
 // itself. FALSE when there is no session bus or another connection owns the
-// name. One name a run.
+// name. A later claim gives up the one before.
 BOOL WinClaimInstanceName(PCSZ name, HWND window, ULONG command);
