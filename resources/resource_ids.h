@@ -33,6 +33,9 @@ constexpr ULONG CMD_MENU_CLEAR = 702;
 constexpr ULONG CMD_MENU_ABOUT = 703;
 constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
+// Not in the menu: brings the main window to the user (a click on the tray
+// icon, another start of the program on the same port).
+constexpr ULONG CMD_RAISE_MAIN = 704;
 
 // Pointers. Numbers 256 and up are the frame icons of the templates with the
 // same number; the small numbers are the program icon, the mini icon and the

@@ -2,7 +2,9 @@
 # Installs the Debian 12 packages that building, testing and running the
 # program need: the desktop check's X server, window manager and screenshot
 # tools included, what the user tests drive the desktop with and make their
-# two hosts with (xdotool, iproute2), the renderer of the installed icons,
+# two hosts with (xdotool, iproute2), the desktop parts they run the
+# program beside (a Wayland compositor and Qt's client for it, a tray and a
+# notification server: weston, qt6-wayland, trayer, dunst), the renderer of the installed icons,
 # and what the install check uses to validate the desktop entry and build
 # the Debian package. Does nothing when they are all present. Runs apt-get
 # as root, or through sudo for another user.
@@ -19,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
   librsvg2-bin desktop-file-utils dpkg-dev file
+  weston qt6-wayland trayer dunst
 )
 
 missing=()

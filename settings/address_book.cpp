@@ -224,3 +224,22 @@ NameEntry* NextSelectedNameEntry(const NameList& list, const NameEntry* entry) {
 BOOL SelectNameEntry(const NameList& list, const NameEntry* entry, bool selected) {
   return entry != nullptr && ContainerSelectRecord(list.container, entry->record, selected);
 }
+
+ULONG NameEntryDeliveryPort(const NameEntry& entry, ULONG defaultPort) {
+  if (!SettingIsOff(SET_DEFAULT_6711)) {
+    return defaultPort;
+  }
+  const std::string_view text = entry.port.Text();
+  ULONG port = 0;
+  bool digits = !text.empty() && text.size() <= 5;
+  for (const char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    port = port * 10 + static_cast<ULONG>(c - '0');
+  }
+  if (!digits || port == 0 || port > 65535) {
+    WriteDebugLineF("Port [%.7s] of [%.100s] is no port, sending to %u", entry.port.Text(),
+                    entry.displayName.Text(), static_cast<unsigned>(defaultPort));
+    return defaultPort;
+  }
+  return port;
+}

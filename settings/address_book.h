@@ -130,3 +130,9 @@ NameEntry* NextSelectedNameEntry(const NameList& list, const NameEntry* entry);
 // record of no entry.
 NameEntry* NameEntryOfRecord(const NameList& list, HRECORD record);
 BOOL SelectNameEntry(const NameList& list, const NameEntry* entry, bool selected);
+
+// The port a note to entry goes to: the entry's own port while Default6711
+// is off and the entry holds a port from 1 to 65535, else defaultPort (the
+// copy's own port). An entry's port that is no port is written to the debug
+// log and passed over.
+ULONG NameEntryDeliveryPort(const NameEntry& entry, ULONG defaultPort);

@@ -174,12 +174,28 @@ StartupValues PrepareStartup(const char* programPath, int argc, const char* cons
   return values;
 }
 
+namespace {
+
+// The "Socket" value in force as text, and whether the profile held it.
+int ReadListenPortText(char (&text)[LISTEN_PORT_CAPACITY]) {
+  const StartupValues& values = Current();
+  return ProfileRead(values.mainSection.c_str(), SettingKeys[SET_SOCKET].key,
+                     values.portText.c_str(), text, sizeof text, values.profilePath.c_str());
+}
+
+}  // namespace
+
+int StartupListenPort() {
+  char text[LISTEN_PORT_CAPACITY];
+  ReadListenPortText(text);
+  const int port = DecimalValue(text);
+  return port >= LOWEST_PORT && port <= HIGHEST_PORT ? port : 0;
+}
+
 std::string ListenPortRefusal() {
   const StartupValues& values = Current();
   char text[LISTEN_PORT_CAPACITY];
-  const int found =
-      ProfileRead(values.mainSection.c_str(), SettingKeys[SET_SOCKET].key, values.portText.c_str(),
-                  text, sizeof text, values.profilePath.c_str());
+  const int found = ReadListenPortText(text);
   const int port = DecimalValue(text);
   if (port >= LOWEST_PORT && port <= HIGHEST_PORT) {
     return {};

@@ -56,6 +56,8 @@ constexpr int HIGHEST_PORT = 65535;
 // decimal number. One outside LOWEST_PORT to HIGHEST_PORT is refused, never
 // cut to 16 bits (99999 would listen on 34463). For the values in force.
 std::string ListenPortRefusal();
+// That port, or 0 when ListenPortRefusal refuses it.
+int StartupListenPort();
 
 // The values in force; set once at start-up (tests may set them again while
 // no other thread runs).

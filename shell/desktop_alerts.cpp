@@ -1,6 +1,7 @@
 #include "shell/desktop_alerts.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/win/notifications.h"
 #include "platform/win/tray_icon.h"
@@ -8,9 +9,11 @@
 #include "settings/debug_log.h"
 #include "settings/settings.h"
 #include "transport/status.h"
+#include "transport/user_messages.h"
 #include "windows/auto_reply.h"
 #include "windows/note_texts.h"
 #include "windows/received_note.h"
+#include "windows/recipient_names.h"
 
 namespace {
 
@@ -22,14 +25,52 @@ constexpr TrayMenuItem TRAY_MENU[] = {
     {"E~xit", CMD_MENU_EXIT},
 };
 
-HPOINTER TrayPointer = 0;
+// What each way of failing is called in a notification and the tooltip.
+struct FailureReason {
+  ULONG code;
+  const char* reason;
+};
+constexpr FailureReason FAILURE_REASONS[] = {
+    {ST_CONNECT_FAILED, "cannot connect"},         {ST_NOT_SENT, "no answer"},
+    {ST_HOST_NOT_FOUND, "host unknown"},           {ST_SEND_FAILED, "the note could not be sent"},
+    {ST_NO_SOCKET, "no connection could be made"},
+};
+
+struct TrayState {
+  HPOINTER pointer = 0;
+  ULONG open = 0;
+  ULONG unread = 0;
+  std::string failure;
+};
+
+TrayState& Tray() {
+  static TrayState state;
+  return state;
+}
 
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
-void ShowToolTip(ULONG openNoteWindows) {
-  WinSetTrayToolTip(TrayToolTip(openNoteWindows).c_str());
+void ShowTrayState() {
+  const TrayState& tray = Tray();
+  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure).c_str());
+  WinSetTrayMark(tray.unread > 0);
+}
+
+void FollowWatchedWindows(ULONG open, ULONG unread) {
+  Tray().open = open;
+  Tray().unread = unread;
+  ShowTrayState();
+}
+
+const char* ReasonOf(ULONG code) {
+  for (const FailureReason& entry : FAILURE_REASONS) {
+    if (entry.code == code) {
+      return entry.reason;
+    }
+  }
+  return "not delivered";
 }
 
 }  // namespace
@@ -51,34 +92,56 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
   return {"AutoReply from " + who, FirstLine(reply.replyText)};
 }
 
-std::string TrayToolTip(ULONG openNoteWindows) {
-  if (openNoteWindows == 1) {
-    return "Jotnet/2: 1 note window open";
+NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
+                               ULONG code) {
+  std::string reason = ReasonOf(code);
+  reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  return {"Note to " + recipient + " not delivered",
+          reason + " (" + host + ", port " + std::to_string(port) + ")"};
+}
+
+std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows,
+                        const std::string& failure) {
+  std::string tip = openNoteWindows == 1
+                        ? "Jotnet/2: 1 note window open"
+                        : "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
+  if (unreadNoteWindows > 0) {
+    tip += ", " + std::to_string(unreadNoteWindows) + " unread";
   }
-  return "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
+  if (!failure.empty()) {
+    tip += "\n" + failure;
+  }
+  return tip;
 }
 
 void StartDesktopAlerts(HWND mainWindow) {
-  if (!SettingIsOn(SET_TRAY_ICON) || TrayPointer != 0) {
+  TrayState& tray = Tray();
+  if (!SettingIsOn(SET_TRAY_ICON) || tray.pointer != 0) {
     return;
   }
-  TrayPointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM);
-  if (!WinCreateTrayIcon(mainWindow, TrayPointer, TRAY_MENU, std::size(TRAY_MENU), ShowToolTip)) {
+  tray.pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM);
+  if (!WinCreateTrayIcon(mainWindow, tray.pointer, TRAY_MENU, std::size(TRAY_MENU),
+                         FollowWatchedWindows)) {
     WriteDebugLine("No tray on this desktop");
-    WinDestroyPointer(TrayPointer);
-    TrayPointer = 0;
+    WinDestroyPointer(tray.pointer);
+    tray.pointer = 0;
     return;
   }
-  ShowToolTip(0);
+  WinSetTrayClickCommand(CMD_RAISE_MAIN);
+  tray.open = 0;
+  tray.unread = 0;
+  tray.failure.clear();
+  ShowTrayState();
 }
 
 void StopDesktopAlerts() {
-  if (TrayPointer == 0) {
+  TrayState& tray = Tray();
+  if (tray.pointer == 0) {
     return;
   }
   WinDestroyTrayIcon();
-  WinDestroyPointer(TrayPointer);
-  TrayPointer = 0;
+  WinDestroyPointer(tray.pointer);
+  tray.pointer = 0;
 }
 
 void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
@@ -94,4 +157,50 @@ void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
   const NoteAlert alert = templateId == DLG_RECEIVED_NOTE ? ReceivedNoteAlert(record, size)
                                                           : AutoReplyAlert(record, size);
   WinShowNotification(window, alert.summary.c_str(), alert.body.c_str());
+}
+
+void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
+  auto* failure = static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1));
+  if (failure == nullptr) {
+    return;
+  }
+  const HWND sender = failure->requestWindow;
+  // A window closed by its own Send has posted its close before the failure
+  // is handled: looked at again behind that, it is seen closed.
+  if (failure->looks == 0 && sender != mainWindow && WinIsWindow(0, sender)) {
+    failure->looks = 1;
+    if (WinPostMsg(mainWindow, UM_DELIVERY_FAILED, mp1, mp2)) {
+      return;
+    }
+  }
+  const std::size_t size = std::min<std::size_t>(failure->size, mp2);
+  const std::string host(DeliveryFailureRecipient(failure, size));
+  std::string recipient = RecipientName(failure->requestWindow, failure->port, host);
+  if (recipient.empty()) {
+    recipient = host;
+  }
+  const NoteAlert alert = DeliveryFailureAlert(recipient, host, failure->port, failure->code);
+  WriteDebugLineF("%.300s: %.300s", alert.summary.c_str(), alert.body.c_str());
+  const ULONG code = failure->code;
+  FreeDeliveryFailure(failure);
+  // While the window that sent it is open, its status line holds the
+  // failure until the user sends again.
+  if (sender != mainWindow && WinIsWindow(0, sender)) {
+    return;
+  }
+  if (!SettingIsOff(SET_NOTIFY)) {
+    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+  }
+  Tray().failure = "Not delivered to " + recipient + ": " + ReasonOf(code);
+  if (Tray().pointer != 0) {
+    ShowTrayState();
+  }
+}
+
+void MainWindowRaised() {
+  TrayState& tray = Tray();
+  if (tray.pointer != 0 && !tray.failure.empty()) {
+    tray.failure.clear();
+    ShowTrayState();
+  }
 }

@@ -1,13 +1,17 @@
 // What the program tells the desktop beside its own windows: a notification
-// for every received note and automatic reply (while "Notify" is on), and a
-// tray icon with the main window's commands and a count of the open note
-// windows (when "TrayIcon" is on at start).
+// for every received note and automatic reply (while "Notify" is on), a
+// notification for a note not delivered once the window that sent it has
+// closed, and a tray icon (when "TrayIcon" is on at start) with the main
+// window's commands, a click that brings the main window, a mark while a
+// received note's window has not been looked at, and a tooltip that counts
+// the note windows and tells of the last note not delivered.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "platform/win/pmwin.h"
+#include "transport/delivery_failure.h"
 #include "transport/note_record.h"
 
 // Shows the tray icon for the main window when "TrayIcon" is on and the
@@ -23,6 +27,17 @@ void StopDesktopAlerts();
 // "Notify" is on. The record is only read.
 void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2);
 
+// UM_DELIVERY_FAILED (mp1 the record, mp2 its size): writes the failure to
+// the debug log and, unless the window that sent the note is still open
+// (its status line shows the failure), shows a notification naming the
+// recipient and the reason (when "Notify" is on) and puts the failure into
+// the tray icon's tooltip. Frees the record.
+void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
+
+// The user has the main window in front of them (CMD_RAISE_MAIN): the
+// failure in the tooltip has been seen.
+void MainWindowRaised();
+
 // The notification's texts for a record: summary is who sent it, body the
 // first line of the note or reply, both as the peer sent them.
 struct NoteAlert {
@@ -32,5 +47,12 @@ struct NoteAlert {
 NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size);
 NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size);
 
-// The tooltip of the tray icon for that many open note windows.
-std::string TrayToolTip(ULONG openNoteWindows);
+// The notification's texts for a note to recipient (the name the user gave
+// it, or the host) on host and port that ended in status code.
+NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
+                               ULONG code);
+
+// The tooltip of the tray icon: the open note windows, how many of them are
+// unread, and the last failure's line ("" for none).
+std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
+                        const std::string& failure = "");

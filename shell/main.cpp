@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
+#include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "transport/post.h"
 #include "transport/status.h"
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
   if (hmq == 0) {
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
+  }
+  // Another copy on this port takes over: its window comes to the front.
+  if (HandOverToRunningCopy(StartupListenPort())) {
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return EXIT_NORMAL;
   }
   RegisterProgramResources();
 

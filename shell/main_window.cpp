@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
+#include "shell/single_instance.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -141,6 +142,10 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case MAIN_EXIT:
       WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       break;
+    case CMD_RAISE_MAIN:
+      WinRaiseWindow(hwnd);
+      MainWindowRaised();
+      break;
     case CMD_MENU_MAXIMIZE:
       MaximizeForm(hwnd);
       break;
@@ -265,6 +270,14 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_TRANSPORT_STATUS:
       ShowStatus(hwnd, mp1, mp2);
+      FollowListenerStatus(hwnd, ListenPort.load(), LONGFROMMP(mp1), LONGFROMMP(mp2));
+      return 0;
+    case UM_DELIVERY_FAILED:
+      if (Closing.load()) {
+        FreeDeliveryFailure(static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
+        return 0;
+      }
+      AlertDeliveryFailure(hwnd, mp1, mp2);
       return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {

@@ -9,6 +9,7 @@
 
 #include "settings/debug_log.h"
 #include "settings/settings.h"
+#include "transport/delivery_failure.h"
 #include "transport/host_address.h"
 #include "transport/note_delivery.h"
 #include "transport/note_record.h"
@@ -98,15 +99,27 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   if (!ComposeNoteMessage(fields.name, fields.note, &message)) {
     WriteDebugLine("ProcessQUE:Note message longer than 4095 bytes, refused");
     UserStatus(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS);
+    ReportDeliveryFailure(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS,
+                          RequestPort(fields.port), fields.recipient);
     return;
   }
+  ULONG lastValue = 0;
   DeliveryReport report;
-  report.status = [&context](ULONG code, ULONG value) { UserStatus(context.target, code, value); };
+  report.status = [&context, &lastValue](ULONG code, ULONG value) {
+    lastValue = value;
+    UserStatus(context.target, code, value);
+  };
   report.autoReply = [&context](std::string_view body, ULONG address) {
     HandOverReply(context, body, address);
   };
-  DeliverNoteMessage(fields.recipient, RequestPort(fields.port), message,
-                     static_cast<ULONG>(context.slot), report);
+  const unsigned short port = RequestPort(fields.port);
+  const ULONG outcome =
+      DeliverNoteMessage(fields.recipient, port, message, static_cast<ULONG>(context.slot), report);
+  // A delivery cut short by the program's own end is no failure to tell:
+  // nothing is left to show it.
+  if (IsDeliveryFailure(outcome) && !TransportStopping()) {
+    ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient);
+  }
 }
 
 // Returns the records of requests still queued to the heap; closing the

@@ -59,6 +59,7 @@ void Send(HWND hwnd) {
   WinQueryDlgItemText(hwnd, REPLY_HOST, sizeof recipient, recipient);
   char reply[REPLY_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
+  BeginSendStatus(hwnd);
   const USHORT result = QueueNote(hwnd, static_cast<ULONG>(ListenPort.load()), recipient, reply);
   if (result != 0) {
     WinSetDlgItemText(hwnd, REPLY_STATUS, SEND_ERROR_TEXT);

@@ -14,6 +14,7 @@
 #include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/note_texts.h"
+#include "windows/recipient_names.h"
 #include "windows/sent_note_log.h"
 #include "windows/status_line.h"
 
@@ -67,10 +68,13 @@ void Send(HWND hwnd) {
   NameList* list = ListOf(hwnd);
   char note[NOTE_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, SEND_NOTE_TEXT, sizeof note, note);
+  BeginSendStatus(hwnd);
   USHORT result = 0;
   for (NameEntry* entry = list != nullptr ? FirstSelectedNameEntry(*list) : nullptr;
        entry != nullptr; entry = NextSelectedNameEntry(*list, entry)) {
-    result = QueueNote(hwnd, static_cast<ULONG>(ListenPort.load()), entry->host.Text(), note);
+    const ULONG port = NameEntryDeliveryPort(*entry, static_cast<ULONG>(ListenPort.load()));
+    RememberRecipients(hwnd, port, entry->host.Text(), entry->displayName.Text());
+    result = QueueNote(hwnd, port, entry->host.Text(), note);
     LogNote(
         SentNoteLogText(AsctimeNow(), entry->displayName.Text(), entry->host.Text(), note).c_str());
   }

@@ -8,5 +8,10 @@
 constexpr const char* SEND_ERROR_TEXT = "Error Sending to Thread";
 
 // UM_TRANSPORT_STATUS: the text of (code, value) into the status line,
-// whatever it is; an empty text empties the line.
+// whatever it is; an empty text empties the line. A failed delivery stays
+// in the line, replaced only by another failure, until BeginSendStatus.
 void ShowTransportStatus(HWND hwnd, ULONG statusLine, MPARAM code, MPARAM value);
+
+// The user sends again: the statuses of the new notes replace a failure
+// shown in the line.
+void BeginSendStatus(HWND hwnd);

@@ -359,6 +359,17 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
   return 1;
 }
 
+BOOL WinRaiseWindow(HWND hwnd) {
+  SWP place;
+  if (!WinQueryWindowPos(hwnd, &place)) {
+    return 0;
+  }
+  if (place.fl & SWP_MINIMIZE) {
+    WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+  }
+  return WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+}
+
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
   Window* window = Live(hwnd);
   if (window == nullptr || rect == nullptr)

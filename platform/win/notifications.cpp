@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +19,7 @@
 #include "platform/win/main_thread.h"
 #include "platform/win/notification_receiver.h"
 #include "platform/win/pmwin.h"
+#include "platform/win/session_bus.h"
 #include "platform/win/text_codec.h"
 
 namespace {
@@ -32,14 +32,6 @@ constexpr const char* APPLICATION_NAME = "Jotnet/2";
 constexpr int CALL_TIMEOUT_MILLISECONDS = 2000;
 // The server chooses how long a notification stays.
 constexpr int SERVER_EXPIRY = -1;
-
-bool SessionBusAddressKnown() {
-  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-    return true;
-  }
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtime.isEmpty() && QFileInfo(runtime + "/bus").exists();
-}
 
 enum class BusState { Untried, Connected, Absent };
 

@@ -112,6 +112,10 @@ ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferSize, PSZ buffer);
 // never changed; 0 for a hidden window whose state never changed.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+// Brings a window to the user: restored first when minimised (raising it
+// alone would leave it an icon), then shown, put on top and activated.
+// FALSE for a window that does not exist.
+BOOL WinRaiseWindow(HWND hwnd);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 BOOL WinShowWindow(HWND hwnd, BOOL show);
 BOOL WinIsWindowVisible(HWND hwnd);

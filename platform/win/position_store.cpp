@@ -1,5 +1,6 @@
 // The window-position store over QSettings: organisation "Jotnet/2", the
 // application and the key as the program gives them.
+#include <QGuiApplication>
 #include <QSettings>
 
 #include "platform/win/dialog_window.h"
@@ -14,6 +15,12 @@ constexpr const char* kOrganisation = "Jotnet/2";
 QString GroupName(PCSZ key) {
   // A "/" would nest groups; the key is one name.
   return TextFromBytes(key).replace('/', '_');
+}
+
+// Under Wayland the compositor places every window and tells no client
+// where: the place a window reports there is only the one it asked for.
+bool ClientPlacesWindows() {
+  return !QGuiApplication::platformName().startsWith("wayland");
 }
 
 }  // namespace
@@ -36,8 +43,13 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   }
   QSettings settings(kOrganisation, TextFromBytes(application));
   settings.beginGroup(GroupName(key));
-  settings.setValue("x", position.x);
-  settings.setValue("y", position.y);
+  if (ClientPlacesWindows()) {
+    settings.setValue("x", position.x);
+    settings.setValue("y", position.y);
+  } else {
+    settings.remove("x");
+    settings.remove("y");
+  }
   settings.setValue("cx", position.cx);
   settings.setValue("cy", position.cy);
   settings.setValue("state", state);
@@ -56,8 +68,18 @@ BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   settings.beginGroup(GroupName(key));
   bool ok[5] = {};
   SWP record;
-  record.x = settings.value("x").toInt(&ok[0]);
-  record.y = settings.value("y").toInt(&ok[1]);
+  // A store without a place (written where the compositor places windows)
+  // keeps the window where it is and gives it its size and state.
+  const bool placed = settings.contains("x") || settings.contains("y");
+  if (placed) {
+    record.x = settings.value("x").toInt(&ok[0]);
+    record.y = settings.value("y").toInt(&ok[1]);
+  } else {
+    const SWP current = PositionOf(dialog->widget);
+    record.x = current.x;
+    record.y = current.y;
+    ok[0] = ok[1] = true;
+  }
   record.cx = settings.value("cx").toInt(&ok[2]);
   record.cy = settings.value("cy").toInt(&ok[3]);
   const ULONG state = settings.value("state").toUInt(&ok[4]);

@@ -1,12 +1,17 @@
 // The tray icon over QSystemTrayIcon. The watched windows are counted by
 // their widgets' destruction, which the layer carries out once a destroyed
 // window is no longer in use, so the count never includes a window that is
-// gone from the handle table.
+// gone from the handle table; their first activation is seen by an event
+// filter on the widget.
 #include "platform/win/tray_icon.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWidget>
 #include <memory>
 #include <set>
 
@@ -19,12 +24,30 @@
 
 namespace {
 
+// The side of the marked icon's pixmap, and of the mark in its corner.
+constexpr int MARKED_ICON_SIZE = 64;
+constexpr int MARK_SIZE = 26;
+// Blue, apart from every colour of the program's icons (whose note has a red
+// pin), so that the mark is seen as a mark.
+const QColor MARK_COLOUR(0x1e, 0x6f, 0xd9);
+
+// Takes a watched window off the unactivated ones at its first activation.
+class ActivationWatch : public QObject {
+ public:
+  explicit ActivationWatch(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 struct Tray {
   std::unique_ptr<QSystemTrayIcon> icon;
   std::unique_ptr<QMenu> menu;
+  QIcon plainIcon;
   HWND owner = 0;
+  ULONG clickCommand = 0;
   TrayWatchHandler watchHandler = nullptr;
+  ActivationWatch* activationWatch = nullptr;  // Owned by icon.
   std::set<HWND> watched;
+  std::set<HWND> unactivated;
   bool pretendAvailable = false;
 };
 
@@ -52,8 +75,44 @@ void AddMenuItems(QMenu* menu, const TrayMenuItem* items, ULONG itemCount) {
 
 void ReportWatched(Tray& tray) {
   if (tray.watchHandler != nullptr) {
-    tray.watchHandler(static_cast<ULONG>(tray.watched.size()));
+    tray.watchHandler(static_cast<ULONG>(tray.watched.size()),
+                      static_cast<ULONG>(tray.unactivated.size()));
   }
+}
+
+bool ActivationWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    Tray& tray = TheTray();
+    const Window* found = WindowTable::Instance().FindByWidget(static_cast<QWidget*>(watched));
+    if (found != nullptr && tray.unactivated.erase(found->hwnd) > 0) {
+      ReportWatched(tray);
+    }
+  }
+  return false;
+}
+
+void Clicked(QSystemTrayIcon::ActivationReason reason) {
+  const Tray& tray = TheTray();
+  const bool click = reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+  if (click && tray.clickCommand != 0) {
+    WinPostMsg(tray.owner, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(tray.clickCommand)),
+               MPFROM2SHORT(CMDSRC_OTHER, 0));
+  }
+}
+
+QIcon MarkedIcon(const QIcon& plain) {
+  QPixmap pixmap = plain.pixmap(MARKED_ICON_SIZE, MARKED_ICON_SIZE);
+  if (pixmap.isNull()) {
+    pixmap = QPixmap(MARKED_ICON_SIZE, MARKED_ICON_SIZE);
+    pixmap.fill(Qt::transparent);
+  }
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 3));
+  painter.setBrush(MARK_COLOUR);
+  painter.drawEllipse(pixmap.width() - MARK_SIZE - 2, 2, MARK_SIZE, MARK_SIZE);
+  painter.end();
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -72,9 +131,22 @@ BOOL WinCreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULO
   tray.watchHandler = watchHandler;
   tray.menu = std::make_unique<QMenu>();
   AddMenuItems(tray.menu.get(), items, itemCount);
-  tray.icon = std::make_unique<QSystemTrayIcon>(PointerIcon(icon));
+  tray.plainIcon = PointerIcon(icon);
+  tray.icon = std::make_unique<QSystemTrayIcon>(tray.plainIcon);
+  tray.activationWatch = new ActivationWatch(tray.icon.get());
+  QObject::connect(tray.icon.get(), &QSystemTrayIcon::activated, tray.icon.get(), Clicked);
   tray.icon->setContextMenu(tray.menu.get());
   tray.icon->show();
+  return 1;
+}
+
+BOOL WinSetTrayClickCommand(ULONG command) {
+  AssertMainThread("WinSetTrayClickCommand");
+  Tray& tray = TheTray();
+  if (!tray.icon) {
+    return 0;
+  }
+  tray.clickCommand = command;
   return 1;
 }
 
@@ -88,6 +160,16 @@ BOOL WinSetTrayToolTip(PCSZ text) {
   return 1;
 }
 
+BOOL WinSetTrayMark(BOOL marked) {
+  AssertMainThread("WinSetTrayMark");
+  Tray& tray = TheTray();
+  if (!tray.icon) {
+    return 0;
+  }
+  tray.icon->setIcon(marked ? MarkedIcon(tray.plainIcon) : tray.plainIcon);
+  return 1;
+}
+
 BOOL WinWatchTrayWindow(HWND window) {
   AssertMainThread("WinWatchTrayWindow");
   Tray& tray = TheTray();
@@ -98,9 +180,15 @@ BOOL WinWatchTrayWindow(HWND window) {
   if (!tray.watched.insert(window).second) {
     return 1;
   }
-  QObject::connect(watched->widget.data(), &QObject::destroyed, tray.icon.get(), [window] {
+  QWidget* widget = watched->widget.data();
+  if (!widget->isActiveWindow()) {
+    tray.unactivated.insert(window);
+    widget->installEventFilter(tray.activationWatch);
+  }
+  QObject::connect(widget, &QObject::destroyed, tray.icon.get(), [window] {
     Tray& current = TheTray();
-    if (current.watched.erase(window) > 0) {
+    const bool unactivated = current.unactivated.erase(window) > 0;
+    if (current.watched.erase(window) > 0 || unactivated) {
       ReportWatched(current);
     }
   });
@@ -114,11 +202,15 @@ BOOL WinDestroyTrayIcon() {
   if (!tray.icon) {
     return 0;
   }
-  // The icon first: with it go the connections to the watched widgets.
+  // The icon first: with it go the connections to the watched widgets and
+  // the activation watch (event filters of a deleted object are dropped).
   tray.icon.reset();
+  tray.activationWatch = nullptr;
   tray.menu.reset();
   tray.watched.clear();
+  tray.unactivated.clear();
   tray.owner = 0;
+  tray.clickCommand = 0;
   tray.watchHandler = nullptr;
   return 1;
 }

@@ -1,5 +1,6 @@
 // Public: an icon in the desktop's tray (the system tray or status area),
-// with a tooltip and a menu whose items post commands to a window.
+// with a tooltip, a mark, a menu whose items post commands to a window, and
+// a command for a click on the icon itself.
 //
 // Main thread only. There is at most one tray icon; where the desktop has
 // no tray, none is made.
@@ -12,19 +13,28 @@ struct TrayMenuItem {
   ULONG command;  // Posted to the owner as WM_COMMAND (command, CMDSRC_MENU).
 };
 
-// Called with the number of watched windows still alive whenever it changes.
-using TrayWatchHandler = void (*)(ULONG liveWindows);
+// Called whenever the number of watched windows still alive, or of those
+// not yet activated since they were watched, changes.
+using TrayWatchHandler = void (*)(ULONG liveWindows, ULONG unactivatedWindows);
 
 // Shows the tray icon with the given pointer and menu; its items post their
 // commands to owner. Returns FALSE (and makes nothing) when the desktop has
 // no tray, when an icon is shown already, or for bad arguments.
 BOOL WinCreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULONG itemCount,
                        TrayWatchHandler watchHandler);
+// A click (or double click) on the icon posts WM_COMMAND (command,
+// CMDSRC_OTHER) to the owner; 0 makes a click do nothing. FALSE without a
+// tray icon.
+BOOL WinSetTrayClickCommand(ULONG command);
 // Sets the tooltip. FALSE without a tray icon.
 BOOL WinSetTrayToolTip(PCSZ text);
-// Counts window among the watched windows until it is destroyed; the
-// handler hears of the new count at once and again when the window goes.
-// FALSE without a tray icon or for a window that does not exist.
+// Shows the icon with a mark (a dot in its corner) or without. FALSE
+// without a tray icon.
+BOOL WinSetTrayMark(BOOL marked);
+// Counts window among the watched windows until it is destroyed, and among
+// the unactivated ones until it is first activated; the handler hears of
+// the new counts at once and again at each change. FALSE without a tray
+// icon or for a window that does not exist.
 BOOL WinWatchTrayWindow(HWND window);
 // Removes the tray icon and forgets the watched windows.
 BOOL WinDestroyTrayIcon();

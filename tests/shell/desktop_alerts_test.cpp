@@ -4,131 +4,24 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <QAction>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/win/tray_seams.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/shell/session_bus.h"
 
 namespace {
 
+using shell_test::Bus;
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
+using shell_test::Shown;
 using shell_test::TakeQuit;
-
-constexpr const char* NOTIFICATIONS_PATH = "/org/freedesktop/Notifications";
-constexpr const char* NOTIFICATIONS_INTERFACE = "org.freedesktop.Notifications";
-
-struct Shown {
-  std::string summary;
-  std::string body;
-  uint id;
-};
-
-// Stands in for the desktop's notification server: answers Notify with a
-// new id and keeps what it was asked to show.
-class RecordingServer : public QDBusVirtualObject {
- public:
-  QString introspect(const QString&) const override { return {}; }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() != "Notify" || message.arguments().size() != 8) {
-      return false;
-    }
-    uint id;
-    {
-      std::lock_guard guard(lock_);
-      id = static_cast<uint>(shown_.size()) + 1;
-      shown_.push_back({message.arguments()[3].toString().toStdString(),
-                        message.arguments()[4].toString().toStdString(), id});
-    }
-    connection.send(message.createReply(QVariant::fromValue(id)));
-    return true;
-  }
-
-  std::vector<Shown> Recorded() const {
-    std::lock_guard guard(lock_);
-    return shown_;
-  }
-
- private:
-  mutable std::mutex lock_;
-  std::vector<Shown> shown_;
-};
-
-// One session bus for the whole test process: QtDBus connects to the
-// session bus once per process and keeps that connection.
-struct SessionBus {
-  std::string dir;
-  long pid = 0;
-  std::string address;
-  RecordingServer server;
-  bool serving = false;
-
-  SessionBus() {
-    char folder[] = "/tmp/jotnet-bus-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-      return;
-    }
-    dir = folder;
-    address = "unix:path=" + dir + "/bus";
-    const std::string command =
-        "dbus-daemon --session --fork --print-pid=1 --address=" + address + " 2>/dev/null";
-    FILE* daemon = popen(command.c_str(), "r");
-    if (daemon == nullptr) {
-      return;
-    }
-    if (std::fscanf(daemon, "%ld", &pid) != 1) {
-      pid = 0;
-    }
-    pclose(daemon);
-    if (pid <= 0) {
-      return;
-    }
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    QDBusConnection recorder =
-        QDBusConnection::connectToBus(QString::fromStdString(address), "recorder");
-    serving = recorder.isConnected() &&
-              recorder.registerVirtualObject(NOTIFICATIONS_PATH, &server) &&
-              recorder.registerService(NOTIFICATIONS_INTERFACE);
-  }
-
-  // At the end of the process, when the connections go with it.
-  ~SessionBus() {
-    if (pid > 0) {
-      kill(static_cast<pid_t>(pid), SIGTERM);
-    }
-    if (!dir.empty()) {
-      std::remove((dir + "/bus").c_str());
-      rmdir(dir.c_str());
-    }
-  }
-
-  // Sends the signal a server sends when the user activates notification id.
-  void Activate(uint id) {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(NOTIFICATIONS_PATH, NOTIFICATIONS_INTERFACE, "ActionInvoked");
-    signal << id << QString("default");
-    QDBusConnection("recorder").send(signal);
-  }
-};
-
-SessionBus* Bus() {
-  static SessionBus bus;
-  return &bus;
-}
 
 class NotificationTest : public MainWindowTest {
  protected:
@@ -295,10 +188,11 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   }
   NoteRecord* reply = MakeRecord("Gone fishing", 0, htonl(INADDR_LOOPBACK), 28);
   WinSendMsg(main_, UM_AUTOREPLY_RECEIVED, MPFROMP(reply), reply->size);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 3 note windows open") << "an automatic reply is no note";
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 3 note windows open, 3 unread")
+      << "an automatic reply is no note";
 
   WinSendMsg(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), WM_CLOSE, MPVOID, MPVOID);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 2 note windows open"; }));
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 2 note windows open, 2 unread"; }));
   MenuItem(2)->trigger();
   ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);

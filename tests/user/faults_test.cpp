@@ -172,6 +172,13 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   UserProgram program;
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
+  // The copy says at once that it will not receive; the user takes note.
+  const unsigned long box = WaitForWindow(program.Pid(), "^Jotnet/2: port in use$");
+  ASSERT_NE(box, 0u) << WindowTitles(program.Pid());
+  desk.Step("port-taken-box", {&program});
+  ASSERT_TRUE(Activate(box));
+  ASSERT_TRUE(PressKey("Return"));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Jotnet/2: port in use$"));
   ShowStatusList(desk, program);
 
   EXPECT_TRUE(program.WaitForDebugLine("UserStatus: 13 ["))

@@ -46,8 +46,9 @@ constexpr uid_t UNPRIVILEGED_USER = 65534;
 constexpr gid_t UNPRIVILEGED_GROUP = 65534;
 
 bool Replaced(const std::string& entry) {
-  for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-                           "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=", "HOME=", "WAYLAND_DISPLAY="}) {
+  for (const char* name :
+       {"DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
+        "XDG_CACHE_HOME=", "HOME=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS="}) {
     if (entry.rfind(name, 0) == 0) {
       return true;
     }
@@ -117,6 +118,13 @@ std::vector<std::string> UserProgram::Environment(const ProgramStart& start) con
   }
   if (const char* display = std::getenv("DISPLAY")) {
     environment.push_back(std::string("DISPLAY=") + display);
+  }
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      wayland && start.platform == "wayland") {
+    environment.push_back(std::string("WAYLAND_DISPLAY=") + wayland);
+  }
+  if (!start.sessionBus.empty()) {
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + start.sessionBus);
   }
   environment.push_back("QT_QPA_PLATFORM=" + start.platform);
   environment.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");

@@ -31,6 +31,7 @@ struct ProgramStart {
   std::string hostsFile{};              // Bound over /etc/hosts when not empty.
   std::vector<std::string> readOnly{};  // Names of files in the program folder.
   std::string platform = "xcb";         // QT_QPA_PLATFORM.
+  std::string sessionBus{};             // DBUS_SESSION_BUS_ADDRESS; empty: no bus.
 };
 
 class UserProgram {

@@ -49,6 +49,7 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
   // main window keeps, and waits until it takes requests.
   void StartSendWorker() {
     MainStatuses().clear();
+    MainCodes().clear();
     recorder_ = OpenDialog(DLG_ABOUT, StatusRecorderProc, HWND_DESKTOP, nullptr);
     ASSERT_EQ(SockInit(1, recorder_), NO_ERROR);
     ASSERT_TRUE(shell_test::PumpUntil([] { return HasMainStatus("SEND Thread READY! [1]"); }));
@@ -59,6 +60,11 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     static std::vector<std::string> statuses;
     return statuses;
   }
+  // Every status code the main window would have had, the empty ones too.
+  static std::vector<ULONG>& MainCodes() {
+    static std::vector<ULONG> codes;
+    return codes;
+  }
   static bool HasMainStatus(const std::string& text) {
     const auto& statuses = MainStatuses();
     return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
@@ -67,6 +73,7 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
  private:
   static MRESULT StatusRecorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == UM_TRANSPORT_STATUS) {
+      MainCodes().push_back(static_cast<ULONG>(LONGFROMMP(mp1)));
       char text[128] = {};
       StatusText(LONGFROMMP(mp1), LONGFROMMP(mp2), text, sizeof text);
       // As the main window lists them: the empty text of a worker going

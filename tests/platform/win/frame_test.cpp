@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 #include <QWindow>
 
@@ -313,6 +314,27 @@ TEST_F(Frames, StoredPositionsComeBackWithTheirState) {
   WinSetWindowPos(hidden, 0, 0, 0, 0, 0, SWP_RESTORE);
   EXPECT_EQ(40, Position(hidden).x) << "and is restored to the stored place";
   EXPECT_EQ(300, Position(hidden).cx);
+}
+
+TEST_F(Frames, AStoreWithoutAPlaceGivesSizeAndStateWhereTheWindowIs) {
+  // As a store written under a compositor that places windows itself.
+  {
+    QSettings store("Jotnet/2", "Jotnet/2");
+    store.beginGroup("NO_PLACE");
+    store.setValue("cx", 320);
+    store.setValue("cy", 210);
+    store.setValue("state", static_cast<uint>(SWP_RESTORE));
+    store.endGroup();
+  }
+  const HWND other = Load(kEditorDialog);
+  const SWP before = Position(other);
+  ASSERT_TRUE(WinRestoreWindowPos("Jotnet/2", "NO_PLACE", other));
+  const SWP after = Position(other);
+  EXPECT_EQ(before.x, after.x);
+  EXPECT_EQ(before.y, after.y);
+  EXPECT_EQ(320, after.cx);
+  EXPECT_EQ(210, after.cy);
+  QSettings("Jotnet/2", "Jotnet/2").remove("NO_PLACE");
 }
 
 TEST_F(Frames, ScreenValuesAndTheCascade) {

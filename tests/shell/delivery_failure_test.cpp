@@ -1,0 +1,192 @@
+// A note that could not be delivered, told where the user looks: once the
+// Send Note window that sent it has closed, as a notification naming the
+// recipient and the reason (seen by a recording notification server on a
+// session bus of the test's own) and in the tray icon's tooltip; always in
+// the debug log. And the tray icon's click and its mark for unread notes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <string>
+
+#include "platform/win/tray_seams.h"
+#include "settings/profile.h"
+#include "tests/shell/main_window_fixture.h"
+#include "tests/shell/session_bus.h"
+#include "windows/send_note_window.h"
+
+namespace {
+
+using shell_test::Bus;
+using shell_test::MainWindowTest;
+using shell_test::PumpUntil;
+
+// A port on 127.0.0.1 that is bound and never listened on: every
+// connection to it is refused while the test holds it.
+class ClosedPort {
+ public:
+  ClosedPort() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~ClosedPort() { ::close(socket_); }
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+class DeliveryFailureTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    WinPretendTrayAvailable(true);
+  }
+  void TearDown() override {
+    WinPretendTrayAvailable(false);
+    MainWindowTest::TearDown();
+  }
+
+  // The main window with its transport and the tray icon, and an address
+  // book of one entry with a port of its own.
+  void OpenWithEntry(const std::string& name, int port,
+                     const std::vector<std::pair<int, std::string>>& settings = {}) {
+    NamesWrite("Name0001", name.c_str());
+    NamesWrite("Host0001", "127.0.0.1");
+    NamesWrite("Port0001", std::to_string(port).c_str());
+    // The name as the user wrote it is the name the list shows.
+    std::vector<std::pair<int, std::string>> all = {
+        {SET_DEFAULT_6711, "No"}, {SET_TRAY_ICON, "Yes"}, {SET_LAST_NAME_FIRST, "No"}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    OpenWithTransport(all);
+    ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  }
+
+  HWND SendFromNewWindow(const std::string& note) {
+    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    WinSetDlgItemText(window, SEND_NOTE_TEXT, note.c_str());
+    WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
+    return window;
+  }
+
+  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+};
+
+TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheRecipientsName) {
+  if (!Bus()->serving) {
+    GTEST_SKIP() << "no dbus-daemon could be started";
+  }
+  ClosedPort closed;
+  OpenWithEntry("Second Copy", closed.Port(), {{SET_CLOSE_AFTER_SEND, "Yes"}});
+  const std::size_t before = Bus()->server.Recorded().size();
+  const HWND window = SendFromNewWindow("Are you there?");
+
+  ASSERT_TRUE(PumpUntil([&] { return Bus()->server.Recorded().size() == before + 1; }));
+  EXPECT_FALSE(WinIsWindow(0, window));
+  const std::string port = std::to_string(closed.Port());
+  const shell_test::Shown shown = Bus()->server.Recorded().back();
+  EXPECT_EQ(shown.summary, "Note to Second Copy not delivered");
+  EXPECT_EQ(shown.body, "Cannot connect (127.0.0.1, port " + port + ")");
+  EXPECT_EQ(ToolTip(),
+            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  EXPECT_NE(DebugLog().find("Note to Second Copy not delivered: Cannot connect (127.0.0.1, port " +
+                            port + ")"),
+            std::string::npos);
+  // The note log keeps the sent note as it always has.
+  EXPECT_NE(NoteLog().find(">>>--- Sent Jotnet\r\n"), std::string::npos);
+  EXPECT_NE(NoteLog().find("\r\nSecond Copy\r\n127.0.0.1\r\nAre you there?\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(HasStatus("Can not connect to HOST [127.0.0.1]"));
+
+  // A click on the tray icon brings the main window, and the failure has
+  // been seen.
+  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
+}
+
+TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNotifyIsOff) {
+  if (!Bus()->serving) {
+    GTEST_SKIP() << "no dbus-daemon could be started";
+  }
+  ClosedPort closed;
+  OpenWithEntry("Second Copy", closed.Port(), {{SET_CLOSE_AFTER_SEND, "No"}});
+  const std::size_t before = Bus()->server.Recorded().size();
+  const HWND window = SendFromNewWindow("Anyone?");
+  ASSERT_TRUE(PumpUntil(
+      [&] { return DebugLog().find("Note to Second Copy not delivered") != std::string::npos; }));
+  EXPECT_EQ(Text(window, SEND_NOTE_STATUS), "Can not connect to HOST [127.0.0.1]");
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+
+  // Closed, with Notify off: the tooltip alone tells.
+  WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+  SetSettingValue(SET_NOTIFY, "No");
+  SetSettingValue(SET_CLOSE_AFTER_SEND, "Yes");
+  SendFromNewWindow("Anyone now?");
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() != "Jotnet/2: 0 note windows open"; }));
+  EXPECT_EQ(ToolTip(),
+            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  EXPECT_EQ(Bus()->server.Recorded().size(), before);
+}
+
+TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
+  ClosedPort unused;
+  OpenWithEntry("Nobody", unused.Port());
+  WinSetWindowPos(main_, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  SWP place;
+  ASSERT_TRUE(WinQueryWindowPos(main_, &place));
+  ASSERT_TRUE(place.fl & SWP_MINIMIZE);
+  Events().clear();
+  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  ASSERT_TRUE(PumpUntil([&] {
+    SWP now;
+    return WinQueryWindowPos(main_, &now) && !(now.fl & SWP_MINIMIZE);
+  }));
+  EXPECT_TRUE(WinIsWindowVisible(main_));
+  EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_RAISE_MAIN)});
+  // The menu's own button opens it, not a click.
+  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Context);
+  PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  EXPECT_EQ(Events().size(), 1u);
+}
+
+TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
+  ClosedPort unused;
+  OpenWithEntry("Nobody", unused.Port(), {{SET_NOTIFY, "No"}});
+  const QIcon plain = WinQueryTrayIcon()->icon();
+  for (int i = 0; i < 2; ++i) {
+    NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
+    WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+  }
+  ASSERT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 2 unread");
+  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
+
+  const HWND first = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  QWidget* widget = WinQueryWidget(first);
+  ASSERT_NE(widget, nullptr);
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(widget, &activate);
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 1 unread");
+  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
+
+  WinSendMsg(first, WM_CLOSE, MPVOID, MPVOID);
+  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 1 note window open, 1 unread"; }));
+  const HWND second = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
+  ASSERT_NE(second, 0u);
+  QCoreApplication::sendEvent(WinQueryWidget(second), &activate);
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 1 note window open");
+  EXPECT_EQ(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The record of an undelivered note, from the send worker to the main window.
+#include "transport/delivery_failure.h"
+
+#include <cstring>
+
+#include "settings/debug_log.h"
+#include "transport/post.h"
+#include "transport/transport.h"
+#include "transport/user_messages.h"
+
+namespace {
+
+constexpr std::size_t RECIPIENT_OFFSET = offsetof(DeliveryFailure, recipient);
+// A recipient longer than any host the address book holds is cut.
+constexpr std::size_t RECIPIENT_LONGEST = 511;
+
+}  // namespace
+
+bool IsDeliveryFailure(ULONG code) {
+  switch (code) {
+    case ST_NOT_SENT:
+    case ST_HOST_NOT_FOUND:
+    case ST_NO_SOCKET:
+    case ST_CONNECT_FAILED:
+    case ST_SEND_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, ULONG port,
+                           std::string_view recipient) {
+  recipient = recipient.substr(0, RECIPIENT_LONGEST);
+  const auto size = static_cast<ULONG>(RECIPIENT_OFFSET + recipient.size() + 1);
+  auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(MessageHeap(), size));
+  if (failure == nullptr) {
+    WriteDebugLine("No room to report an undelivered note");
+    return;
+  }
+  failure->self = failure;
+  failure->size = size;
+  failure->requestWindow = target.requestWindow;
+  failure->code = code;
+  failure->value = value;
+  failure->port = port;
+  failure->looks = 0;
+  char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
+  std::memcpy(text, recipient.data(), recipient.size());
+  text[recipient.size()] = '\0';
+  for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
+    if (TransportPost(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size))) {
+      return;
+    }
+  }
+  WriteDebugLine("Main window gone, undelivered note not reported");
+  FreeDeliveryFailure(failure);
+}
+
+std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::size_t size) {
+  if (failure == nullptr || size <= RECIPIENT_OFFSET) {
+    return {};
+  }
+  const char* text = reinterpret_cast<const char*>(failure) + RECIPIENT_OFFSET;
+  const std::size_t room = size - RECIPIENT_OFFSET;
+  const void* end = std::memchr(text, '\0', room);
+  return {text,
+          end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : room};
+}
+
+void FreeDeliveryFailure(DeliveryFailure* failure) {
+  if (failure != nullptr) {
+    SubHeapFree(MessageHeap(), failure->self, failure->size);
+  }
+}
