@@ -11,6 +11,7 @@ const MenuItemTemplate kItems[] = {
     {"~Config", CMD_MENU_CONFIG},
     {"C~lear", CMD_MENU_CLEAR},
     {"~About", CMD_MENU_ABOUT},
+    {"~History", CMD_MENU_HISTORY},
     {nullptr, 0},
     {"~Maximize", CMD_MENU_MAXIMIZE},
     {"E~xit", CMD_MENU_EXIT},

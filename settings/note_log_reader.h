@@ -1,0 +1,57 @@
+// Reading the note log back: the one reader of the entries LogNote writes,
+// for the history window and for whatever else looks into the log.
+//
+// An entry is a separator line, a time stamp line, the entry text and a
+// separator again. The text is written as it came, so a note may hold a
+// separator line of its own; the separator that closes an entry is the one
+// followed by the next entry's separator and time stamp, or by the end of
+// what has been written. Lines may end in CR LF, as the program writes
+// them, or in LF alone (a log that an editor or a copy converted). What is
+// not framed so (a piece without a time stamp, bytes between entries) is
+// skipped up to the next entry, and an entry without its closing separator
+// is not read until the rest of it is there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a log entry records, from its first line.
+enum class LoggedNoteKind { Sent, Received, AutoReply, Other };
+
+// One entry as the history shows it. Every text is bytes of the file, cut
+// to the limits below.
+struct LoggedNote {
+  LoggedNoteKind kind = LoggedNoteKind::Other;
+  std::string time;  // "2026-07-04 09:05:03", from the entry's time stamp.
+  std::string who;   // The recipient, the sender, or who answered automatically.
+  std::string host;
+  std::string text;  // The note without the line end the log adds.
+};
+
+// The longest who and host kept, and the longest note text: the notes the
+// program logs are far shorter, so only a log written by something else
+// reaches them.
+constexpr std::size_t LOGGED_NAME_LONGEST = 255;
+constexpr std::size_t LOGGED_HOST_LONGEST = 511;
+constexpr std::size_t LOGGED_TEXT_LONGEST = 16384;
+// An entry start that finds no closing separator within this many bytes is
+// no entry: reading goes on after it, so that a broken piece holds nothing
+// up for long.
+constexpr std::size_t LOGGED_ENTRY_LONGEST = 1 << 20;
+
+struct NoteLogReading {
+  std::vector<LoggedNote> notes;  // In file order.
+  // How many bytes of the input are read for good: the next reading of a
+  // growing file starts here, at the start of an entry not yet complete.
+  std::size_t consumed = 0;
+};
+
+// Reads the entries of bytes, a piece of the log that starts at an entry
+// boundary (the start of the file, or where the last reading stopped).
+NoteLogReading ReadNoteLog(std::string_view bytes);
+
+// Splits one entry text into the note's fields; the time is filled in by
+// the caller.
+LoggedNote ReadLoggedNote(std::string_view entryText);
