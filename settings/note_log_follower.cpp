@@ -60,7 +60,7 @@ void NoteLogFollower::ReadFrom(int descriptor, std::vector<LoggedNote>* notes) {
     ReadAt(descriptor, readAt, READ_PIECE, &pending);
     const std::size_t got = pending.size() - before;
     readAt += static_cast<off_t>(got);
-    NoteLogReading reading = ReadNoteLog(pending);
+    NoteLogReading reading = ReadNoteLog(pending, got < READ_PIECE);
     for (LoggedNote& note : reading.notes) {
       notes->push_back(std::move(note));
     }

@@ -159,7 +159,7 @@ enum class Closing { Found, Undecided, Missing };
 // the first one followed by the end of the bytes or by another entry. None
 // yet: the entry is still being written, or (past the longest entry) never
 // closes.
-Closing FindClosing(std::string_view bytes, std::size_t text, std::size_t* close,
+Closing FindClosing(std::string_view bytes, bool endOfFile, std::size_t text, std::size_t* close,
                     std::size_t* after) {
   std::size_t from = text;
   const std::size_t limit = std::min(bytes.size(), text + LOGGED_ENTRY_LONGEST);
@@ -170,13 +170,16 @@ Closing FindClosing(std::string_view bytes, std::size_t text, std::size_t* close
       return bytes.size() - text >= LOGGED_ENTRY_LONGEST ? Closing::Missing : Closing::Undecided;
     }
     const std::size_t end = at + length;
-    if (end == bytes.size() || OpeningAt(bytes, end, nullptr) != 0) {
+    if ((end == bytes.size() && endOfFile) || OpeningAt(bytes, end, nullptr) != 0) {
       *close = at;
       *after = end;
       return Closing::Found;
     }
-    // A separator inside the note, or one that the next entry's opening,
-    // still being written, will follow: a later separator decides.
+    // What follows may still grow into the next entry's opening: only more
+    // bytes can tell this separator from one inside the note.
+    if (MayBecomeOpening(bytes, end)) {
+      return Closing::Undecided;
+    }
     from = at + 1;
   }
 }
@@ -287,7 +290,7 @@ LoggedNote ReadLoggedNote(std::string_view entryText) {
   return note;
 }
 
-NoteLogReading ReadNoteLog(std::string_view bytes) {
+NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
   NoteLogReading reading;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -313,7 +316,7 @@ NoteLogReading ReadNoteLog(std::string_view bytes) {
     std::size_t close = 0;
     std::size_t after = 0;
     const std::size_t text = at + opening;
-    const Closing closing = FindClosing(bytes, text, &close, &after);
+    const Closing closing = FindClosing(bytes, endOfFile, text, &close, &after);
     if (closing == Closing::Undecided) {
       break;
     }

@@ -50,7 +50,10 @@ struct NoteLogReading {
 
 // Reads the entries of bytes, a piece of the log that starts at an entry
 // boundary (the start of the file, or where the last reading stopped).
-NoteLogReading ReadNoteLog(std::string_view bytes);
+// endOfFile: the bytes reach the file's present end, so a separator at
+// their end closes the last entry; a piece read before the end leaves that
+// for the next piece to decide.
+NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile = true);
 
 // Splits one entry text into the note's fields; the time is filled in by
 // the caller.

@@ -153,6 +153,25 @@ TEST(NoteLogReader, ReadsAHundredThousandEntriesInOrder) {
   EXPECT_EQ(reading.consumed, log.size());
 }
 
+// A piece of a long log read before its end, or a log caught while an
+// entry is being appended: a separator at the end may be followed by more
+// of a note or by the next entry, so nothing after the last sure entry is
+// read yet.
+TEST(NoteLogReader, LeavesASeparatorAtTheEndOfAPieceUndecided) {
+  const std::string one = Entry(Received("A", "h", "one"));
+  const std::string two = Entry(Received("B", "h", "two"));
+  EXPECT_EQ(ReadNoteLog(one, true).notes.size(), 1u);
+  EXPECT_EQ(ReadNoteLog(one, false).notes.size(), 0u);
+  EXPECT_EQ(ReadNoteLog(one, false).consumed, 0u);
+  const std::string withOpening = one + two + two.substr(0, SEPARATOR.size());
+  for (bool endOfFile : {true, false}) {
+    const NoteLogReading reading = ReadNoteLog(withOpening, endOfFile);
+    ASSERT_EQ(reading.notes.size(), 1u);
+    EXPECT_EQ(reading.notes[0].text, "one");
+    EXPECT_EQ(reading.consumed, one.size());
+  }
+}
+
 TEST(NoteLogReader, BoundsWhatALogWrittenBySomethingElseHolds) {
   const std::string longName(4000, 'n');
   const std::string longNote(LOGGED_TEXT_LONGEST + 100, 'x');
