@@ -29,7 +29,7 @@ constexpr std::size_t REPLY_HOST_LONGEST = 254;
 
 enum Column { TIME_COLUMN, KIND_COLUMN, WHO_COLUMN, HOST_COLUMN, NOTE_COLUMN };
 constexpr RowListColumn COLUMNS[] = {
-    {"Time", 19}, {"", 9}, {"Name", 16}, {"Host", 18}, {"Note", 0},
+    {"Time", 19}, {"Kind", 9}, {"Name", 13}, {"Host", 13}, {"Note", 0},
 };
 
 // A control's place in the template's size, and how it follows the
@@ -200,10 +200,10 @@ void KeepBasePlaces(HWND hwnd, HistoryState& state) {
 }
 
 void LayOut(HWND hwnd, const HistoryState& state, MPARAM size) {
-  const LONG width = std::max<LONG>(SHORT1FROMMP(size), state.baseWidth);
-  const LONG height = std::max<LONG>(SHORT2FROMMP(size), state.baseHeight);
-  const LONG wider = width - state.baseWidth;
-  const LONG higher = height - state.baseHeight;
+  // The window is kept no smaller than its template, but a window manager
+  // may still give it a little less: the controls then shrink with it.
+  const LONG wider = static_cast<LONG>(SHORT1FROMMP(size)) - state.baseWidth;
+  const LONG higher = static_cast<LONG>(SHORT2FROMMP(size)) - state.baseHeight;
   for (std::size_t i = 0; i < std::size(FOLLOWS); ++i) {
     const Follow& follow = FOLLOWS[i];
     const SWP& base = state.basePlaces[i];

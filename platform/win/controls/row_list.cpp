@@ -3,6 +3,7 @@
 #include "platform/win/controls/row_list.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeView>
@@ -112,9 +113,14 @@ class RowList : public Control {
     for (int i = 0; i < count; ++i)
       titles.push_back(TextFromBytes(columns[i].title));
     model_->SetColumns(std::move(titles));
-    const int character = view_->fontMetrics().averageCharWidth();
-    for (int i = 0; i + 1 < count; ++i)
-      view_->header()->resizeSection(i, static_cast<int>(columns[i].width) * character);
+    // Digits are the widest characters of most texts in a column (times,
+    // addresses); a cell has a margin of half a digit on either side.
+    const QFontMetrics metrics = view_->fontMetrics();
+    for (int i = 0; i + 1 < count; ++i) {
+      const auto characters = static_cast<int>(std::max<LONG>(0, columns[i].width));
+      view_->header()->resizeSection(
+          i, metrics.horizontalAdvance(QString(characters + 1, QLatin1Char('0'))));
+    }
   }
   void SetSource(RowListCellText cellText, void* context) {
     ProgramChange change(this);

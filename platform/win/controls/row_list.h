@@ -19,7 +19,7 @@
 
 struct RowListColumn {
   const char* title;
-  LONG width;  // In average characters of the list's font; the last column takes the rest.
+  LONG width;  // In digits of the list's font; the last column takes the rest.
 };
 
 // The text of one cell; the bytes must stay valid until the next call.
