@@ -60,8 +60,6 @@ struct HistoryState {
   LONG baseWidth = 0;
   LONG baseHeight = 0;
   std::array<SWP, std::size(FOLLOWS)> basePlaces{};
-  // The cell text handed to the list, kept until the next one is asked for.
-  std::string cell;
 };
 
 std::map<HWND, std::unique_ptr<HistoryState>>& States() {

@@ -192,6 +192,37 @@ TEST_F(HistoryWindowTest, TypingFiltersAndNewEntriesAreFollowed) {
   EXPECT_FALSE(ReplyEnabled());
 }
 
+// The window can be sized: the list and the note grow with it, the
+// buttons keep to their corners, and it never gets smaller than made.
+TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
+  window_ = OpenHistoryWindow();
+  QWidget* client = WinQueryWidget(window_);
+  auto place = [this](ULONG id) {
+    return WinQueryWidget(WinWindowFromID(window_, id))->geometry();
+  };
+  const QSize made = client->size();
+  const QRect list = place(HISTORY_LIST);
+  const QRect note = place(HISTORY_NOTE);
+  const QRect close = place(HISTORY_CLOSE);
+  const QRect reply = place(HISTORY_REPLY);
+  client->resize(made.width() + 200, made.height() + 100);
+  EXPECT_EQ(place(HISTORY_LIST).width(), list.width() + 200);
+  EXPECT_EQ(place(HISTORY_NOTE).width(), list.width() + 200);
+  EXPECT_GT(place(HISTORY_LIST).height(), list.height());
+  EXPECT_GT(place(HISTORY_NOTE).height(), note.height());
+  EXPECT_EQ(place(HISTORY_LIST).height() + place(HISTORY_NOTE).height(),
+            list.height() + note.height() + 100);
+  EXPECT_EQ(made.width() - close.right(), client->width() - place(HISTORY_CLOSE).right());
+  EXPECT_EQ(made.height() - reply.bottom(), client->height() - place(HISTORY_REPLY).bottom());
+  EXPECT_EQ(place(HISTORY_SEARCH).top(), place(HISTORY_SEARCH_LABEL).top());
+  EXPECT_LT(place(HISTORY_LIST).bottom(), place(HISTORY_NOTE).top());
+  EXPECT_LT(place(HISTORY_NOTE).bottom(), place(HISTORY_REPLY).top());
+
+  client->resize(made.width() - 100, made.height() - 50);
+  EXPECT_EQ(client->size(), made);
+  EXPECT_EQ(place(HISTORY_LIST), list);
+}
+
 TEST_F(HistoryWindowTest, EscapeClosesIt) {
   window_ = OpenHistoryWindow();
   WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
