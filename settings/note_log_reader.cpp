@@ -115,10 +115,30 @@ bool MayBecomeOpening(std::string_view bytes, std::size_t at) {
   return rest.size() <= SEPARATOR_EQUALS + 2 || SeparatorAt(bytes, at) != 0;
 }
 
-// Where the next separator line starts at or after from, with its length;
-// npos when there is none. A separator may follow text on its line (an
-// entry text without a final line break).
-std::size_t NextSeparator(std::string_view bytes, std::size_t from, std::size_t* length) {
+// Where a line at the end of bytes, at or after from, could still grow
+// into an entry's opening; the end of bytes when none could. A whole
+// separator line at the very end counts only when partOnly is off: after
+// an entry's text it is that entry's closing separator.
+std::size_t PendingOpening(std::string_view bytes, std::size_t from, bool partOnly) {
+  const std::size_t longest = SEPARATOR_EQUALS + 2 + STAMP_LONGEST;
+  std::size_t at = std::max(from, bytes.size() - std::min(bytes.size(), longest));
+  for (; at < bytes.size(); ++at) {
+    if ((at == 0 || bytes[at - 1] == '\n') && MayBecomeOpening(bytes, at)) {
+      const std::size_t separator = SeparatorAt(bytes, at);
+      const bool wholeSeparator = separator != 0 && at + separator == bytes.size();
+      if (!(partOnly && wholeSeparator)) {
+        return at;
+      }
+    }
+  }
+  return bytes.size();
+}
+
+// The next place at or after from where an entry's opening starts; npos
+// when there is none. Its separator is the last 43 of a run of equals
+// signs: an entry cut short in its closing separator leaves a piece of one
+// on the line that the next entry's opening then continues.
+std::size_t NextOpening(std::string_view bytes, std::size_t from) {
   std::size_t at = from;
   for (;;) {
     const std::size_t run = bytes.find(EQUALS_RUN, at);
@@ -129,59 +149,53 @@ std::size_t NextSeparator(std::string_view bytes, std::size_t from, std::size_t*
     while (end < bytes.size() && bytes[end] == '=') {
       ++end;
     }
-    if (const std::size_t ending = LineEndAt(bytes, end); ending != 0) {
-      *length = SEPARATOR_EQUALS + ending;
+    if (OpeningAt(bytes, end - SEPARATOR_EQUALS, nullptr) != 0) {
       return end - SEPARATOR_EQUALS;
     }
     at = end;
   }
 }
 
-// The next place after from where an entry's opening starts on a line of
-// its own; npos when there is none.
-std::size_t NextOpening(std::string_view bytes, std::size_t from) {
-  std::size_t at = from;
-  for (;;) {
-    const std::size_t run = bytes.find(EQUALS_RUN, at);
+// Where the separator that closes an entry's text lies in region, the
+// bytes from the text's start to the next entry's opening: the last
+// separator there (the note may hold separators of its own, and anything
+// after the closing one is no entry's). npos when there is none.
+std::size_t ClosingSeparator(std::string_view region) {
+  std::size_t end = region.size();
+  while (end > 0) {
+    const std::size_t run = region.rfind(EQUALS_RUN, end - 1);
     if (run == std::string_view::npos) {
       return run;
     }
-    if ((run == 0 || bytes[run - 1] == '\n') && OpeningAt(bytes, run, nullptr) != 0) {
-      return run;
+    std::size_t runEnd = run + SEPARATOR_EQUALS;
+    while (runEnd < region.size() && region[runEnd] == '=') {
+      ++runEnd;
     }
-    at = run + 1;
+    if (LineEndAt(region, runEnd) != 0) {
+      return runEnd - SEPARATOR_EQUALS;
+    }
+    end = run;
   }
+  return std::string_view::npos;
 }
 
-enum class Closing { Found, Undecided, Missing };
+// Where the separator line that region ends with starts; npos when it
+// ends otherwise.
+std::size_t FinalSeparator(std::string_view region) {
+  const std::size_t closing = ClosingSeparator(region);
+  return closing != std::string_view::npos &&
+                 closing + SeparatorAt(region, closing) == region.size()
+             ? closing
+             : std::string_view::npos;
+}
 
-// Finds the separator that closes the entry whose text starts at text:
-// the first one followed by the end of the bytes or by another entry. None
-// yet: the entry is still being written, or (past the longest entry) never
-// closes.
-Closing FindClosing(std::string_view bytes, bool endOfFile, std::size_t text, std::size_t* close,
-                    std::size_t* after) {
-  std::size_t from = text;
-  const std::size_t limit = std::min(bytes.size(), text + LOGGED_ENTRY_LONGEST);
-  for (;;) {
-    std::size_t length = 0;
-    const std::size_t at = NextSeparator(bytes, from, &length);
-    if (at == std::string_view::npos || at >= limit) {
-      return bytes.size() - text >= LOGGED_ENTRY_LONGEST ? Closing::Missing : Closing::Undecided;
-    }
-    const std::size_t end = at + length;
-    if ((end == bytes.size() && endOfFile) || OpeningAt(bytes, end, nullptr) != 0) {
-      *close = at;
-      *after = end;
-      return Closing::Found;
-    }
-    // What follows may still grow into the next entry's opening: only more
-    // bytes can tell this separator from one inside the note.
-    if (MayBecomeOpening(bytes, end)) {
-      return Closing::Undecided;
-    }
-    from = at + 1;
-  }
+// Whether the last entry's region is whole: it ends with its separator,
+// and that separator does not follow another one right away (which could
+// as well be the closing one, with the next entry's opening begun).
+bool LastEntryWhole(std::string_view region) {
+  const std::size_t final = FinalSeparator(region);
+  return final != std::string_view::npos &&
+         FinalSeparator(region.substr(0, final)) == std::string_view::npos;
 }
 
 std::string_view Bounded(std::string_view text, std::size_t longest) {
@@ -290,46 +304,51 @@ LoggedNote ReadLoggedNote(std::string_view entryText) {
   return note;
 }
 
+// Reads the entry whose text is region, when it has its closing separator
+// (one cut short has none and is skipped).
+void ReadEntry(std::string_view region, std::string* time, NoteLogReading* reading) {
+  const std::size_t closing = ClosingSeparator(region);
+  if (closing != std::string_view::npos) {
+    LoggedNote note = ReadLoggedNote(region.substr(0, closing));
+    note.time = std::move(*time);
+    reading->notes.push_back(std::move(note));
+  }
+}
+
 NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
   NoteLogReading reading;
-  std::size_t at = 0;
+  std::string time;
+  std::size_t at = OpeningAt(bytes, 0, nullptr) != 0 ? 0 : NextOpening(bytes, 0);
+  if (at == std::string_view::npos) {
+    // Nothing framed: skipped, but for a line at the end that could still
+    // grow into an opening.
+    reading.consumed = PendingOpening(bytes, 0, false);
+    return reading;
+  }
+  reading.consumed = at;
   while (at < bytes.size()) {
-    std::string time;
-    const std::size_t opening = OpeningAt(bytes, at, &time);
-    if (opening == 0) {
-      if (MayBecomeOpening(bytes, at)) {
-        break;
-      }
-      const std::size_t next = NextOpening(bytes, at + 1);
-      if (next == std::string_view::npos) {
-        // Nothing framed follows; keep what could still be the start of an
-        // opening being written.
-        const std::size_t tail = bytes.size() - std::min(bytes.size(), SEPARATOR_EQUALS + 2);
-        at = std::max(at + 1, tail);
-        reading.consumed = at;
-        continue;
-      }
-      at = next;
-      reading.consumed = at;
+    const std::size_t text = at + OpeningAt(bytes, at, &time);
+    const std::size_t next = NextOpening(bytes, text);
+    if (next != std::string_view::npos) {
+      ReadEntry(bytes.substr(text, next - text), &time, &reading);
+      at = reading.consumed = next;
       continue;
     }
-    std::size_t close = 0;
-    std::size_t after = 0;
-    const std::size_t text = at + opening;
-    const Closing closing = FindClosing(bytes, endOfFile, text, &close, &after);
-    if (closing == Closing::Undecided) {
-      break;
+    // The last entry: the next one's opening may have begun after it, or
+    // it may still be being written itself.
+    const std::size_t pending = PendingOpening(bytes, text, true);
+    const std::string_view region = bytes.substr(text, pending - text);
+    if (pending < bytes.size() && ClosingSeparator(region) != std::string_view::npos) {
+      ReadEntry(region, &time, &reading);
+      reading.consumed = pending;
+    } else if (endOfFile && LastEntryWhole(region)) {
+      ReadEntry(region, &time, &reading);
+      reading.consumed = bytes.size();
+    } else if (bytes.size() - at > LOGGED_ENTRY_LONGEST) {
+      // One that has not closed within the longest entry never will.
+      reading.consumed = PendingOpening(bytes, at + 1, false);
     }
-    if (closing == Closing::Missing) {
-      at = at + 1;
-      reading.consumed = at;
-      continue;
-    }
-    LoggedNote note = ReadLoggedNote(bytes.substr(text, close - text));
-    note.time = std::move(time);
-    reading.notes.push_back(std::move(note));
-    at = after;
-    reading.consumed = at;
+    break;
   }
   return reading;
 }

@@ -2,14 +2,15 @@
 // for the history window and for whatever else looks into the log.
 //
 // An entry is a separator line, a time stamp line, the entry text and a
-// separator again. The text is written as it came, so a note may hold a
-// separator line of its own; the separator that closes an entry is the one
-// followed by the next entry's separator and time stamp, or by the end of
-// what has been written. Lines may end in CR LF, as the program writes
-// them, or in LF alone (a log that an editor or a copy converted). What is
-// not framed so (a piece without a time stamp, bytes between entries) is
-// skipped up to the next entry, and an entry without its closing separator
-// is not read until the rest of it is there.
+// separator again. The opening (a separator line at the start of a line and
+// a time stamp line) is what marks an entry; the text is written as it
+// came, so a note may hold separator lines of its own, and the separator
+// that closes an entry is the last one before the next entry's opening.
+// Lines may end in CR LF, as the program writes them, or in LF alone (a log
+// that an editor or a copy converted). What is not framed so (bytes before
+// the first entry or after a closing separator, an entry cut short without
+// its closing separator) is skipped; the last entry is not read until its
+// closing separator ends the file, since it may still be being written.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +37,8 @@ struct LoggedNote {
 constexpr std::size_t LOGGED_NAME_LONGEST = 255;
 constexpr std::size_t LOGGED_HOST_LONGEST = 511;
 constexpr std::size_t LOGGED_TEXT_LONGEST = 16384;
-// An entry start that finds no closing separator within this many bytes is
-// no entry: reading goes on after it, so that a broken piece holds nothing
-// up for long.
+// A last entry that has not closed within this many bytes never will: it is
+// given up, so that a broken piece at the end holds nothing up for long.
 constexpr std::size_t LOGGED_ENTRY_LONGEST = 1 << 20;
 
 struct NoteLogReading {
