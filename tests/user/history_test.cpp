@@ -88,6 +88,17 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
   })) << program.NoteLog();
   std::this_thread::sleep_for(seconds(2));
   desk.Step("history-follows-the-reply", {&program});
+
+  // The window is sized as the user likes; maximised, its list and note
+  // take the room.
+  const std::optional<Rect> before = SettledClientRect(history);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(desk.ClickFrameButton(history, FrameButton::Maximise));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<Rect> now = SettledClientRect(history);
+    return now && now->width > before->width && now->height > before->height;
+  })) << "the history did not take the room of its maximised frame";
+  desk.Step("history-maximised", {&program});
   ExitFromMainWindow(desk, program);
 }
 
