@@ -37,8 +37,8 @@ constexpr ULONG kThinNoteFrame =
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
 constexpr ULONG kPageFrame = 0;
 // A window the user sizes, whose controls follow its size.
-constexpr ULONG kSizeableFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER |
-                                 FCF_TASKLIST | FCF_ICON;
+constexpr ULONG kSizeableFrame =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_TASKLIST | FCF_ICON;
 
 }  // namespace template_style
 

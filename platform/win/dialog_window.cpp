@@ -1,11 +1,11 @@
 #include "platform/win/dialog_window.h"
 
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "platform/win/message_queue.h"
