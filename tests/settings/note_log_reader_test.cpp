@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ std::vector<LogCase> LogCases() {
        {{LoggedNoteKind::Received, "Alice", "alpha.lan", "Hello"}},
        0},
   };
+}
+
+void PrintTo(const LogCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class NoteLogFiles : public testing::TestWithParam<LogCase> {};
