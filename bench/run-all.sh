@@ -144,6 +144,12 @@ send_note=$(report send_note_open_bench)
 figure send-note-open-ms "$(word_after "$send_note" "  open")" -
 figure send-note-close-ms "$(word_after "$send_note" "  close")" -
 
+run history_window_bench env QT_QPA_PLATFORM=offscreen "$build/bench/history_window_bench"
+history=$(report history_window_bench)
+figure history-open-100000-ms "$(word_after "$history" "  open")" \
+  "$(word_after "$history" "  read the file once")"
+figure history-keystroke-slowest-ms "$(word_after "$history" "  keystroke slowest")" -
+
 # The start-up benchmark's lines are "KEY jotnet2 OURS bare-dialog REFERENCE ...".
 startup_value() { awk -v key="$1" -v field="$2" '$1 == key { print $field; exit }' "$(report startup_bench)"; }
 run startup_bench bash scripts/xvfb-session.sh "$build/bench/startup_bench"
@@ -155,4 +161,6 @@ figure idle-wakeups-10s "$(startup_value idle-wakeups 3)" "$(startup_value idle-
 goal "start-up at most 1.5 times the bare dialog" "${ratio_of[startup-ms]}" "v <= 1.5"
 goal "resident memory at most 1.5 times the bare dialog" "${ratio_of[rss-kib]}" "v <= 1.5"
 goal "no processor tick in 10 idle seconds" "${ours_of[idle-cpu-ticks-10s]}" "v == 0"
+goal "history of 100,000 notes open in at most 300 ms" "${ours_of[history-open-100000-ms]}" "v <= 300"
+goal "history search at most 50 ms a keystroke" "${ours_of[history-keystroke-slowest-ms]}" "v <= 50"
 exit "$failed"

@@ -90,6 +90,8 @@ constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_ENABLE = 0x0004;
 constexpr ULONG WM_SHOW = 0x0005;
 constexpr ULONG WM_MOVE = 0x0006;
+// Sent to a dialog with a sizing border when its client area changes size:
+// mp2 the new width and height in pixels (MPFROM2SHORT), mp1 the old ones.
 constexpr ULONG WM_SIZE = 0x0007;
 constexpr ULONG WM_ACTIVATE = 0x000D;
 constexpr ULONG WM_SETFOCUS = 0x000F;
@@ -209,6 +211,9 @@ enum WindowClass : ULONG {
   WC_SPINBUTTON = 32,
   WC_CONTAINER = 37,
   WC_NOTEBOOK = 40,
+  // Our own: a details list whose rows the program keeps and the list asks
+  // for as it draws them (platform/win/controls/row_list.h).
+  WC_ROWLIST = 256,
 };
 
 // Window styles common to every control.
@@ -290,6 +295,7 @@ constexpr ULONG SM_QUERYHANDLE = 0x0101;
 // count).
 constexpr ULONG EM_QUERYCHANGED = 0x0140;
 constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
+// Sent as WM_CONTROL (id, EN_CHANGE) after every edit of the user's.
 constexpr USHORT EN_CHANGE = 4;
 
 // List box messages (the numbers the program relies on). LM_INSERTITEM:

@@ -24,6 +24,7 @@ constexpr ULONG DLG_AUTOREPLY_DISPLAY = 265;
 constexpr ULONG DLG_AUTOREPLY_PAGE = 267;
 constexpr ULONG DLG_ABOUT = 268;
 constexpr ULONG DLG_THREADS_PAGE = 269;
+constexpr ULONG DLG_HISTORY = 270;
 
 // The main window's popup menu and its commands.
 constexpr ULONG MENU_MAIN_POPUP = 266;
@@ -31,6 +32,7 @@ constexpr ULONG CMD_MENU_SEND = 700;
 constexpr ULONG CMD_MENU_CONFIG = 701;
 constexpr ULONG CMD_MENU_CLEAR = 702;
 constexpr ULONG CMD_MENU_ABOUT = 703;
+constexpr ULONG CMD_MENU_HISTORY = 704;
 constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
@@ -183,3 +185,12 @@ constexpr ULONG ABOUT_CONTACT_MAIL = 1012;
 constexpr ULONG THREADS_COUNT = 1000;
 constexpr ULONG THREADS_COUNT_LABEL = 1001;
 constexpr ULONG THREADS_EXPLANATION = 1002;
+
+// Note history (270).
+constexpr ULONG HISTORY_SEARCH_LABEL = 1000;
+constexpr ULONG HISTORY_SEARCH = 1001;
+constexpr ULONG HISTORY_LIST = 1002;
+constexpr ULONG HISTORY_NOTE = 1003;
+constexpr ULONG HISTORY_REPLY = 1004;
+constexpr ULONG HISTORY_COUNT = 1005;
+constexpr ULONG HISTORY_CLOSE = 1006;

@@ -21,6 +21,10 @@ constexpr const char* SEPARATOR = "===========================================\r
 
 }  // namespace
 
+std::string NoteLogPath() {
+  return ProgramDir() + NOTE_FILE_NAME;
+}
+
 std::string NoteLogEntry(const DATETIME& time, const char* text) {
   char stamp[64];
   const int length =
@@ -40,7 +44,7 @@ void LogNote(const char* text) {
     return;
   }
   std::lock_guard turn(NoteWriting);
-  const std::string path = ProgramDir() + NOTE_FILE_NAME;
+  const std::string path = NoteLogPath();
   ShareFile file;
   if (!OpenLogFile(path, &file)) {
     WriteFileRefusedLine(path.c_str(), file.Refusal());

@@ -12,6 +12,9 @@
 // listener.
 void LogNote(const char* text);
 
+// Where the note log is: the program's folder and "JOTNET2.LOG".
+std::string NoteLogPath();
+
 // The whole entry for text at the given time: separator, time stamp
 // (year/month/day hour:minute:second.hundredths), the text, separator.
 std::string NoteLogEntry(const DATETIME& time, const char* text);

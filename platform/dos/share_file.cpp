@@ -36,6 +36,18 @@ bool ShareFile::OpenForReading(const char* path) {
   return OpenLocked(path, O_RDONLY, 0, LOCK_SH);
 }
 
+bool ShareFile::OpenUnlocked(const char* path) {
+  Close();
+  refusal_ = FileRefusal::None;
+  if (path == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  descriptor_ = OpenRegularFile(path, O_RDONLY, 0);
+  created_ = false;
+  return descriptor_ >= 0;
+}
+
 bool ShareFile::OpenForRewrite(const char* path, mode_t createMode) {
   if (createMode == 0) {
     return OpenLocked(path, O_RDWR, 0, LOCK_EX);

@@ -43,6 +43,11 @@ class ShareFile {
   // rewrite holds the exclusive one.
   bool OpenForReading(const char* path);
 
+  // Opens an existing file for reading without any lock, for a reader that
+  // copes with an entry being appended as it reads and must never make a
+  // writer wait (the note log's history).
+  bool OpenUnlocked(const char* path);
+
   // Opens a file read-write under an exclusive lock held for a whole
   // rewrite, waiting while others read or rewrite it. With createMode != 0 a
   // missing file is made (and Created() tells so); otherwise a missing file

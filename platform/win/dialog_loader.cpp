@@ -117,6 +117,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   const SWP place = PositionOf(widget);
   PlaceWidget(widget, place.x, place.y, layout.client.width(),
               layout.client.height() + widget->TitleBarHeight());
+  // A sizeable dialog is never made smaller than its template: below that
+  // its controls would no longer fit.
+  if (topLevel && (dialogTemplate->frameFlags & FCF_SIZEBORDER))
+    widget->setMinimumSize(layout.client);
 
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
   Window* loaded = table.Find(hwnd);

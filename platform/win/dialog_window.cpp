@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "platform/win/message_queue.h"
@@ -124,7 +125,8 @@ void DialogWindow::SetFixedSize(bool fixed) {
   if (fixed) {
     widget->setFixedSize(widget->size());
   } else {
-    widget->setMinimumSize(0, 0);
+    if (!(frameFlags & FCF_SIZEBORDER))
+      widget->setMinimumSize(0, 0);
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
 }
@@ -173,6 +175,14 @@ void DialogWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   KeepControlsAtBottom();
   FollowGeometry(event->spontaneous(), false);
+  // A dialog that can be sized lays out its controls anew.
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && (dialog->frameFlags & FCF_SIZEBORDER)) {
+    const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
+    WinSendMsg(dialog->hwnd, WM_SIZE,
+               MPFROM2SHORT(static_cast<USHORT>(old.width()), static_cast<USHORT>(old.height())),
+               MPFROM2SHORT(static_cast<USHORT>(width()), static_cast<USHORT>(height())));
+  }
 }
 
 // The layer's own placements are settled at once (and a move is WM_MOVE at
