@@ -35,7 +35,9 @@ const ControlTemplate kThreadsControls[] = {
     {THREADS_EXPLANATION, WC_STATIC,
      "Number of additional SEND Threads. 1 will always be created for you.", kParagraph, 10, 66,
      190, 30, nullptr},
-    {THREADS_COUNT, WC_SPINBUTTON, "", kDigitSpinButton | SPBS_READONLY, 10, 44, 40, 12, nullptr},
+    // Its label stands on its right, where no label is looked for.
+    {THREADS_COUNT, WC_SPINBUTTON, "", kDigitSpinButton | SPBS_READONLY, 10, 44, 40, 12, nullptr, 0,
+     0, "Number of Send Threads"},
     {THREADS_COUNT_LABEL, WC_STATIC, "Number of Send Threads", kCentredLineText, 56, 44, 140, 12,
      nullptr},
 };
@@ -51,6 +53,8 @@ const DialogTemplate kUserPageTemplate = {
     nullptr,
     kUserControls,
     static_cast<int>(std::size(kUserControls)),
+    WindowRole::Page,
+    "User",
 };
 
 const DialogTemplate kDebugPageTemplate = {
@@ -62,6 +66,8 @@ const DialogTemplate kDebugPageTemplate = {
     nullptr,
     kDebugControls,
     static_cast<int>(std::size(kDebugControls)),
+    WindowRole::Page,
+    "Debug",
 };
 
 const DialogTemplate kThreadsPageTemplate = {
@@ -73,4 +79,6 @@ const DialogTemplate kThreadsPageTemplate = {
     nullptr,
     kThreadsControls,
     static_cast<int>(std::size(kThreadsControls)),
+    WindowRole::Page,
+    "Threads",
 };

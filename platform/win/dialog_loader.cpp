@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/dialog_window.h"
@@ -109,6 +110,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
     AddFrameControl(hwnd, FID_MINMAX);
   raw->UpdateFrameFlags();
   CreateControls(*dialogTemplate, raw, layout);
+  DescribeDialog(*dialogTemplate, hwnd);
   widget->KeepControlsAtBottom();
   // The title bar goes on top of the template's client area (dialog_units.h).
   if (topLevel && (dialogTemplate->frameFlags & FCF_TITLEBAR)) {

@@ -41,12 +41,13 @@ class Container : public Control {
   void SetSplitColumn(int column) { splitColumn_ = column; }
   LONG SplitBar() const;
   void SetSplitBar(LONG pixels);
+  // The focus given to the container goes to the view on top, so that
+  // keys and the screen reader's focus reach the records.
   void SetView(ContainerView view) {
-    if (view == ContainerView::Icon) {
-      stack_->setCurrentWidget(icons_);
-    } else {
-      stack_->setCurrentWidget(tree_);
-    }
+    QAbstractItemView* shown = view == ContainerView::Icon ? static_cast<QAbstractItemView*>(icons_)
+                                                           : static_cast<QAbstractItemView*>(tree_);
+    stack_->setCurrentWidget(shown);
+    stack_->setFocusProxy(shown);
   }
   HRECORD Insert(const QString& caption, HPOINTER icon, const QStringList& values, void* data);
   BOOL SetValues(HRECORD record, const QStringList& values);
