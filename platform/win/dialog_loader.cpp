@@ -1,5 +1,4 @@
 // Templates to windows, modal processing and the default dialog procedure.
-#include <QGroupBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +8,7 @@
 #include "platform/win/frame.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/pointer.h"
+#include "platform/win/screen_order.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 
@@ -44,11 +44,13 @@ void AddFrameControl(HWND frame, ULONG id) {
   WindowTable::Instance().Insert(std::move(control));
 }
 
+// The controls are made in screen order (screen_order.h): Qt's tab order
+// and the children's order are the order the widgets were made in, and a
+// group box, made before the controls it frames, lies beneath them.
 void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
                     const TemplateLayout& layout) {
   WindowTable& table = WindowTable::Instance();
-  std::vector<QWidget*> groupBoxes;
-  for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+  for (const int i : ScreenOrder(dialogTemplate)) {
     const ControlTemplate& controlTemplate = dialogTemplate.controls[i];
     ControlPlacement placement;
     placement.geometry = layout.controls[i];
@@ -59,8 +61,6 @@ void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
       continue;
     control->parent = dialog->hwnd;
     control->owner = dialog->hwnd;
-    if (qobject_cast<QGroupBox*>(control->widget.data()) != nullptr)
-      groupBoxes.push_back(control->widget);
     const HWND hwnd = table.Insert(std::move(control));
     const bool tabStop =
         (controlTemplate.style & WS_TABSTOP) && !(controlTemplate.style & WS_DISABLED);
@@ -70,9 +70,6 @@ void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
       dialog->SetDefaultButton(hwnd);
     }
   }
-  // A group box frames the controls listed before it; it must not cover them.
-  for (QWidget* box : groupBoxes)
-    box->lower();
 }
 
 }  // namespace

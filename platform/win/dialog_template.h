@@ -26,7 +26,7 @@ struct DialogTemplate {
   SHORT cx, cy;       // Dialog size in dialog units.
   const char* font;   // Dialog font, nullptr for the default.
   const ControlTemplate* controls;
-  int controlCount;  // In template order, which is also the tab order.
+  int controlCount;  // Made in screen order, which is the tab order (screen_order.h).
 };
 
 struct MenuItemTemplate {

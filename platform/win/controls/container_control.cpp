@@ -74,7 +74,7 @@ Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* sta
   icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stack_->addWidget(tree_);
   stack_->addWidget(icons_);
-  stack_->setCurrentWidget(tree_);
+  SetView(ContainerView::Details);
 }
 
 void Container::Attached() {
