@@ -1,4 +1,5 @@
 // Templates to windows, modal processing and the default dialog procedure.
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
@@ -72,7 +73,52 @@ void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
   }
 }
 
+// The Qt key sequence of an accelerator; an empty one for a chord the
+// layer does not know.
+QKeySequence AcceleratorKeys(const ACCEL& accelerator) {
+  if (!(accelerator.fs & AF_VIRTUALKEY))
+    return {};
+  Qt::Key key;
+  switch (accelerator.key) {
+    case VK_NEWLINE:
+      key = Qt::Key_Return;
+      break;
+    case VK_ENTER:
+      key = Qt::Key_Enter;
+      break;
+    default:
+      return {};
+  }
+  const Qt::KeyboardModifiers modifiers =
+      (accelerator.fs & AF_CONTROL) ? Qt::ControlModifier : Qt::NoModifier;
+  // The keypad's Enter comes with the keypad modifier.
+  return QKeySequence(
+      QKeyCombination(key == Qt::Key_Enter ? modifiers | Qt::KeypadModifier : modifiers, key));
+}
+
 }  // namespace
+
+BOOL WinSetDlgAccelerators(HWND hwnd, const ACCEL* table, ULONG count) {
+  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+  if (dialog == nullptr || dialog->destroying || !dialog->widget || (table == nullptr && count))
+    return 0;
+  for (QShortcut* old : dialog->widget->findChildren<QShortcut*>(QStringLiteral("accelerator"),
+                                                                 Qt::FindDirectChildrenOnly))
+    delete old;
+  for (ULONG i = 0; i < count; ++i) {
+    const QKeySequence keys = AcceleratorKeys(table[i]);
+    if (keys.isEmpty())
+      return 0;
+    auto* shortcut = new QShortcut(keys, dialog->widget);
+    shortcut->setObjectName(QStringLiteral("accelerator"));
+    shortcut->setContext(Qt::WindowShortcut);
+    const USHORT command = table[i].cmd;
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [hwnd, command] {
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
+    });
+  }
+  return 1;
+}
 
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templateId,
                 PVOID createParams) {
