@@ -100,6 +100,7 @@ constexpr ULONG USER_NAME = 1000;
 constexpr ULONG USER_NAME_GROUP = 1001;
 constexpr ULONG USER_HOST = 1002;
 constexpr ULONG USER_HOST_GROUP = 1003;
+constexpr ULONG USER_NAME_HINT = 1004;
 
 // Debug page (262).
 constexpr ULONG DEBUG_LOG_NOTES = 1000;

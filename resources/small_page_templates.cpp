@@ -9,10 +9,13 @@ namespace {
 
 using namespace template_style;
 
-// Two framed rows: the name to type, and the local host for reference.
+// Two framed rows: the name to type, with a line under it that says why
+// the window stays open while no name is given, and the local host for
+// reference.
 const ControlTemplate kUserControls[] = {
     {USER_NAME_GROUP, WC_STATIC, "Enter your name", kGroupBox, 8, 54, 194, 38, nullptr},
-    {USER_NAME, WC_ENTRYFIELD, "", kEntryField, 16, 63, 178, 12, nullptr},
+    {USER_NAME, WC_ENTRYFIELD, "", kEntryField, 16, 66, 178, 12, nullptr},
+    {USER_NAME_HINT, WC_STATIC, "", kText, 16, 56, 178, 9, "8.Helv"},
     {USER_HOST_GROUP, WC_STATIC, "FYI: Your host", kGroupBox, 8, 10, 194, 38, nullptr},
     {USER_HOST, WC_STATIC, "", kCentredLineText, 16, 19, 178, 12, nullptr},
 };

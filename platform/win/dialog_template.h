@@ -34,7 +34,7 @@ struct DialogTemplate {
   SHORT cx, cy;       // Dialog size in dialog units.
   const char* font;   // Dialog font, nullptr for the default.
   const ControlTemplate* controls;
-  int controlCount;  // In template order, which is also the tab order.
+  int controlCount;  // Made in screen order, which is the tab order (screen_order.h).
   WindowRole role = WindowRole::Dialog;
   // A page's name as assistive technology reads it (a frame's or dialog's
   // name is its title); nullptr when none.

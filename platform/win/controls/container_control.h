@@ -41,11 +41,10 @@ class Container : public Control {
   void SetSplitColumn(int column) { splitColumn_ = column; }
   LONG SplitBar() const;
   void SetSplitBar(LONG pixels);
-  // The focus given to the container goes to the view on top, so that
-  // keys and the screen reader's focus reach the records.
+  // The view shown takes the focus given to the container, so that the
+  // container is one stop of the tab order.
   void SetView(ContainerView view) {
-    QAbstractItemView* shown = view == ContainerView::Icon ? static_cast<QAbstractItemView*>(icons_)
-                                                           : static_cast<QAbstractItemView*>(tree_);
+    QWidget* shown = view == ContainerView::Icon ? static_cast<QWidget*>(icons_) : tree_;
     stack_->setCurrentWidget(shown);
     stack_->setFocusProxy(shown);
   }
