@@ -99,14 +99,16 @@ QAccessibleInterface* DialogFactory(const QString& className, QObject* object) {
 }
 
 // A control built of views stacked on each other (the container) is read
-// through the view on top, so each view carries the control's name.
+// through the view on top, so each view carries the control's name; the
+// stack itself stays unnamed, a part that stands for nothing of its own.
 std::vector<QWidget*> NamedWidgets(QWidget* control) {
-  std::vector<QWidget*> widgets{control};
-  if (auto* stack = qobject_cast<QStackedWidget*>(control)) {
-    for (int i = 0; i < stack->count(); ++i)
-      widgets.push_back(stack->widget(i));
-  }
-  return widgets;
+  auto* stack = qobject_cast<QStackedWidget*>(control);
+  if (stack == nullptr)
+    return {control};
+  std::vector<QWidget*> views;
+  for (int i = 0; i < stack->count(); ++i)
+    views.push_back(stack->widget(i));
+  return views;
 }
 
 void SetName(QWidget* control, const QString& name) {

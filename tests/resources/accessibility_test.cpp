@@ -28,6 +28,15 @@ QAccessibleInterface* Accessible(HWND hwnd) {
   return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
+// What a screen reader reads for a control: the widget that takes its
+// focus (a container's view on top), else the control's own.
+QAccessibleInterface* ReadFor(HWND hwnd) {
+  QWidget* widget = WinQueryWidget(hwnd);
+  if (widget != nullptr && widget->focusProxy() != nullptr)
+    widget = widget->focusProxy();
+  return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
 std::string NameOf(QAccessibleInterface* accessible) {
   return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "(none)";
 }
@@ -133,7 +142,7 @@ TEST(AccessibleNames, ControlsWithoutTextAreNamedAsTheyAreLabelled) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "template " << c.templateId << ", control " << c.control);
     OpenedWindow window(c.templateId, c.page);
-    EXPECT_EQ(NameOf(Accessible(window.Control(c.control))), c.name);
+    EXPECT_EQ(NameOf(ReadFor(window.Control(c.control))), c.name);
   }
 }
 
@@ -230,7 +239,7 @@ TEST(AccessibleDescriptions, ComeFromTheHelpPanels) {
     EXPECT_EQ(Accessible(window.Window())->text(QAccessible::Description).toStdString(),
               "Write a note here.");
     EXPECT_EQ(
-        Accessible(window.Control(SEND_NOTE_NAMES))->text(QAccessible::Description).toStdString(),
+        ReadFor(window.Control(SEND_NOTE_NAMES))->text(QAccessible::Description).toStdString(),
         "The people who get the note.");
     WinAssociateHelpInstance(0, window.Window());
   }
