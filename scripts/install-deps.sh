@@ -5,8 +5,8 @@
 # two hosts with (xdotool, iproute2), what the screen-reader test reads the
 # windows through (the AT-SPI bus and Python's bindings to it), the renderer
 # of the installed icons, and what the install check uses to validate the
-# desktop entry and build the Debian package. Does nothing when they are all present. Runs apt-get
-# as root, or through sudo for another user.
+# desktop entry and build the Debian package. Does nothing when they are
+# all present. Runs apt-get as root, or through sudo for another user.
 set -euo pipefail
 
 packages=(
