@@ -11,6 +11,7 @@
 
 #include "platform/win/accessible_names.h"
 #include "platform/win/dialog_window.h"
+#include "platform/win/help/help_viewer.h"
 #include "platform/win/window_table.h"
 
 namespace {
@@ -92,10 +93,16 @@ class DialogAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* DialogFactory(const QString& className, QObject* object) {
-  if (className != QLatin1String("QWidget") || dynamic_cast<DialogWidget*>(object) == nullptr)
+// The layer's windows: its dialogs, and the help viewer, a dialog beside
+// the window it explains. Qt would expose a plain widget as a filler.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget"))
     return nullptr;
-  return new DialogAccessible(static_cast<QWidget*>(object));
+  if (auto* dialog = dynamic_cast<DialogWidget*>(object))
+    return new DialogAccessible(dialog);
+  if (auto* viewer = dynamic_cast<HelpViewer*>(object))
+    return new QAccessibleWidget(viewer, QAccessible::Dialog);
+  return nullptr;
 }
 
 // A control built of views stacked on each other (the container) is read
@@ -179,7 +186,7 @@ void InstallAccessibility() {
   if (installed)
     return;
   installed = true;
-  QAccessible::installFactory(&DialogFactory);
+  QAccessible::installFactory(&WindowFactory);
 }
 
 void DescribeDialog(const DialogTemplate& dialogTemplate, HWND dialog) {

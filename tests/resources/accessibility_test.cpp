@@ -1,17 +1,21 @@
 // What a screen reader is told about the program's windows, read through
 // Qt's accessibility interfaces: each window's role and name, the names of
 // the controls that have no text of their own, the order of the children,
-// names that follow a label's new text, and descriptions from the help.
+// names that follow a label's new text, and the help: descriptions and the
+// viewer.
 // The events that announce a window's arrival and a status list's new line
 // reach a screen reader only through the desktop's accessibility bus; the
 // user tests read them there (tests/user/screen_reader_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "platform/win/help/help_manager.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"
 #include "resources/resource_ids.h"
@@ -218,32 +222,64 @@ TEST(AccessibleTree, ChildrenComeInTheTabOrderOfTheWindow) {
   }
 }
 
-// Descriptions come from the help: the first paragraph of a control's
-// panel, or of the window's.
-TEST(AccessibleDescriptions, ComeFromTheHelpPanels) {
-  TempDir directory;
-  directory.WriteFile("small.hlp",
-                      "JOTNET2-HELP 1\n"
-                      ".panel 1100 Sending a note\nWrite a note here.\n\nMore about it.\n"
-                      ".panel 1130 Recipients\nThe people who get the note.\n");
-  const std::string library = directory.FilePath("small.hlp");
-  HELPINIT init;
-  init.helpTableId = HELP_TABLE_MAIN;
-  init.helpWindowTitle = "Jotnet/2";
-  init.helpLibraryName = library.c_str();
-  const HWND help = WinCreateHelpInstance(1, &init);
-  ASSERT_NE(help, 0u);
-  {
-    OpenedWindow window(DLG_SEND_NOTE, false);
-    ASSERT_TRUE(WinAssociateHelpInstance(help, window.Window()));
-    EXPECT_EQ(Accessible(window.Window())->text(QAccessible::Description).toStdString(),
-              "Write a note here.");
-    EXPECT_EQ(
-        ReadFor(window.Control(SEND_NOTE_NAMES))->text(QAccessible::Description).toStdString(),
-        "The people who get the note.");
-    WinAssociateHelpInstance(0, window.Window());
+// The help, as a screen reader gives it: each window and control described
+// by the first paragraph of its panel, and the viewer a dialog whose text is
+// read under the panel's title.
+class AccessibleHelp : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_.WriteFile("small.hlp",
+                         "JOTNET2-HELP 1\n"
+                         ".panel 1100 Sending a note\nWrite a note here.\n\nMore about it.\n"
+                         ".panel 1130 Recipients\nThe people who get the note.\n");
+    const std::string library = directory_.FilePath("small.hlp");
+    HELPINIT init;
+    init.helpTableId = HELP_TABLE_MAIN;
+    init.helpWindowTitle = "Help for Jotnet/2";
+    init.helpLibraryName = library.c_str();
+    help_ = WinCreateHelpInstance(1, &init);
+    ASSERT_NE(help_, 0u);
+    ASSERT_TRUE(WinAssociateHelpInstance(help_, window_.Window()));
   }
-  EXPECT_TRUE(WinDestroyHelpInstance(help));
+  void TearDown() override {
+    WinAssociateHelpInstance(0, window_.Window());
+    if (help_ != 0) {
+      EXPECT_TRUE(WinDestroyHelpInstance(help_));
+    }
+  }
+
+  static std::string Description(QAccessibleInterface* accessible) {
+    return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString()
+                                 : "(none)";
+  }
+
+  TempDir directory_;
+  OpenedWindow window_{DLG_SEND_NOTE, false};
+  HWND help_ = 0;
+};
+
+TEST_F(AccessibleHelp, DescriptionsAreTheFirstParagraphsOfThePanels) {
+  EXPECT_EQ(Description(Accessible(window_.Window())), "Write a note here.");
+  EXPECT_EQ(Description(ReadFor(window_.Control(SEND_NOTE_NAMES))), "The people who get the note.");
+  // A control without a panel of its own has no description.
+  EXPECT_EQ(Description(ReadFor(window_.Control(SEND_NOTE_TEXT))), "");
+}
+
+TEST_F(AccessibleHelp, ViewerIsADialogThatReadsItsTextUnderThePanelTitle) {
+  ShowHelpForWindow(window_.Window(), window_.Control(SEND_NOTE_NAMES));
+  QWidget* viewer = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowTitle() == "Help for Jotnet/2")
+      viewer = widget;
+  }
+  ASSERT_NE(viewer, nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(viewer);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+  auto* text = viewer->findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(NameOf(QAccessible::queryAccessibleInterface(text)), "Recipients");
+  viewer->hide();
 }
 
 }  // namespace

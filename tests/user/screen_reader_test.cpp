@@ -330,7 +330,12 @@ std::string Lines(const std::vector<std::string>& events) {
   return text;
 }
 
+// With "Popup Jotnet on Receive" off the note's window is to come up behind
+// the others without the focus; a screen reader hears of it all the same, as
+// a new window of the program, and hears each new status line as a new item
+// of the list.
 TEST_F(ScreenReader, ArrivingNoteAndNewStatusLinesAreAnnounced) {
+  program_.WriteSetting("PopUpJotnet", "No");
   AccessibleEvents events;
   ASSERT_TRUE(events.Start());
   StartProgram();
@@ -345,7 +350,7 @@ TEST_F(ScreenReader, ArrivingNoteAndNewStatusLinesAreAnnounced) {
       },
       seconds(20));
   EXPECT_TRUE(heard) << Lines(events.Lines());
-  // The focus moves through the real controls: it is heard in Send Note.
+  // The focus moves through the real controls, so its moves are heard.
   bool focusInSendNote = false;
   for (const std::string& line : events.Lines()) {
     focusInSendNote |=
