@@ -223,15 +223,16 @@ TEST(AccessibleTree, ChildrenComeInTheTabOrderOfTheWindow) {
 }
 
 // The help, as a screen reader gives it: each window and control described
-// by the first paragraph of its panel, and the viewer a dialog whose text is
-// read under the panel's title.
+// by the opening of its panel (the first paragraph up to any list), and the
+// viewer a dialog whose text is read under the panel's title.
 class AccessibleHelp : public testing::Test {
  protected:
   void SetUp() override {
-    directory_.WriteFile("small.hlp",
-                         "JOTNET2-HELP 1\n"
-                         ".panel 1100 Sending a note\nWrite a note here.\n\nMore about it.\n"
-                         ".panel 1130 Recipients\nThe people who get the note.\n");
+    directory_.WriteFile(
+        "small.hlp",
+        "JOTNET2-HELP 1\n"
+        ".panel 1100 Sending a note\nWrite a note here.\n- To whom\n\nMore about it.\n"
+        ".panel 1130 Recipients\nThe people who get the note.\n");
     const std::string library = directory_.FilePath("small.hlp");
     HELPINIT init;
     init.helpTableId = HELP_TABLE_MAIN;
@@ -258,7 +259,7 @@ class AccessibleHelp : public testing::Test {
   HWND help_ = 0;
 };
 
-TEST_F(AccessibleHelp, DescriptionsAreTheFirstParagraphsOfThePanels) {
+TEST_F(AccessibleHelp, DescriptionsAreTheOpeningsOfThePanels) {
   EXPECT_EQ(Description(Accessible(window_.Window())), "Write a note here.");
   EXPECT_EQ(Description(ReadFor(window_.Control(SEND_NOTE_NAMES))), "The people who get the note.");
   // A control without a panel of its own has no description.

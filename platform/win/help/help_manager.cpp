@@ -93,14 +93,14 @@ void ShowPanel(HelpInstance& instance, ULONG id) {
   }
 }
 
-// A panel's first paragraph, as a description that a screen reader reads
-// after a name.
+// A panel's opening, as a description that a screen reader reads after a
+// name: its first paragraph up to any list in it.
 QString Summary(const HelpInstance& instance, ULONG panel) {
   const HelpPanel* found = instance.library.FindPanel(panel);
   if (found == nullptr)
     return QString();
   const std::string& text = found->text;
-  return QString::fromUtf8(text.substr(0, text.find("\n\n")));
+  return QString::fromUtf8(text.substr(0, text.find('\n')));
 }
 
 // The window and the controls of its help subtable are described by their
