@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{DLG_SEND_NOTE, false, QAccessible::Dialog, "Send Note"},
                     WindowCase{DLG_CONFIG, false, QAccessible::Dialog, "Configure Jotnet/2"},
                     WindowCase{DLG_REPLY, false, QAccessible::Dialog, "Reply To:"},
+                    // Untitled until a note fills them; the title bar shows a blank.
+                    WindowCase{DLG_RECEIVED_NOTE, false, QAccessible::Dialog, " "},
+                    WindowCase{DLG_AUTOREPLY_DISPLAY, false, QAccessible::Dialog, " "},
                     WindowCase{DLG_ABOUT, false, QAccessible::Dialog, "About Jotnet/2"},
                     WindowCase{DLG_USER_PAGE, true, QAccessible::PropertyPage, "User"},
                     WindowCase{DLG_DEBUG_PAGE, true, QAccessible::PropertyPage, "Debug"},
