@@ -4,7 +4,8 @@
 // presses buttons) and each window's tree, the role and name of every
 // control in order, is compared with a table; the arrival of a received note
 // and of a new status line is heard on the bus. The copy runs in a network
-// namespace of its own on port 6711 and sends its notes to itself.
+// namespace of its own on port 6711 and sends its notes to itself (with its
+// automatic reply on, for the auto-reply display).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -178,6 +179,20 @@ const std::vector<Expected> REPLY = {
     {1, "push button", "Send"}, {1, "push button", "Cancel"}, {1, "label", ".*", PATTERN},
 };
 
+// An automatic reply from this very copy: the name of the person who
+// received the note titles the box around the reply text.
+const std::vector<Expected> AUTO_REPLY = {
+    {1, "panel", "Auto Reply From:"},
+    {1, "label", ".+", PATTERN},
+    {1, "panel", USER},
+    {1, "text", USER},
+    {1, "label", "Received at:"},
+    {1, "label", "[0-9:]+", PATTERN},
+    {1, "push button", "Close"},
+    {1, "label", "Jotnet Ver:"},
+    {1, "label", "OS/2 1.12"},
+};
+
 const std::vector<Expected> ABOUT = {
     {1, "image", "Program icon"},
     {1, "label", "Jotnet/2 "},
@@ -275,6 +290,8 @@ const std::vector<Page> PAGES = {
 };
 
 TEST_F(ScreenReader, EveryWindowReadsItsControlsByRoleAndNameInTabOrder) {
+  program_.WriteSetting("AutoReply", "Yes");
+  program_.WriteSetting("AutoText", "Gone fishing");
   StartProgram();
   ExpectWindowTree(Pid(), "frame", "Jotnet/2", MAIN_WINDOW);
 
@@ -298,6 +315,7 @@ TEST_F(ScreenReader, EveryWindowReadsItsControlsByRoleAndNameInTabOrder) {
   SendNoteToItself();
   ExpectWindowTree(Pid(), "dialog", "Send Note", SEND_NOTE);
   ExpectWindowTree(Pid(), "dialog", "Note # 1 @ ", RECEIVED_NOTE);
+  ExpectWindowTree(Pid(), "dialog", "AutoReply # 1 @ ", AUTO_REPLY);
   Press("Send Note", "Close");
   Press("Note # 1 @ ", "Reply");
   ExpectWindowTree(Pid(), "dialog", "Reply To:", REPLY);
