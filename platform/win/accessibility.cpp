@@ -40,9 +40,8 @@ QAccessible::Role QtRole(WindowRole role) {
 }
 
 // A dialog: the role its template gives it, and its children in the order
-// of the window's children (its tab order) rather than in the widgets'
-// stacking order, which differs where a group box was lowered below the
-// controls it frames.
+// of the window's children, which is its tab order. Qt would list the child
+// widgets in their stacking order, which a raise or lower of one changes.
 class DialogAccessible : public QAccessibleWidget {
  public:
   explicit DialogAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
