@@ -206,8 +206,15 @@ std::vector<AccessibleWindow> AccessibleWindows(pid_t pid) {
   return windows;
 }
 
+// A control may be there a moment before it can be pressed (its window
+// just shown, or enabled again once a modal window has closed).
 bool PressAccessible(pid_t pid, const std::string& window, const std::string& name) {
-  return RunTool({PYTHON, ReaderScript(), "press", std::to_string(pid), window, name}).status == 0;
+  return WaitUntil(
+      [&] {
+        return RunTool({PYTHON, ReaderScript(), "press", std::to_string(pid), window, name})
+                   .status == 0;
+      },
+      std::chrono::seconds(20));
 }
 
 AccessibleEvents::~AccessibleEvents() {

@@ -51,7 +51,8 @@ struct AccessibleWindow {
 // The showing windows of process pid (none when it is not on the bus).
 std::vector<AccessibleWindow> AccessibleWindows(pid_t pid);
 // Performs the first action (a button's press) of the control named name in
-// the window whose name begins with window; false when there is none.
+// the window whose name begins with window, once it is there and enabled;
+// false when it is not within the wait.
 bool PressAccessible(pid_t pid, const std::string& window, const std::string& name);
 
 // The AT-SPI events on the test's bus, as "type<TAB>source role<TAB>source

@@ -3,7 +3,7 @@
 
   accessible_tree.py ready                     exit 0 once the AT-SPI bus and registry answer
   accessible_tree.py tree PID                  the showing windows of process PID, one node a line
-  accessible_tree.py press PID WINDOW CONTROL  performs the first action of a control
+  accessible_tree.py press PID WINDOW CONTROL  performs the first action of an enabled control
   accessible_tree.py listen                    prints "ready", then every event on the bus, one a line
 
 A window is printed as "window<TAB>role<TAB>name", each node under it as
@@ -117,6 +117,9 @@ def command_press(pid, title, name):
     control = find_control(window, name) if window is not None else None
     if control is None:
         print("no control %r in a window %r" % (name, title))
+        return 1
+    if not control.get_state_set().contains(Atspi.StateType.ENABLED):
+        print("control %r in a window %r is not enabled" % (name, title))
         return 1
     control.get_action_iface().do_action(0)
     return 0
