@@ -154,6 +154,19 @@ constexpr ULONG SWP_MINIMIZE = 0x0400;
 constexpr ULONG SWP_MAXIMIZE = 0x0800;
 constexpr ULONG SWP_RESTORE = 0x1000;
 
+// An accelerator: a key chord that posts WM_COMMAND cmd (source
+// CMDSRC_ACCELERATOR) to the dialog, wherever in it the focus is.
+constexpr USHORT AF_VIRTUALKEY = 0x0002;
+constexpr USHORT AF_CONTROL = 0x0010;
+constexpr USHORT VK_NEWLINE = 0x0008;  // Return.
+constexpr USHORT VK_ENTER = 0x001E;    // Enter of the keypad.
+
+struct ACCEL {
+  USHORT fs = 0;
+  USHORT key = 0;
+  USHORT cmd = 0;
+};
+
 // The position record of WinQueryWindowPos, WinSetWindowPos and
 // WM_MINMAXFRAME. Coordinates are pixels, origin at the lower left of the
 // screen (or of the parent).
@@ -332,6 +345,9 @@ constexpr ULONG MLM_IMPORT = 0x01C1;
 constexpr ULONG MLM_EXPORT = 0x01C2;
 constexpr ULONG MLM_DELETE = 0x01C3;
 constexpr ULONG MLM_SETREADONLY = 0x01C8;
+// MLM_SETSEL: mp1 the anchor, mp2 the cursor, byte offsets (-1: the end);
+// the text between them is selected, and the view scrolls to the cursor.
+constexpr ULONG MLM_SETSEL = 0x01C9;
 
 // Spin button messages and notifications. SPBM_SETLIMITS and
 // SPBM_OVERRIDESETLIMITS: mp1 upper, mp2 lower limit; SPBM_SETCURRENTVALUE:

@@ -37,7 +37,7 @@ constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
 // icon, another start of the program on the same port).
-constexpr ULONG CMD_RAISE_MAIN = 704;
+constexpr ULONG CMD_RAISE_MAIN = 705;
 
 // Pointers. Numbers 256 and up are the frame icons of the templates with the
 // same number; the small numbers are the program icon, the mini icon and the
@@ -105,6 +105,7 @@ constexpr ULONG USER_NAME = 1000;
 constexpr ULONG USER_NAME_GROUP = 1001;
 constexpr ULONG USER_HOST = 1002;
 constexpr ULONG USER_HOST_GROUP = 1003;
+constexpr ULONG USER_NAME_HINT = 1004;
 
 // Debug page (262).
 constexpr ULONG DEBUG_LOG_NOTES = 1000;

@@ -1,8 +1,9 @@
 // The dialog templates of the program, one table per window, and the style
 // shorthands the tables are written with.
 //
-// Each table lists its controls in template order, which is also the tab
-// order. Positions and sizes are dialog units from the lower left corner of
+// Each table lists its controls in template order; the window layer makes
+// them, and the tab order follows, in the order they stand on the screen.
+// Positions and sizes are dialog units from the lower left corner of
 // the dialog.
 #pragma once
 

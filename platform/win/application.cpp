@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_table.h"
@@ -64,6 +65,7 @@ HAB WinInitialize(ULONG) {
     QApplication::setQuitOnLastWindowClosed(false);
   }
   SetMainThread();
+  InstallAccessibility();
   StartMessageQueue();
   return 1;
 }

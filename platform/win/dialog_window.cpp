@@ -143,6 +143,17 @@ DialogWindow* OwningDialog(HWND control) {
   return nullptr;
 }
 
+DialogWindow* TopLevelDialog(HWND hwnd) {
+  WindowTable& table = WindowTable::Instance();
+  for (Window* window = table.Find(hwnd); window != nullptr; window = table.Find(window->parent)) {
+    if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog != nullptr && dialog->TopLevel())
+      return dialog;
+    if (window->parent == window->hwnd)
+      break;
+  }
+  return nullptr;
+}
+
 void RequestHelp(HWND dialog) {
   if (helpHandler == nullptr)
     return;
@@ -239,6 +250,10 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (!plain)
+        break;
+      // A page without a default button of its own leaves Enter to the
+      // window it is in.
+      if (!dialog->TopLevel() && dialog->DefaultButton() == 0)
         break;
       dialog->PressDefaultButton();
       return;

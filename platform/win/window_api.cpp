@@ -1,6 +1,7 @@
 // Handles, words, relations, text, visibility and destruction.
 #include <QWidget>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
@@ -125,6 +126,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   if (window == nullptr)
     return 0;
   window->SetText(TextFromBytes(text));
+  FollowLabelText(hwnd);
   return 1;
 }
 

@@ -104,6 +104,9 @@ class MultiLineEntry : public Control {
         changed_ = LONGFROMMP(mp1) != 0;
         return wasChanged ? 1 : 0;
       }
+      case MLM_SETSEL:
+        Select(static_cast<IPT>(LONGFROMMP(mp1)), static_cast<IPT>(LONGFROMMP(mp2)));
+        return 1;
       case MLM_SETREADONLY: {
         const bool wasReadOnly = edit_->isReadOnly();
         edit_->setReadOnly(LONGFROMMP(mp1) != 0);
@@ -179,6 +182,19 @@ class MultiLineEntry : public Control {
                 consumed;
     *count -= delivered;
     return static_cast<LONG>(delivered);
+  }
+
+  // A negative offset is the end of the text.
+  void Select(IPT anchor, IPT cursorAt) {
+    const QString text = edit_->toPlainText();
+    const auto character = [&text](IPT offset) {
+      return offset < 0 ? static_cast<int>(text.size()) : CharacterAt(text, offset);
+    };
+    QTextCursor cursor = edit_->textCursor();
+    cursor.setPosition(character(anchor));
+    cursor.setPosition(character(cursorAt), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
   }
 
   // Text the program sets is kept whole; the limit holds what the user types.

@@ -55,6 +55,9 @@ Notebook::Notebook(const ControlTemplate& controlTemplate, QWidget* root)
   buttons->addStretch(1);
   previous_->setArrowType(Qt::LeftArrow);
   next_->setArrowType(Qt::RightArrow);
+  // The arrows have no text; a screen reader reads these names.
+  previous_->setAccessibleName(QStringLiteral("Previous page"));
+  next_->setAccessibleName(QStringLiteral("Next page"));
   buttons->addWidget(previous_);
   buttons->addWidget(next_);
   layout->addLayout(buttons);

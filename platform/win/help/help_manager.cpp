@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/help/help_library.h"
 #include "platform/win/help/help_viewer.h"
 
@@ -89,6 +90,33 @@ void ShowPanel(HelpInstance& instance, ULONG id) {
     instance.viewer->ShowPanel(id, panel->title, panel->text);
   } else {
     instance.viewer->ShowPanel(id, kMissingPanelTitle, kMissingPanelText);
+  }
+}
+
+// A panel's opening, as a description that a screen reader reads after a
+// name: its first paragraph up to any list in it.
+QString Summary(const HelpInstance& instance, ULONG panel) {
+  const HelpPanel* found = instance.library.FindPanel(panel);
+  if (found == nullptr)
+    return QString();
+  const std::string& text = found->text;
+  return QString::fromUtf8(text.substr(0, text.find('\n')));
+}
+
+// The window and the controls of its help subtable are described by their
+// panels.
+void DescribeFromHelp(HWND window, const HelpInstance& instance) {
+  const ULONG windowId = WinQueryWindowUShort(window, QWS_ID);
+  for (int i = 0; i < instance.table->entryCount; ++i) {
+    const HelpTableEntry& entry = instance.table->entries[i];
+    if (entry.windowId != windowId)
+      continue;
+    DescribeWindow(window, Summary(instance, entry.extendedPanel));
+    for (int k = 0; k < entry.subtableCount; ++k) {
+      if (const HWND control = WinWindowFromID(window, entry.subtable[k].controlId))
+        DescribeWindow(control, Summary(instance, entry.subtable[k].panel));
+    }
+    return;
   }
 }
 
@@ -198,6 +226,7 @@ BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd) {
   std::erase_if(associations,
                 [](const auto& association) { return !WinIsWindow(0, association.first); });
   associations[hwnd] = helpInstance;
+  DescribeFromHelp(hwnd, *FindInstance(helpInstance));
   return 1;
 }
 
