@@ -268,8 +268,10 @@ Flow MeasureFlow(Kind kind, bool onX, std::size_t length) {
     std::fprintf(stderr, "%d of %d notes answered, %d entries logged\n", answered, notes,
                  subject.LoggedEntries());
   }
+  // A note refused (not answered) gets no window and costs little; the
+  // time is that of the notes shown.
   flow.answeredPerSecond = answered / seconds;
-  flow.cpuPerNote = (subject.CpuMicroseconds() - before) / notes;
+  flow.cpuPerNote = (subject.CpuMicroseconds() - before) / std::max(1, answered);
   return flow;
 }
 
