@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <cstring>
 #include <string>
@@ -218,6 +219,22 @@ TEST_F(Editors, ChangedFlagAndLimitFollowTheUserNotTheProgram) {
   auto* viewer = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kViewer)));
   EXPECT_TRUE(viewer->isReadOnly());
   EXPECT_EQ(QPlainTextEdit::WidgetWidth, edit->lineWrapMode());
+}
+
+// A scroll bar that came with a long text would narrow the field under the
+// text just laid out, and the text would be laid out again at the new width.
+TEST_F(Editors, ALongTextKeepsTheWidthItWasLaidOutAt) {
+  auto* edit = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kEditor)));
+  WinShowWindow(dialog, 1);
+  const int emptyWidth = edit->viewport()->width();
+  std::string text;
+  for (int word = 0; word < 400; ++word)
+    text += "word" + std::to_string(word) + " ";
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), text.c_str());
+  QCoreApplication::processEvents();
+  EXPECT_GT(edit->document()->lineCount(), 1) << "the text wraps";
+  EXPECT_GT(edit->verticalScrollBar()->maximum(), 0) << "and does not fit";
+  EXPECT_EQ(emptyWidth, edit->viewport()->width());
 }
 
 TEST_F(Editors, SpinButtonKeepsItsLimitsAndNotifiesOnlyUserChanges) {
