@@ -428,7 +428,9 @@ void Reactor::End(FinishedRead read) {
     lookup = BeginReverseLookup(read.peerAddress);
   }
   if (lookup) {
-    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    const TransportDeadlines deadlines = CurrentTransportDeadlines();
+    const auto bound =
+        std::chrono::milliseconds(std::min(deadlines.reverseLookupMs, deadlines.answerNameWaitMs));
     awaiting_.push_back(AwaitingName{std::move(read), *lookup + bound});
   } else {
     Settle(read);
