@@ -8,7 +8,8 @@
 //   until every note is shown, with 10-byte and with 3 KB notes, on the
 //   offscreen platform and, when DISPLAY names an X server, on it;
 // - the main thread's wake-ups per note, with notes 30 ms apart;
-// - the processor time per note with 10, 100 and 250 windows open.
+// - the processor time per note with 10, 100 and 250 windows open (and the
+//   bare Qt program's with 10 and 250).
 //
 // Processor time is read from the kernel's per-thread figures (ns) of the
 // process under test. Each figure is the median of several rounds, the
@@ -307,8 +308,8 @@ WakeUps MeasureWakeUps(Kind kind, bool onX) {
 // Processor time per note with open windows already open, each note from
 // an address of its own (so that none counts against another's share of
 // the notes held); reverse lookups are off, so that only the windows count.
-double MeasureWithWindowsOpen(int open) {
-  Subject subject(Kind::Ours, false, {{"ReverseLookup", "No"}});
+double MeasureWithWindowsOpen(Kind kind, int open) {
+  Subject subject(kind, false, {{"ReverseLookup", "No"}});
   if (!subject.Ready()) {
     return 0;
   }
@@ -394,13 +395,19 @@ int main() {
     FlowFigures(onX, LONG_NOTE, (std::string("-3kb") + platform).c_str());
     WakeUpFigures(onX, platform);
   }
-  std::map<int, std::vector<double>> perWindows;
+  std::map<int, std::vector<double>> perWindows, bareQtPerWindows;
   for (int round = 0; round < ROUNDS; ++round) {
     for (int open : {10, 100, 250}) {
-      perWindows[open].push_back(MeasureWithWindowsOpen(open));
+      perWindows[open].push_back(MeasureWithWindowsOpen(Kind::Ours, open));
+      if (open != 100) {
+        bareQtPerWindows[open].push_back(MeasureWithWindowsOpen(Kind::BareQt, open));
+      }
     }
   }
   Print("cpu-per-note-100-windows-us", Median(perWindows[100]), Median(perWindows[10]));
   Print("cpu-per-note-250-windows-us", Median(perWindows[250]), Median(perWindows[10]));
+  // Qt alone, the same way: what the toolkit's own cost per open window is.
+  Print("bare-qt-cpu-per-note-250-windows-us", Median(bareQtPerWindows[250]),
+        Median(bareQtPerWindows[10]));
   return 0;
 }

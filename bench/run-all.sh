@@ -125,7 +125,7 @@ for name in answered-per-s-vs-serial-c answered-per-s-vs-bare-qt cpu-per-shown-n
   answered-per-s-xvfb-vs-bare-qt cpu-per-shown-note-us-xvfb \
   answered-per-s-3kb-xvfb-vs-bare-qt cpu-per-shown-note-us-3kb-xvfb \
   main-thread-wakeups-per-note-xvfb write-calls-per-note-xvfb \
-  cpu-per-note-100-windows-us cpu-per-note-250-windows-us; do
+  cpu-per-note-100-windows-us cpu-per-note-250-windows-us bare-qt-cpu-per-note-250-windows-us; do
   figure "$name" "$(end_to_end_value "$name" 2)" "$(end_to_end_value "$name" 3)"
 done
 figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]}" \
