@@ -80,11 +80,9 @@ class MultiLineEntry : public Control {
                                                                   : QPlainTextEdit::NoWrap);
     edit_->setFrameShape((controlTemplate.style & MLS_BORDER) ? QFrame::StyledPanel
                                                               : QFrame::NoFrame);
-    // The field's scroll bar is part of its frame, there whether the text
-    // fills the field or not; one that came and went with the text would
-    // narrow the field under a long note and lay the note out twice.
-    edit_->setVerticalScrollBarPolicy(
-        (controlTemplate.style & MLS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar_ = (controlTemplate.style & MLS_VSCROLL) != 0;
+    edit_->setVerticalScrollBarPolicy(verticalScrollBar_ ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
     edit_->setHorizontalScrollBarPolicy(
         (controlTemplate.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setTabChangesFocus(true);
@@ -207,9 +205,17 @@ class MultiLineEntry : public Control {
   }
 
   // Text the program sets is kept whole; the limit holds what the user types.
+  // A scroll bar that came with the text would narrow the field under a
+  // text just laid out, and a long note would be laid out twice. The text
+  // is laid out with the bar shown; a text that fits gives it back, and is
+  // laid out again only then, when that costs little.
   void Replace(const QString& text) {
     settingText_ = true;
+    if (verticalScrollBar_)
+      edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit_->setPlainText(text);
+    if (verticalScrollBar_)
+      edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     settingText_ = false;
   }
 
@@ -227,6 +233,7 @@ class MultiLineEntry : public Control {
   }
 
   QPlainTextEdit* edit_;
+  bool verticalScrollBar_ = false;
   LONG limit_ = -1;
   bool changed_ = false;
   bool settingText_ = false;

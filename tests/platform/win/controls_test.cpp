@@ -221,20 +221,26 @@ TEST_F(Editors, ChangedFlagAndLimitFollowTheUserNotTheProgram) {
   EXPECT_EQ(QPlainTextEdit::WidgetWidth, edit->lineWrapMode());
 }
 
-// A scroll bar that came with a long text would narrow the field under the
-// text just laid out, and the text would be laid out again at the new width.
-TEST_F(Editors, ALongTextKeepsTheWidthItWasLaidOutAt) {
+// The field lays a text out with its scroll bar shown, so that a long text
+// keeps the width it was laid out at; a text that fits gives the bar back.
+TEST_F(Editors, TheScrollBarComesWithALongTextOnlyAndKeepsItsWidth) {
   auto* edit = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kEditor)));
   WinShowWindow(dialog, 1);
-  const int emptyWidth = edit->viewport()->width();
   std::string text;
   for (int word = 0; word < 400; ++word)
     text += "word" + std::to_string(word) + " ";
   WinSetWindowText(WinWindowFromID(dialog, kEditor), text.c_str());
   QCoreApplication::processEvents();
   EXPECT_GT(edit->document()->lineCount(), 1) << "the text wraps";
-  EXPECT_GT(edit->verticalScrollBar()->maximum(), 0) << "and does not fit";
-  EXPECT_EQ(emptyWidth, edit->viewport()->width());
+  EXPECT_TRUE(edit->verticalScrollBar()->isVisible()) << "and does not fit";
+
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), "short");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
+  const int fullWidth = edit->viewport()->width();
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), "short again");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fullWidth, edit->viewport()->width());
 }
 
 TEST_F(Editors, SpinButtonKeepsItsLimitsAndNotifiesOnlyUserChanges) {
