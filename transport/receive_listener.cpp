@@ -26,6 +26,7 @@
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
+#include "settings/note_log.h"
 #include "settings/settings.h"
 #include "transport/note_answerer.h"
 #include "transport/reverse_lookup.h"
@@ -266,6 +267,9 @@ void Reactor::Run() {
       WriteDebugLineF("Receive: waiting for connections failed, LastError=%d", errno);
       return;
     }
+    // The notes answered in this turn share one open of the note log; it
+    // is closed before the next wait.
+    const NoteLogBurst burst;
     for (int index = 0; index < ready; ++index) {
       const std::uint64_t tag = events[index].data.u64;
       if (tag == LISTENING_TAG) {
@@ -428,7 +432,9 @@ void Reactor::End(FinishedRead read) {
     lookup = BeginReverseLookup(read.peerAddress);
   }
   if (lookup) {
-    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    const TransportDeadlines deadlines = CurrentTransportDeadlines();
+    const auto bound =
+        std::chrono::milliseconds(std::min(deadlines.reverseLookupMs, deadlines.answerNameWaitMs));
     awaiting_.push_back(AwaitingName{std::move(read), *lookup + bound});
   } else {
     Settle(read);

@@ -64,7 +64,9 @@ class ShareFile {
   bool ReadAll(std::string* content, std::size_t limit) const;
   // Writes every byte at the end of the file, or none: when a write fails
   // part way (a full disk), the file is cut back to its old length, so that
-  // it never ends in a piece of an entry.
+  // it never ends in a piece of an entry. The end is looked up at the first
+  // append of an open and followed from then on: while the file is open
+  // deny-write, no one else writes to it.
   bool Append(const void* data, std::size_t size) const;
   // Writes every byte at offset.
   bool WriteAt(const void* data, std::size_t size, off_t offset) const;
@@ -81,4 +83,5 @@ class ShareFile {
   int descriptor_ = -1;
   bool created_ = false;
   FileRefusal refusal_ = FileRefusal::None;
+  mutable off_t end_ = -1;  // The end after this open's appends; -1 until the first.
 };

@@ -61,6 +61,12 @@ HAB WinInitialize(ULONG) {
   if (application == nullptr && QCoreApplication::instance() == nullptr) {
     if (!DisplayAvailable())
       return 0;
+    // Qt's loop over GLib writes to the loop's wake-up descriptor at every
+    // event posted, even on its own thread while it is awake: some thirty
+    // writes for each note window made. Its own loop wakes once for all
+    // that come while a wake-up is pending. Nothing of the program needs
+    // GLib's loop; a user who asks for it (QT_NO_GLIB set) is not overruled.
+    setenv("QT_NO_GLIB", "1", 0);
     application = new QApplication(commandLineCount, commandLineArguments);
     QApplication::setQuitOnLastWindowClosed(false);
   }

@@ -52,7 +52,7 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
       window->kind == WindowKind::Object || newParent == hwnd) {
     return 0;
   }
-  window->parent = newParent;
+  WindowTable::Instance().SetParent(window, newParent);
   if (QWidget* widget = window->widget.data()) {
     const bool shown = !widget->isHidden();
     if (parent->kind == WindowKind::Object) {

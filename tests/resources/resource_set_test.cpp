@@ -102,7 +102,13 @@ TEST(ResourceSetTest, EveryPointerLoadsAndDraws) {
     EXPECT_GT(opaque, image.width() * image.height() / 4) << id << " draws almost nothing";
     const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
     EXPECT_NE(pointer, 0u) << id;
-    WinDestroyPointer(pointer);
+    // Every window loads its own; each load is a handle of its own, which
+    // goes with its own destruction only.
+    const HPOINTER again = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
+    EXPECT_NE(again, pointer) << id;
+    EXPECT_TRUE(WinDestroyPointer(pointer)) << id;
+    EXPECT_FALSE(WinDestroyPointer(pointer)) << id;
+    EXPECT_TRUE(WinDestroyPointer(again)) << id;
   }
   for (ULONG id : {0u, 11u, 261u, 262u, 263u, 264u, 266u, 269u}) {
     EXPECT_EQ(Resources().pointerPath(id), nullptr) << id;

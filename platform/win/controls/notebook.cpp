@@ -144,7 +144,7 @@ BOOL Notebook::AttachWindow(ULONG pageId, HWND window) {
   Window* page = WindowTable::Instance().Find(window);
   if (index < 0 || page == nullptr || page->destroying || !page->widget)
     return 0;
-  page->parent = hwnd;
+  WindowTable::Instance().SetParent(page, hwnd);
   pages_[index].window = window;
   page->widget->setParent(pages_[index].holder);
   pages_[index].holder->layout()->addWidget(page->widget);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 
 // Help handles start far above any window handle the window table gives out.
 constexpr HWND kFirstHelpHandle = 0x7E000001;
+constexpr std::size_t kFirstSweep = 64;
 
 // A bound on the walk from a control up to its window, so that a broken
 // parent chain cannot hold F1 in a loop.
@@ -34,6 +36,10 @@ struct HelpInstance {
 struct HelpManagerState {
   std::map<HWND, std::unique_ptr<HelpInstance>> instances;
   std::map<HWND, HWND> associations;  // Window to help instance.
+  // The associations of destroyed windows are swept out once there are
+  // this many in all, so that associating a window costs the same however
+  // many are open.
+  std::size_t sweepAt = kFirstSweep;
   HWND nextHandle = kFirstHelpHandle;
 };
 
@@ -223,8 +229,11 @@ BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd) {
   }
   // Windows destroyed without detaching would otherwise pile up over a long
   // run; window handles are never reused, so theirs can go.
-  std::erase_if(associations,
-                [](const auto& association) { return !WinIsWindow(0, association.first); });
+  if (associations.size() >= State().sweepAt) {
+    std::erase_if(associations,
+                  [](const auto& association) { return !WinIsWindow(0, association.first); });
+    State().sweepAt = std::max(kFirstSweep, 2 * associations.size());
+  }
   associations[hwnd] = helpInstance;
   DescribeFromHelp(hwnd, *FindInstance(helpInstance));
   return 1;
