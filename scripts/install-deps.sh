@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running the
-# program need: the desktop check's X server, window manager and screenshot
-# tools included, what the user tests drive the desktop with and make their
-# two hosts with (xdotool, iproute2), the renderer of the installed icons,
-# and what the install check uses to validate the desktop entry and build
-# the Debian package. Does nothing when they are all present. Runs apt-get
-# as root, or through sudo for another user.
+# Installs the Debian 12 packages the program needs:
+#
+#   install-deps.sh run    what building and running the program need (the
+#                          compiler, CMake, Qt and the sound library)
+#   install-deps.sh test   that, and what the tests need besides: GoogleTest
+#                          and Google Benchmark, clang for the sanitizer and
+#                          fuzz builds, the desktop check's X server, window
+#                          manager and screenshot tools, what the user tests
+#                          drive the desktop with and make their two hosts
+#                          with (xdotool, iproute2), the icon renderer the
+#                          icon check compares with, and what the install
+#                          check validates the desktop entry and metadata
+#                          with and builds and checks the Debian package with.
+#
+# Does nothing when they are all present. Runs apt-get as root, or through
+# sudo for another user.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+set_name=${1:-test}
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6
   libgl-dev libxkbcommon-dev
   fonts-dejavu-core fontconfig
   libpulse-dev
+)
+test_packages=(
+  git qt6-qpa-plugins
   dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
-  librsvg2-bin desktop-file-utils dpkg-dev file
+  librsvg2-bin desktop-file-utils appstream man-db
+  dpkg-dev debhelper fakeroot lintian file
 )
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -35,7 +35,11 @@ struct Sending {
 bool ChooseSending(const std::string& programPath, const SenderOptions& options, Sending* sending,
                    std::string* reason) {
   if (options.portText && PortFromText(*options.portText) == 0) {
-    *reason = "\"" + PlainText(*options.portText) + "\" is not a port (1 to 65535)";
+    // Appended to a text of its own: GCC 12 warns of an overlap that cannot
+    // happen when a literal is put before a temporary text.
+    reason->assign("\"")
+        .append(PlainText(*options.portText))
+        .append("\" is not a port (1 to 65535)");
     return false;
   }
   UseProgramProfile(programPath, options.portText.value_or(""));

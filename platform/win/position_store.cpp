@@ -1,6 +1,9 @@
-// The window-position store over QSettings: organisation "Jotnet/2", the
-// application and the key as the program gives them.
+// The window-position store over QSettings: in the file the program names
+// (a group per application, in it a group per key), or, until it names
+// one, in QSettings' own place for organisation "Jotnet/2" and the
+// application.
 #include <QSettings>
+#include <memory>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/frame.h"
@@ -16,7 +19,29 @@ QString GroupName(PCSZ key) {
   return TextFromBytes(key).replace('/', '_');
 }
 
+QString& StoreFile() {
+  static QString file;
+  return file;
+}
+
+// The store opened at the key's group.
+std::unique_ptr<QSettings> OpenStore(PCSZ application, PCSZ key) {
+  std::unique_ptr<QSettings> settings;
+  if (StoreFile().isEmpty()) {
+    settings = std::make_unique<QSettings>(kOrganisation, TextFromBytes(application));
+  } else {
+    settings = std::make_unique<QSettings>(StoreFile(), QSettings::IniFormat);
+    settings->beginGroup(TextFromBytes(application));
+  }
+  settings->beginGroup(GroupName(key));
+  return settings;
+}
+
 }  // namespace
+
+void WinSetWindowPosStore(PCSZ path) {
+  StoreFile() = path == nullptr ? QString() : QString::fromLocal8Bit(path);
+}
 
 BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   SWP position;
@@ -34,16 +59,14 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
     position.x = before.x;
     position.y = before.y;
   }
-  QSettings settings(kOrganisation, TextFromBytes(application));
-  settings.beginGroup(GroupName(key));
-  settings.setValue("x", position.x);
-  settings.setValue("y", position.y);
-  settings.setValue("cx", position.cx);
-  settings.setValue("cy", position.cy);
-  settings.setValue("state", state);
-  settings.endGroup();
-  settings.sync();
-  return settings.status() == QSettings::NoError;
+  const std::unique_ptr<QSettings> settings = OpenStore(application, key);
+  settings->setValue("x", position.x);
+  settings->setValue("y", position.y);
+  settings->setValue("cx", position.cx);
+  settings->setValue("cy", position.cy);
+  settings->setValue("state", state);
+  settings->sync();
+  return settings->status() == QSettings::NoError;
 }
 
 // Applies the stored place and state directly; it is not offered to the
@@ -52,16 +75,14 @@ BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
   if (application == nullptr || key == nullptr || dialog == nullptr || dialog->destroying)
     return 0;
-  QSettings settings(kOrganisation, TextFromBytes(application));
-  settings.beginGroup(GroupName(key));
+  const std::unique_ptr<QSettings> settings = OpenStore(application, key);
   bool ok[5] = {};
   SWP record;
-  record.x = settings.value("x").toInt(&ok[0]);
-  record.y = settings.value("y").toInt(&ok[1]);
-  record.cx = settings.value("cx").toInt(&ok[2]);
-  record.cy = settings.value("cy").toInt(&ok[3]);
-  const ULONG state = settings.value("state").toUInt(&ok[4]);
-  settings.endGroup();
+  record.x = settings->value("x").toInt(&ok[0]);
+  record.y = settings->value("y").toInt(&ok[1]);
+  record.cx = settings->value("cx").toInt(&ok[2]);
+  record.cy = settings->value("cy").toInt(&ok[3]);
+  const ULONG state = settings->value("state").toUInt(&ok[4]);
   for (const bool valid : ok) {
     if (!valid)
       return 0;
