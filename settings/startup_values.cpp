@@ -39,7 +39,7 @@ constexpr const char* RUNNING_PROGRAM_LINK = "/proc/self/exe";
 constexpr std::size_t RUNNING_PROGRAM_PATH_LIMIT = 1 << 16;
 
 StartupValues DefaultValues() {
-  return StartupValues{"", PROFILE_NAME, DEFAULT_PORT_TEXT, BASE_SECTION, {}};
+  return StartupValues{"", PROFILE_NAME, DEFAULT_PORT_TEXT, BASE_SECTION};
 }
 
 StartupValues& Current() {

@@ -13,7 +13,7 @@ struct StartupValues {
   std::string mainSection;  // "Jotnet/2", or "Jotnet/2_" + port text.
   // One line per file moved from the old data folder at this start, for
   // the debug log once the settings are read; usually none.
-  std::vector<std::string> movedFiles;
+  std::vector<std::string> movedFiles{};
 };
 
 // Works the values out from the running program's path (RunningProgramPath)
