@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the program needs:
 #
 #   install-deps.sh run    what building and running the program need (the
-#                          compiler, CMake, Qt and the sound library)
+#                          C++ compiler, CMake with Ninja, Qt and the sound
+#                          library; not the rest of build-essential)
 #   install-deps.sh test   that, and what the tests need besides: GoogleTest
 #                          and Google Benchmark, clang for the sanitizer and
 #                          fuzz builds, the desktop check's X server, window
@@ -11,7 +12,8 @@
 #                          with (xdotool, iproute2), the icon renderer the
 #                          icon check compares with, and what the install
 #                          check validates the desktop entry and metadata
-#                          with and builds and checks the Debian package with.
+#                          with and builds and checks the Debian package with
+#                          (dpkg-buildpackage asks for build-essential).
 #
 # Does nothing when they are all present. Runs apt-get as root, or through
 # sudo for another user.
@@ -19,14 +21,14 @@ set -euo pipefail
 
 set_name=${1:-test}
 run_packages=(
-  build-essential cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libgl-dev libxkbcommon-dev
   fonts-dejavu-core fontconfig
   libpulse-dev
 )
 test_packages=(
-  git qt6-qpa-plugins
+  build-essential git qt6-qpa-plugins
   dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
