@@ -2,10 +2,12 @@
 // profile path, port text and settings section.
 #include "settings/startup_values.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,10 +132,11 @@ bool MakeUserFolder(const std::string& base, const std::string& dir) {
   return stat(dir.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && DirectoryIsWritable(dir);
 }
 
-// Moves one regular file to a place where nothing is; across file systems
-// by a copy that is removed again when it cannot be made whole.
+// Moves one regular file to a place where nothing is, never over a file
+// that came there meanwhile; across file systems by a copy that is removed
+// again when it cannot be made whole.
 bool MoveFile(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) == 0) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EXDEV) {
