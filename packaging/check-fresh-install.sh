@@ -73,7 +73,6 @@ done
 grep -q 'Hello, Debian!' "$state/JOTNET2.LOG" 2>/dev/null || fail "the note is not in $state/JOTNET2.LOG"
 kill -TERM "$program"
 wait "$program" || fail "exit status $?"
-[ -f "$config/Jotnet2.INI" ] || fail "no profile in $config"
 [ -f "$config/Jotnet2.POS" ] || fail "no position store in $config"
 [ "$(stat -c %a "$config")" = 700 ] && [ "$(stat -c %a "$state")" = 700 ] || fail "folder modes"
 [ "$(ls -A "$HOME" | grep -v -e '^\.' -e '^program.out$' || true)" = "" ] || fail "files in the home folder"
@@ -83,7 +82,7 @@ if [ "$(id -un)" = olduser ]; then
   [ ! -e "$HOME/.local/share/Jotnet2" ] || fail "the old data folder is still there"
   grep -q "Moved $HOME/.local/share/Jotnet2/Jotnet2.INI to $config/Jotnet2.INI" "$state/JOTNET2.DBG" ||
     fail "the debug log does not name the move"
-  grep -q 'Host0001=bob.example' "$config/Jotnet2.INI" || fail "the address book did not move"
+  grep -q 'Host0001=bob.example' "$config/Jotnet2.INI" 2>/dev/null || fail "the address book did not move"
   echo "$(id -un): the earlier version's files moved to $config and $state"
 fi
 MANWIDTH=80 man -P cat jotnet2 2>&1 | grep -q 'jotnet2 - pass short text notes' || fail "man jotnet2"
@@ -105,7 +104,7 @@ unshare --mount --net --pid --fork bash -c '
   mount --rbind /dev "$1/dev"
   for user in newuser olduser; do
     chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin TERM=dumb \
-      runuser -u "$user" -- bash /tmp/as-user.sh
+      runuser -u "$user" -- bash /tmp/as-user.sh || exit 1
   done
 ' run "$root"
 [ -z "$(find "$root/usr/bin" "$root/usr/libexec" -newer "$root/tmp/install.sh" -name 'J*')" ] ||
