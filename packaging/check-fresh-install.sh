@@ -13,7 +13,7 @@
 #   check-fresh-install.sh PACKAGE.deb
 # The pristine root is kept as a tarball in /var/tmp for later runs.
 set -euo pipefail
-package=$(realpath "${1:?the package file, such as build/jotnet2_1.12-1_amd64.deb}")
+package=$(realpath "${1:?the package file, such as build/debian-package/jotnet2_1.12_amd64.deb}")
 base=${JOTNET_FRESH_BASE:-/var/tmp/jotnet2-fresh-root.tar}
 root=$(mktemp -d /var/tmp/jotnet2-fresh-XXXXXX)
 trap 'rm -rf --one-file-system "$root"' EXIT
