@@ -184,7 +184,8 @@ std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::
   for (const auto& [name, newDir] : files) {
     const std::string from = oldDir + name;
     const std::string to = *newDir + name;
-    if (*newDir != oldDir && IsRegularFile(from) && NothingAt(to) && MoveFile(from, to)) {
+    if (!newDir->empty() && *newDir != oldDir && IsRegularFile(from) && NothingAt(to) &&
+        MoveFile(from, to)) {
       moved.push_back("Moved " + from + " to " + to);
     }
   }
@@ -225,14 +226,16 @@ FilePlaces ChooseFilePlaces(const char* programPath,
   FilePlaces places{dir, dir, {}};
   std::string configDir = UserFolder(UserFolderKind::Config, true);
   std::string stateDir = UserFolder(UserFolderKind::State, true);
+  // Only into a user's folder that could be had: never into the program's
+  // folder or the current one in its place.
+  places.movedFiles =
+      MoveOldUserFiles(UserFolder(UserFolderKind::OldData, false), configDir, stateDir);
   if (!configDir.empty()) {
     places.profileDir = std::move(configDir);
   }
   if (!stateDir.empty()) {
     places.logDir = std::move(stateDir);
   }
-  places.movedFiles = MoveOldUserFiles(UserFolder(UserFolderKind::OldData, false),
-                                       places.profileDir, places.logDir);
   return places;
 }
 

@@ -73,8 +73,8 @@ std::string UserFolder(UserFolderKind kind, bool make);
 // Moves the profile into profileDir and the logs into logDir from oldDir,
 // each only when it is a regular file there and none of its name is in
 // the new place yet, so that nothing is overwritten and a second start
-// moves nothing. The old folder goes when it is left empty. Returns one
-// line per file moved.
+// moves nothing; nothing goes to an empty (unknown) folder. The old folder
+// goes when it is left empty. Returns one line per file moved.
 std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::string& profileDir,
                                           const std::string& logDir);
 

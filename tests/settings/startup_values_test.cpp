@@ -271,6 +271,14 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeMadeKeepsTheProgramsFolder) {
   EXPECT_EQ(places.logDir, StateFolder()) << "the state folder is had all the same";
   places = ChooseFilePlaces("jotnet2", AlwaysWritable);
   EXPECT_EQ(places.profileDir, "");
+
+  // An earlier copy's profile stays where it is rather than going to the
+  // current folder or the program's.
+  PlantOldFiles();
+  places = ChooseFilePlaces("jotnet2", AlwaysWritable);
+  ASSERT_EQ(places.movedFiles.size(), 2u) << "the logs go to the state folder";
+  EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.INI"));
+  EXPECT_FALSE(std::filesystem::exists("Jotnet2.INI"));
 }
 
 // An installed copy that finds an earlier copy's files in the old data
