@@ -26,7 +26,8 @@ function(jotnet_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# jotnet_test(NAME DIRS dir... LIBS lib... [WINDOW_SYSTEM] [LABELS label...])
+# jotnet_test(NAME DIRS dir... LIBS lib... [WINDOW_SYSTEM] [LABELS label...]
+#             [FIXTURES_REQUIRED fixture...])
 # One GoogleTest executable per subsystem; every test case becomes a CTest
 # test; cmake/test_environment.cpp gives each the offscreen Qt platform and
 # the folders of the source and build trees. Its main is GoogleTest's own,
@@ -34,7 +35,7 @@ endfunction()
 # tests (tests/support/window/); what a program starts beside that comes
 # in LIBS as an environment of tests/support/program/.
 function(jotnet_test name)
-  cmake_parse_arguments(ARG "WINDOW_SYSTEM" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_SYSTEM" "" "DIRS;LIBS;LABELS;FIXTURES_REQUIRED" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -57,6 +58,9 @@ function(jotnet_test name)
   set(properties TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
+  if(ARG_FIXTURES_REQUIRED)
+    list(APPEND properties FIXTURES_REQUIRED ${ARG_FIXTURES_REQUIRED})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,31 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running the
-# program need: the desktop check's X server, window manager and screenshot
-# tools included, what the user tests drive the desktop with and make their
-# two hosts with (xdotool, iproute2), the desktop parts they run the
-# program beside (a Wayland compositor and Qt's client for it, a tray and a
-# notification server: weston, qt6-wayland, trayer, dunst), what the
-# screen-reader test reads the windows through (the AT-SPI bus and Python's
-# bindings to it), the renderer of the installed icons, and what the install
-# check uses to validate the desktop entry and build the Debian package. Does
-# nothing when they are all present. Runs apt-get as root, or through sudo
-# for another user.
+# Installs the Debian 12 packages the program needs:
+#
+#   install-deps.sh run    what building and running the program need (the
+#                          C++ compiler, CMake with Ninja, Qt and the sound
+#                          library; not the rest of build-essential)
+#   install-deps.sh test   that, and what the tests need besides: GoogleTest
+#                          and Google Benchmark, clang for the sanitizer and
+#                          fuzz builds, the desktop check's X server, window
+#                          manager and screenshot tools, what the user tests
+#                          drive the desktop with and make their two hosts
+#                          with (xdotool, iproute2), the desktop parts they
+#                          run the program beside (weston with Qt's Wayland
+#                          client, trayer, dunst), what the screen-reader
+#                          test reads the windows through (the AT-SPI bus
+#                          and Python's bindings to it), the icon renderer the
+#                          icon check compares with, and what the install
+#                          check validates the desktop entry and metadata
+#                          with and builds and checks the Debian package with
+#                          (dpkg-buildpackage asks for build-essential).
+#
+# Does nothing when they are all present. Runs apt-get as root, or through
+# sudo for another user.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+set_name=${1:-test}
+run_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6
   libgl-dev libxkbcommon-dev
   fonts-dejavu-core fontconfig
   libpulse-dev
+)
+test_packages=(
+  build-essential git qt6-qpa-plugins
   dbus-daemon dbus-session-bus-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
   at-spi2-core python3-gi gir1.2-atspi-2.0
-  librsvg2-bin desktop-file-utils dpkg-dev file
   weston qt6-wayland trayer dunst
+  librsvg2-bin desktop-file-utils appstream man-db
+  dpkg-dev debhelper fakeroot lintian file
 )
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

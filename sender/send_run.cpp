@@ -3,6 +3,7 @@
 #include "sender/send_run.h"
 
 #include <string>
+#include <utility>
 
 #include "sender/command_line.h"
 #include "sender/host_delivery.h"
@@ -35,7 +36,13 @@ struct Sending {
 bool ChooseSending(const std::string& programPath, const SenderOptions& options, Sending* sending,
                    std::string* reason) {
   if (options.portText && PortFromText(*options.portText) == 0) {
-    *reason = "\"" + PlainText(*options.portText) + "\" is not a port (1 to 65535)";
+    // Built in a text of its own: GCC 12 warns of an overlap that cannot
+    // happen when a literal is put before a temporary text, or assigned
+    // into one that may already hold text.
+    std::string text = "\"";
+    text += PlainText(*options.portText);
+    text += "\" is not a port (1 to 65535)";
+    *reason = std::move(text);
     return false;
   }
   UseProgramProfile(programPath, options.portText.value_or(""));

@@ -2,10 +2,12 @@
 // profile path, port text and settings section.
 #include "settings/startup_values.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,9 @@ namespace {
 constexpr const char* DEFAULT_PORT_TEXT = "6711";
 constexpr const char* BASE_SECTION = "Jotnet/2";
 constexpr const char* PROFILE_NAME = "Jotnet2.INI";
-constexpr const char* DATA_FOLDER = "Jotnet2";
+constexpr const char* NOTE_LOG_NAME = "JOTNET2.LOG";
+constexpr const char* DEBUG_LOG_NAME = "JOTNET2.DBG";
+constexpr const char* POSITION_STORE_NAME = "Jotnet2.POS";
 
 constexpr std::size_t PORT_ARGUMENT_LIMIT = 11;
 // The start-up port text holds 127 characters; the "Socket" value is read
@@ -49,14 +53,36 @@ bool DirectoryIsWritable(const std::string& dir) {
   return access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) == 0;
 }
 
-// An installed program (its help library in ../share/jotnet2/ rather than
-// beside it) keeps its files in the user's data folder even where its folder
-// can be written, as it can by root: a system folder is no place for one
-// user's profile and logs.
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool NothingAt(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// The help library as an install places it, relative to the folders the
+// installed programs live in (the commands' and the program proper's).
+constexpr const char* INSTALLED_HELP_PLACES[] = {JOTNET_HELP_FROM_BINDIR,
+                                                 JOTNET_HELP_FROM_LIBEXECDIR};
+
+// An installed program (its help library in the install's shared files
+// rather than beside it) keeps its files in the user's folders even where
+// its folder can be written, as it can by root: a system folder is no place
+// for one user's profile and logs.
 bool IsInstalledProgramDir(const std::string& dir) {
   struct stat status {};
-  return !dir.empty() && stat((dir + "jotnet2.hlp").c_str(), &status) != 0 &&
-         stat((dir + "../share/jotnet2/jotnet2.hlp").c_str(), &status) == 0;
+  if (dir.empty() || stat((dir + "jotnet2.hlp").c_str(), &status) == 0) {
+    return false;
+  }
+  for (const char* place : INSTALLED_HELP_PLACES) {
+    if (stat((dir + place).c_str(), &status) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool KeepsFilesBesideTheProgram(const std::string& dir) {
@@ -70,17 +96,58 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
-// The base of the user's data folders by the XDG rules, or empty.
-std::string DataHome() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    return WithoutTrailingSeparators(dataHome);
+struct UserFolderRule {
+  const char* variable;
+  const char* underHome;
+  const char* folder;
+};
+
+// Indexed by UserFolderKind.
+constexpr UserFolderRule USER_FOLDER_RULES[] = {
+    {"XDG_CONFIG_HOME", "/.config", "jotnet2"},
+    {"XDG_STATE_HOME", "/.local/state", "jotnet2"},
+    {"XDG_DATA_HOME", "/.local/share", "Jotnet2"},
+};
+
+// The base folder of a rule by the XDG rules, or empty.
+std::string BaseFolder(const UserFolderRule& rule) {
+  const char* base = std::getenv(rule.variable);
+  if (base != nullptr && base[0] == '/') {
+    return WithoutTrailingSeparators(base);
   }
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') {
-    return WithoutTrailingSeparators(home) + "/.local/share";
+    return WithoutTrailingSeparators(home) + rule.underHome;
   }
   return {};
+}
+
+bool MakeUserFolder(const std::string& base, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(base, error);
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return false;
+  }
+  struct stat status {};
+  return stat(dir.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && DirectoryIsWritable(dir);
+}
+
+// Moves one regular file to a place where nothing is, never over a file
+// that came there meanwhile; across file systems by a copy that is removed
+// again when it cannot be made whole.
+bool MoveFile(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EXDEV) {
+    return false;
+  }
+  std::error_code error;
+  if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, error)) {
+    std::filesystem::remove(to, error);
+    return false;
+  }
+  return unlink(from.c_str()) == 0;
 }
 
 bool IsDigit(char letter) {
@@ -89,8 +156,9 @@ bool IsDigit(char letter) {
 
 }  // namespace
 
-std::string UserDataProgramDir() {
-  const std::string base = DataHome();
+std::string UserFolder(UserFolderKind kind, bool make) {
+  const UserFolderRule& rule = USER_FOLDER_RULES[static_cast<int>(kind)];
+  const std::string base = BaseFolder(rule);
   if (base.empty()) {
     return {};
   }
@@ -98,17 +166,32 @@ std::string UserDataProgramDir() {
   if (dir.back() != '/') {
     dir.push_back('/');
   }
-  dir.append(DATA_FOLDER).push_back('/');
-  std::error_code error;
-  std::filesystem::create_directories(base, error);
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    return {};
-  }
-  struct stat status {};
-  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || !DirectoryIsWritable(dir)) {
+  dir.append(rule.folder).push_back('/');
+  if (make && !MakeUserFolder(base, dir)) {
     return {};
   }
   return dir;
+}
+
+std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::string& profileDir,
+                                          const std::string& logDir) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {PROFILE_NAME, &profileDir}, {NOTE_LOG_NAME, &logDir}, {DEBUG_LOG_NAME, &logDir}};
+  std::vector<std::string> moved;
+  if (oldDir.empty()) {
+    return moved;
+  }
+  for (const auto& [name, newDir] : files) {
+    const std::string from = oldDir + name;
+    const std::string to = *newDir + name;
+    if (!newDir->empty() && *newDir != oldDir && IsRegularFile(from) && NothingAt(to) &&
+        MoveFile(from, to)) {
+      moved.push_back("Moved " + from + " to " + to);
+    }
+  }
+  // Only an empty folder can be removed; one that holds anything else stays.
+  rmdir(oldDir.c_str());
+  return moved;
 }
 
 std::string RunningProgramPath() {
@@ -130,19 +213,30 @@ std::string RunningProgramPath() {
   }
 }
 
-std::string ChooseProgramDir(const char* programPath, bool (*isWritable)(const std::string& dir)) {
+FilePlaces ChooseFilePlaces(const char* programPath,
+                            bool (*keepsFilesBeside)(const std::string& dir)) {
   std::string dir;
   if (programPath != nullptr && programPath[0] == '/') {
     dir = programPath;
     dir.resize(dir.rfind('/') + 1);
   }
-  if (dir.empty() || !isWritable(dir)) {
-    std::string userDir = UserDataProgramDir();
-    if (!userDir.empty()) {
-      dir = std::move(userDir);
-    }
+  if (!dir.empty() && keepsFilesBeside(dir)) {
+    return FilePlaces{dir, dir, {}};
   }
-  return dir;
+  FilePlaces places{dir, dir, {}};
+  std::string configDir = UserFolder(UserFolderKind::Config, true);
+  std::string stateDir = UserFolder(UserFolderKind::State, true);
+  // Only into a user's folder that could be had: never into the program's
+  // folder or the current one in its place.
+  places.movedFiles =
+      MoveOldUserFiles(UserFolder(UserFolderKind::OldData, false), configDir, stateDir);
+  if (!configDir.empty()) {
+    places.profileDir = std::move(configDir);
+  }
+  if (!stateDir.empty()) {
+    places.logDir = std::move(stateDir);
+  }
+  return places;
 }
 
 StartupValues PrepareStartup(int argc, const char* const* argv) {
@@ -151,8 +245,10 @@ StartupValues PrepareStartup(int argc, const char* const* argv) {
 
 StartupValues PrepareStartup(const char* programPath, int argc, const char* const* argv) {
   StartupValues values = DefaultValues();
-  values.programDir = ChooseProgramDir(programPath, KeepsFilesBesideTheProgram);
-  values.profilePath = values.programDir + PROFILE_NAME;
+  FilePlaces places = ChooseFilePlaces(programPath, KeepsFilesBesideTheProgram);
+  values.programDir = std::move(places.logDir);
+  values.profilePath = places.profileDir + PROFILE_NAME;
+  values.movedFiles = std::move(places.movedFiles);
 
   const char* argument = argc > 1 && argv != nullptr ? argv[1] : nullptr;
   std::string port;
@@ -228,4 +324,9 @@ const std::string& PortText() {
 
 const std::string& MainSection() {
   return Current().mainSection;
+}
+
+std::string PositionStorePath() {
+  const std::string& profile = Current().profilePath;
+  return profile.substr(0, profile.rfind('/') + 1) + POSITION_STORE_NAME;
 }

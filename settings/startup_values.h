@@ -4,12 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct StartupValues {
-  std::string programDir;   // Ends with '/', or empty.
-  std::string profilePath;  // programDir + "Jotnet2.INI".
+  std::string programDir;   // The logs' folder: ends with '/', or empty.
+  std::string profilePath;  // The profile folder + "Jotnet2.INI".
   std::string portText;     // "6711" unless the command line gives a port.
   std::string mainSection;  // "Jotnet/2", or "Jotnet/2_" + port text.
+  // One line per file moved from the old data folder at this start, for
+  // the debug log once the settings are read; usually none.
+  std::vector<std::string> movedFiles{};
 };
 
 // Works the values out from the running program's path (RunningProgramPath)
@@ -31,20 +35,51 @@ StartupValues PrepareStartup(const char* programPath, int argc, const char* cons
 // (links resolved), or empty when the system does not say.
 std::string RunningProgramPath();
 
-// The program directory for the executable at programPath: its folder, up
-// to and including the last '/', whatever its length. When that folder is
-// not writable, or the path is not an absolute one, the user's data folder
-// of UserDataProgramDir takes its place, so that settings and logs are kept
-// and never land in whatever folder the program was started from. Only when
-// neither can be had is the result the folder as it is (not writable), or
-// empty (the current folder) for a path that is not absolute.
-std::string ChooseProgramDir(const char* programPath, bool (*isWritable)(const std::string& dir));
+// Where a copy keeps its files: each folder ends with '/', or is empty (the
+// current folder).
+struct FilePlaces {
+  std::string profileDir;               // The profile and the window-position store.
+  std::string logDir;                   // The note log and the debug log.
+  std::vector<std::string> movedFiles;  // As in StartupValues.
+};
 
-// The user's data folder for the program: $XDG_DATA_HOME/Jotnet2/ (an
-// absolute XDG_DATA_HOME only), else $HOME/.local/share/Jotnet2/; made when
-// missing, the last level readable by the user alone. Empty when it cannot
-// be had.
-std::string UserDataProgramDir();
+// The places for the executable at programPath. A program that keeps its
+// files beside itself (keepsFilesBeside says so of its folder, up to and
+// including the last '/', whatever its length) keeps them all there. Any
+// other, and one without an absolute path, keeps the profile in the user's
+// configuration folder and the logs in the user's state folder
+// (UserFolder), so that they never land in whatever folder the program was
+// started from; files it finds in the old data folder are moved there
+// first (MoveOldUserFiles). A folder that cannot be had leaves the
+// program's own folder in its place (not writable), or empty for a path
+// that is not absolute.
+FilePlaces ChooseFilePlaces(const char* programPath,
+                            bool (*keepsFilesBeside)(const std::string& dir));
+
+// The user's folders by the XDG base directories, each the program's own
+// folder under the base ("jotnet2"), or for the old data folder "Jotnet2".
+enum class UserFolderKind {
+  Config,   // $XDG_CONFIG_HOME, else $HOME/.config
+  State,    // $XDG_STATE_HOME, else $HOME/.local/state
+  OldData,  // $XDG_DATA_HOME, else $HOME/.local/share: where earlier copies kept everything
+};
+
+// The folder of that kind, ending with '/' (only an absolute XDG variable
+// counts); empty when neither variable nor HOME gives one. With make, a
+// missing folder is made, the last level readable by the user alone, and
+// the result is empty when it cannot be made or written.
+std::string UserFolder(UserFolderKind kind, bool make);
+
+// Moves the profile into profileDir and the logs into logDir from oldDir,
+// each only when it is a regular file there and none of its name is in
+// the new place yet, so that nothing is overwritten and a second start
+// moves nothing; nothing goes to an empty (unknown) folder. The old folder
+// goes when it is left empty. Returns one line per file moved.
+std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::string& profileDir,
+                                          const std::string& logDir);
+
+// The window-position store's file, beside the profile in force.
+std::string PositionStorePath();
 
 // The range of TCP ports a copy can listen on.
 constexpr int LOWEST_PORT = 1;

@@ -1,6 +1,7 @@
 // The program as it is started: it blocks the termination signals before
 // any code but the C library's has run, then becomes the program proper
-// (jotnet2-main beside it), which inherits the blocked signals and finds a
+// (jotnet2-main beside it in the build folder, or where an install puts it,
+// relative to the launcher's folder), which inherits the blocked signals and finds a
 // signal that came meanwhile still pending. The program proper needs the
 // window system's libraries, which take several milliseconds to load
 // before any code of its own could block anything; a signal in that time
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr char PROGRAM_PROPER[] = "jotnet2-main";
+constexpr const char* PROGRAM_PROPER_PLACES[] = {"jotnet2-main", JOTNET_PROGRAM_PROPER_FROM_BINDIR};
 
 void BlockFirst(int, char**, char**) {
   BlockTerminationSignals();
@@ -27,9 +28,9 @@ void BlockFirst(int, char**, char**) {
 __attribute__((section(".preinit_array"), used)) void (*const blockFirst)(int, char**,
                                                                           char**) = BlockFirst;
 
-// The program proper beside the running executable (as the system reports
-// it, so that a link to the launcher finds it too) into path; false when
-// that path cannot be had.
+// The first program proper that exists at one of its places, taken from the
+// folder of the running executable (as the system reports it, so that a
+// link to the launcher finds it too), into path; false when there is none.
 bool ProgramProperPath(char* path, std::size_t capacity) {
   const ssize_t length = readlink("/proc/self/exe", path, capacity - 1);
   if (length <= 0) {
@@ -37,12 +38,21 @@ bool ProgramProperPath(char* path, std::size_t capacity) {
   }
   path[length] = '\0';
   char* slash = std::strrchr(path, '/');
-  if (slash == nullptr ||
-      static_cast<std::size_t>(slash + 1 - path) + sizeof PROGRAM_PROPER > capacity) {
+  if (slash == nullptr) {
     return false;
   }
-  std::memcpy(slash + 1, PROGRAM_PROPER, sizeof PROGRAM_PROPER);
-  return true;
+  const std::size_t folder = static_cast<std::size_t>(slash + 1 - path);
+  for (const char* place : PROGRAM_PROPER_PLACES) {
+    const std::size_t size = std::strlen(place) + 1;
+    if (folder + size > capacity) {
+      continue;
+    }
+    std::memcpy(path + folder, place, size);
+    if (access(path, X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,7 +60,8 @@ bool ProgramProperPath(char* path, std::size_t capacity) {
 int main(int, char** argv) {
   char path[PATH_MAX];
   if (!ProgramProperPath(path, sizeof path)) {
-    std::fprintf(stderr, "jotnet2: cannot find its own folder\n");
+    std::fprintf(stderr,
+                 "jotnet2: cannot find jotnet2-main beside itself or where it is installed\n");
     return 1;
   }
   // The command line goes on as it came, the program's own name first, so

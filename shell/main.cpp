@@ -14,6 +14,7 @@
 #include "platform/win/pmwin.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
+#include "settings/debug_log.h"
 #include "settings/log_file.h"
 #include "settings/startup_values.h"
 #include "shell/main_window.h"
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
   // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
   RaiseDescriptorLimit();
-  SetStartupValues(PrepareStartup(argc, argv));
+  const StartupValues startup = PrepareStartup(argc, argv);
+  SetStartupValues(startup);
+  WinSetWindowPosStore(PositionStorePath().c_str());
   const std::string portRefusal = ListenPortRefusal();
   if (!portRefusal.empty()) {
     return RefuseToStart(argc, argv, portRefusal);
@@ -128,6 +131,11 @@ int main(int argc, char** argv) {
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
+  }
+  // The main window has read the settings, so the debug log says what an
+  // earlier copy's folder gave up.
+  for (const std::string& moved : startup.movedFiles) {
+    WriteDebugLine(moved.c_str());
   }
   if (TakeEarlyCloseRequest()) {
     WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID);

@@ -5,8 +5,9 @@
 
 namespace {
 
-// The build gives the installed place, relative to the installed program.
-constexpr const char* PLACES[] = {HELP_LIBRARY, JOTNET_INSTALLED_HELP_LIBRARY};
+// The build gives the installed place, relative to the installed program
+// proper.
+constexpr const char* PLACES[] = {HELP_LIBRARY, JOTNET_HELP_FROM_LIBEXECDIR};
 
 // One try at a help instance over library; its return code in reason.
 HWND TryHelpInstance(HAB hab, const char* library, ULONG* reason) {

@@ -138,6 +138,10 @@ BOOL WinQueryTaskSizePos(HAB hab, ULONG reserved, SWP* swp);
 // stored record without WM_MINMAXFRAME and returns FALSE when nothing (or
 // nothing usable) is stored.
 BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
+// Names the store's file (an INI file holding a group per application);
+// until then, or after a null path, the store is QSettings' own place for
+// organisation "Jotnet/2" and the application.
+void WinSetWindowPosStore(PCSZ path);
 BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd);
 
 // Pointers (icons).

@@ -1,7 +1,10 @@
-// The window-position store over QSettings: organisation "Jotnet/2", the
-// application and the key as the program gives them.
+// The window-position store over QSettings: in the file the program names
+// (a group per application, in it a group per key), or, until it names
+// one, in QSettings' own place for organisation "Jotnet/2" and the
+// application.
 #include <QGuiApplication>
 #include <QSettings>
+#include <memory>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/frame.h"
@@ -23,7 +26,29 @@ bool ClientPlacesWindows() {
   return !QGuiApplication::platformName().startsWith("wayland");
 }
 
+QString& StoreFile() {
+  static QString file;
+  return file;
+}
+
+// The store opened at the key's group.
+std::unique_ptr<QSettings> OpenStore(PCSZ application, PCSZ key) {
+  std::unique_ptr<QSettings> settings;
+  if (StoreFile().isEmpty()) {
+    settings = std::make_unique<QSettings>(kOrganisation, TextFromBytes(application));
+  } else {
+    settings = std::make_unique<QSettings>(StoreFile(), QSettings::IniFormat);
+    settings->beginGroup(TextFromBytes(application));
+  }
+  settings->beginGroup(GroupName(key));
+  return settings;
+}
+
 }  // namespace
+
+void WinSetWindowPosStore(PCSZ path) {
+  StoreFile() = path == nullptr ? QString() : QString::fromLocal8Bit(path);
+}
 
 BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   SWP position;
@@ -41,21 +66,19 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
     position.x = before.x;
     position.y = before.y;
   }
-  QSettings settings(kOrganisation, TextFromBytes(application));
-  settings.beginGroup(GroupName(key));
+  const std::unique_ptr<QSettings> settings = OpenStore(application, key);
   if (ClientPlacesWindows()) {
-    settings.setValue("x", position.x);
-    settings.setValue("y", position.y);
+    settings->setValue("x", position.x);
+    settings->setValue("y", position.y);
   } else {
-    settings.remove("x");
-    settings.remove("y");
+    settings->remove("x");
+    settings->remove("y");
   }
-  settings.setValue("cx", position.cx);
-  settings.setValue("cy", position.cy);
-  settings.setValue("state", state);
-  settings.endGroup();
-  settings.sync();
-  return settings.status() == QSettings::NoError;
+  settings->setValue("cx", position.cx);
+  settings->setValue("cy", position.cy);
+  settings->setValue("state", state);
+  settings->sync();
+  return settings->status() == QSettings::NoError;
 }
 
 // Applies the stored place and state directly; it is not offered to the
@@ -64,26 +87,24 @@ BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
   if (application == nullptr || key == nullptr || dialog == nullptr || dialog->destroying)
     return 0;
-  QSettings settings(kOrganisation, TextFromBytes(application));
-  settings.beginGroup(GroupName(key));
+  const std::unique_ptr<QSettings> settings = OpenStore(application, key);
   bool ok[5] = {};
   SWP record;
   // A store without a place (written where the compositor places windows)
   // keeps the window where it is and gives it its size and state.
-  const bool placed = settings.contains("x") || settings.contains("y");
+  const bool placed = settings->contains("x") || settings->contains("y");
   if (placed) {
-    record.x = settings.value("x").toInt(&ok[0]);
-    record.y = settings.value("y").toInt(&ok[1]);
+    record.x = settings->value("x").toInt(&ok[0]);
+    record.y = settings->value("y").toInt(&ok[1]);
   } else {
     const SWP current = PositionOf(dialog->widget);
     record.x = current.x;
     record.y = current.y;
     ok[0] = ok[1] = true;
   }
-  record.cx = settings.value("cx").toInt(&ok[2]);
-  record.cy = settings.value("cy").toInt(&ok[3]);
-  const ULONG state = settings.value("state").toUInt(&ok[4]);
-  settings.endGroup();
+  record.cx = settings->value("cx").toInt(&ok[2]);
+  record.cy = settings->value("cy").toInt(&ok[3]);
+  const ULONG state = settings->value("state").toUInt(&ok[4]);
   for (const bool valid : ok) {
     if (!valid)
       return 0;

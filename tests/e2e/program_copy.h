@@ -335,17 +335,8 @@ class ProgramCopy {
   // What the program wrote on its standard output and error.
   std::string Output() const { return ReadWholeFile(dir_ / "program.out"); }
 
-  // The text of the window-position store, wherever under the copy's
-  // configuration folder it lives.
-  std::string PositionStore() const {
-    std::string all;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "config")) {
-      if (entry.is_regular_file()) {
-        all += ReadWholeFile(entry.path());
-      }
-    }
-    return all;
-  }
+  // The text of the window-position store, beside the copy's profile.
+  std::string PositionStore() const { return ReadWholeFile(dir_ / "Jotnet2.POS"); }
 
  private:
   bool Exited() {

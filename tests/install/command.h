@@ -1,5 +1,5 @@
-// Other programs run by the install tests: tools such as cmake, cpack and
-// dpkg-deb, and the installed program itself, each bounded by a deadline.
+// Other programs run by the install tests: tools such as cmake, dpkg-deb and
+// appstreamcli, and the installed program itself, each bounded by a deadline.
 #pragma once
 
 #include <sys/types.h>

@@ -41,33 +41,30 @@ InstalledTree Install(const std::string& folder) {
   return tree;
 }
 
-// The one package file cpack left in folder, or empty.
-std::string PackageFileIn(const std::string& folder) {
-  std::vector<std::string> packages;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".deb") {
-      packages.push_back(entry.path().string());
+// The package that packaging/build-deb.sh built (the CTest test
+// debian_package) in the build folder's debian-package/, or empty.
+std::string BuiltPackage() {
+  const fs::path folder = fs::path(BuildFolder()) / "debian-package";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("jotnet2_", 0) == 0 && entry.path().extension() == ".deb") {
+      return entry.path().string();
     }
   }
-  return packages.size() == 1 ? packages.front() : "";
+  return {};
 }
 
 InstalledTree Package(const std::string& folder) {
-  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
-    if (FindProgram(tool).empty()) {
-      return Failed(std::string(tool) + " is not installed (Debian package dpkg-dev)", true);
-    }
+  if (FindProgram("dpkg-deb").empty()) {
+    return Failed("dpkg-deb is not installed (Debian package dpkg-dev)", true);
   }
-  const std::string packageFolder = folder + "/package";
-  const CommandResult built =
-      RunCommand({{JOTNET_CPACK_COMMAND, "-G", "DEB", "--config",
-                   BuildFolder() + "/CPackConfig.cmake", "-B", packageFolder}});
-  if (built.exitStatus != 0) {
-    return Failed("cpack ended with " + std::to_string(built.exitStatus) + ":\n" + built.output);
-  }
-  const std::string package = PackageFileIn(packageFolder);
+  const std::string package = BuiltPackage();
   if (package.empty()) {
-    return Failed("cpack left no single package in " + packageFolder + ":\n" + built.output);
+    return Failed("no package in " + BuildFolder() +
+                      "/debian-package: the test debian_package builds it, and skips where "
+                      "the packaging tools are missing",
+                  true);
   }
   const std::string unpacked = folder + "/unpacked";
   const CommandResult extracted = RunCommand({{"dpkg-deb", "-x", package, unpacked}});

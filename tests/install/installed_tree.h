@@ -1,6 +1,6 @@
 // The program as installed, in a temporary folder: what "cmake --install"
-// puts under a prefix, or what the Debian package that cpack builds holds,
-// unpacked. The build folder is JOTNET_BINARY_DIR.
+// puts under a prefix, or what the Debian package that dpkg-buildpackage
+// built holds, unpacked. The build folder is JOTNET_BINARY_DIR.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/name_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -100,15 +101,21 @@ bool NeverWritable(const std::string&) {
   return false;
 }
 
-TEST(ChooseProgramDir, EndsAtTheLastSeparatorWhateverTheLength) {
-  EXPECT_EQ(ChooseProgramDir("/opt/jotnet/jotnet2", AlwaysWritable), "/opt/jotnet/");
-  EXPECT_EQ(ChooseProgramDir("/jotnet2", AlwaysWritable), "/");
+TEST(ChooseFilePlaces, AProgramKeepingItsFilesBesideItselfKeepsThemAllThere) {
+  const auto beside = [](const char* path) {
+    const FilePlaces places = ChooseFilePlaces(path, AlwaysWritable);
+    EXPECT_EQ(places.profileDir, places.logDir);
+    EXPECT_TRUE(places.movedFiles.empty());
+    return places.profileDir;
+  };
+  EXPECT_EQ(beside("/opt/jotnet/jotnet2"), "/opt/jotnet/");
+  EXPECT_EQ(beside("/jotnet2"), "/");
   // Far beyond the 255 characters a profile path once had to fit in.
   std::string deep = "/";
   for (int level = 0; level < 8; ++level) {
     deep += std::string(100, static_cast<char>('a' + level)) + "/";
   }
-  EXPECT_EQ(ChooseProgramDir((deep + "jotnet2").c_str(), AlwaysWritable), deep);
+  EXPECT_EQ(beside((deep + "jotnet2").c_str()), deep);
 }
 
 // Puts environment variables back as they were.
@@ -133,70 +140,199 @@ class SavedEnvironment {
   std::optional<std::string> saved_;
 };
 
-class UserDataFolderTest : public testing::Test {
+// The user's folders of the XDG base directories, all in a temporary folder.
+class UserFoldersTest : public testing::Test {
  protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", (dir_.Path() + "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_.Path() + "state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
+    setenv("HOME", (dir_.Path() + "home").c_str(), 1);
+  }
+  std::string ConfigFolder() const { return dir_.Path() + "config/jotnet2/"; }
+  std::string StateFolder() const { return dir_.Path() + "state/jotnet2/"; }
+  std::string OldFolder() const { return dir_.Path() + "data/Jotnet2/"; }
+
+  // A program installed under a prefix of the temporary folder: the help
+  // library in the install's shared files.
+  std::string InstalledProgram() const {
+    const std::string folder = dir_.Path() + "usr/bin/";
+    const std::filesystem::path library =
+        std::filesystem::path(folder + JOTNET_HELP_FROM_BINDIR).lexically_normal();
+    std::filesystem::create_directories(library.parent_path());
+    std::ofstream(library) << "library";
+    return folder + "jotnet2";
+  }
+
+  // An earlier copy's files in the old data folder.
+  void PlantOldFiles() const {
+    std::filesystem::create_directories(OldFolder());
+    std::ofstream(OldFolder() + "Jotnet2.INI")
+        << "[Jotnet/2]\n  Socket=6712\n\n[Jotnet/2_Names]\n  Name0001=Bob\n  Host0001=bob.example\n"
+           "  NameCount=1\n\n";
+    std::ofstream(OldFolder() + "JOTNET2.LOG") << "a note\n";
+    std::ofstream(OldFolder() + "JOTNET2.DBG") << "a debug line\n";
+  }
+
+  SavedEnvironment configHome_{"XDG_CONFIG_HOME"};
+  SavedEnvironment stateHome_{"XDG_STATE_HOME"};
   SavedEnvironment dataHome_{"XDG_DATA_HOME"};
   SavedEnvironment home_{"HOME"};
   TempDir dir_;
 };
 
-TEST_F(UserDataFolderTest, AnUnwritableDirectoryGivesWayToTheDataFolder) {
-  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
-  const std::string expected = dir_.Path() + "data/Jotnet2/";
-  EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", NeverWritable), expected);
+void ExpectPrivateFolder(const std::string& path) {
   struct stat status {};
-  ASSERT_EQ(stat(expected.c_str(), &status), 0);
-  EXPECT_TRUE(S_ISDIR(status.st_mode));
-  EXPECT_EQ(status.st_mode & 0777, 0700u);
-  EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", AlwaysWritable), "/usr/bin/");
+  ASSERT_EQ(stat(path.c_str(), &status), 0) << path;
+  EXPECT_TRUE(S_ISDIR(status.st_mode)) << path;
+  EXPECT_EQ(status.st_mode & 0777, 0700u) << path;
 }
 
-// An installed program, its help library in ../share/jotnet2/, keeps its
-// files in the data folder even where its folder can be written (by root);
-// a program with the library beside it keeps them beside itself.
-TEST_F(UserDataFolderTest, AnInstalledProgramKeepsItsFilesInTheDataFolder) {
-  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
+TEST_F(UserFoldersTest, AnUnwritableFolderGivesWayToTheConfigurationAndStateFolders) {
+  const FilePlaces places = ChooseFilePlaces("/usr/bin/jotnet2", NeverWritable);
+  EXPECT_EQ(places.profileDir, ConfigFolder());
+  EXPECT_EQ(places.logDir, StateFolder());
+  ExpectPrivateFolder(ConfigFolder());
+  ExpectPrivateFolder(StateFolder());
+  EXPECT_FALSE(std::filesystem::exists(OldFolder())) << "the old folder is not made";
+}
+
+// An installed program, its help library in the install's shared files,
+// keeps its files in the user's folders even where its folder can be
+// written (by root), whether it is a command or the program proper; a
+// program with the library beside it keeps them beside itself.
+TEST_F(UserFoldersTest, AnInstalledProgramKeepsItsFilesInTheUsersFolders) {
   const std::string prefix = dir_.Path() + "usr/";
-  std::filesystem::create_directories(prefix + "bin");
-  std::filesystem::create_directories(prefix + "share/jotnet2");
-  std::ofstream(prefix + "share/jotnet2/jotnet2.hlp") << "library";
-  const std::string program = prefix + "bin/jotnet2";
-  EXPECT_EQ(PrepareStartup(program.c_str(), 1, nullptr).programDir, dir_.Path() + "data/Jotnet2/");
-  std::ofstream(prefix + "bin/jotnet2.hlp") << "library";
-  EXPECT_EQ(PrepareStartup(program.c_str(), 1, nullptr).programDir, prefix + "bin/");
+  const std::pair<std::string, const char*> programs[] = {
+      {prefix + "bin/", JOTNET_HELP_FROM_BINDIR},
+      {prefix + "libexec/jotnet2/", JOTNET_HELP_FROM_LIBEXECDIR}};
+  for (const auto& [folder, help] : programs) {
+    SCOPED_TRACE(folder);
+    const std::filesystem::path library = std::filesystem::path(folder + help).lexically_normal();
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(library.parent_path());
+    std::ofstream(library) << "library";
+    const std::string program = folder + "jotnet2";
+    StartupValues values = PrepareStartup(program.c_str(), 1, nullptr);
+    EXPECT_EQ(values.programDir, StateFolder());
+    EXPECT_EQ(values.profilePath, ConfigFolder() + "Jotnet2.INI");
+    std::ofstream(folder + "jotnet2.hlp") << "library";
+    values = PrepareStartup(program.c_str(), 1, nullptr);
+    EXPECT_EQ(values.programDir, folder);
+    EXPECT_EQ(values.profilePath, folder + "Jotnet2.INI");
+  }
 }
 
 // Without an absolute path to the executable (the system did not say), the
-// files go to the data folder, never to the folder the program was started
-// from.
-TEST_F(UserDataFolderTest, WithoutAnAbsolutePathTheDataFolderIsUsed) {
-  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
-  const std::string expected = dir_.Path() + "data/Jotnet2/";
+// files go to the user's folders, never to the folder the program was
+// started from.
+TEST_F(UserFoldersTest, WithoutAnAbsolutePathTheUsersFoldersAreUsed) {
   for (const char* path :
        {static_cast<const char*>(nullptr), "", "jotnet2", "./jotnet2", "bin/jotnet2"}) {
     SCOPED_TRACE(path == nullptr ? "null" : path);
-    EXPECT_EQ(ChooseProgramDir(path, AlwaysWritable), expected);
+    const FilePlaces places = ChooseFilePlaces(path, AlwaysWritable);
+    EXPECT_EQ(places.profileDir, ConfigFolder());
+    EXPECT_EQ(places.logDir, StateFolder());
   }
 }
 
-TEST_F(UserDataFolderTest, WithoutAnAbsoluteDataHomeTheHomeFolderIsUsed) {
-  setenv("HOME", dir_.Path().c_str(), 1);
-  for (const char* dataHome : {static_cast<const char*>(nullptr), "relative/data"}) {
-    if (dataHome == nullptr) {
-      unsetenv("XDG_DATA_HOME");
-    } else {
-      setenv("XDG_DATA_HOME", dataHome, 1);
+TEST_F(UserFoldersTest, WithoutAnAbsoluteVariableTheHomeFolderIsUsed) {
+  struct Case {
+    UserFolderKind kind;
+    const char* variable;
+    const char* underHome;
+  };
+  const Case cases[] = {
+      {UserFolderKind::Config, "XDG_CONFIG_HOME", ".config/jotnet2/"},
+      {UserFolderKind::State, "XDG_STATE_HOME", ".local/state/jotnet2/"},
+      {UserFolderKind::OldData, "XDG_DATA_HOME", ".local/share/Jotnet2/"},
+  };
+  for (const Case& test : cases) {
+    for (const char* value : {static_cast<const char*>(nullptr), "relative/folder"}) {
+      SCOPED_TRACE(std::string(test.variable) + "=" + (value == nullptr ? "(unset)" : value));
+      if (value == nullptr) {
+        unsetenv(test.variable);
+      } else {
+        setenv(test.variable, value, 1);
+      }
+      EXPECT_EQ(UserFolder(test.kind, true), dir_.Path() + "home/" + test.underHome);
     }
-    EXPECT_EQ(UserDataProgramDir(), dir_.Path() + ".local/share/Jotnet2/");
   }
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(UserFolder(UserFolderKind::Config, true), "");
 }
 
-TEST_F(UserDataFolderTest, AFolderThatCannotBeMadeKeepsTheProgramDirectory) {
-  dir_.WriteFile("data", "a file where the folder should go");
-  setenv("XDG_DATA_HOME", (dir_.Path() + "data").c_str(), 1);
-  EXPECT_EQ(UserDataProgramDir(), "");
-  EXPECT_EQ(ChooseProgramDir("/usr/bin/jotnet2", NeverWritable), "/usr/bin/");
-  EXPECT_EQ(ChooseProgramDir("jotnet2", AlwaysWritable), "");
+TEST_F(UserFoldersTest, AFolderThatCannotBeMadeKeepsTheProgramsFolder) {
+  dir_.WriteFile("config", "a file where the folder should go");
+  EXPECT_EQ(UserFolder(UserFolderKind::Config, true), "");
+  FilePlaces places = ChooseFilePlaces("/usr/bin/jotnet2", NeverWritable);
+  EXPECT_EQ(places.profileDir, "/usr/bin/");
+  EXPECT_EQ(places.logDir, StateFolder()) << "the state folder is had all the same";
+  places = ChooseFilePlaces("jotnet2", AlwaysWritable);
+  EXPECT_EQ(places.profileDir, "");
+
+  // An earlier copy's profile stays where it is rather than going to the
+  // current folder or the program's.
+  PlantOldFiles();
+  places = ChooseFilePlaces("jotnet2", AlwaysWritable);
+  ASSERT_EQ(places.movedFiles.size(), 2u) << "the logs go to the state folder";
+  EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.INI"));
+  EXPECT_FALSE(std::filesystem::exists("Jotnet2.INI"));
+}
+
+// An installed copy that finds an earlier copy's files in the old data
+// folder moves them, reads its settings and its address book from their
+// new place, and says what it moved; the next start moves nothing.
+TEST_F(UserFoldersTest, AnEarlierCopysFilesAreMovedOnceAndTheBookIsRead) {
+  PlantOldFiles();
+  const std::string program = InstalledProgram();
+  StartupValues values = PrepareStartup(program.c_str(), 1, nullptr);
+  EXPECT_EQ(values.mainSection, "Jotnet/2_6712") << "the moved profile is the one read";
+  ASSERT_EQ(values.movedFiles.size(), 3u);
+  EXPECT_EQ(values.movedFiles[0],
+            "Moved " + OldFolder() + "Jotnet2.INI to " + ConfigFolder() + "Jotnet2.INI");
+  EXPECT_EQ(dir_.ReadFile("state/jotnet2/JOTNET2.LOG"), "a note\n");
+  EXPECT_EQ(dir_.ReadFile("state/jotnet2/JOTNET2.DBG"), "a debug line\n");
+  EXPECT_FALSE(std::filesystem::exists(OldFolder())) << "the emptied old folder is gone";
+
+  SetStartupValues(values);
+  const std::vector<StoredName> book = ReadStoredNames(false);
+  ASSERT_EQ(book.size(), 1u);
+  EXPECT_EQ(book[0].host, "bob.example");
+
+  values = PrepareStartup(program.c_str(), 1, nullptr);
+  EXPECT_TRUE(values.movedFiles.empty());
+  EXPECT_EQ(values.mainSection, "Jotnet/2_6712");
+}
+
+// Nothing is overwritten or followed: a file already in the new place
+// stays, and so does the old one beside other files; a link is not moved.
+TEST_F(UserFoldersTest, AMoveOverwritesNothingAndMovesOnlyRegularFiles) {
+  PlantOldFiles();
+  std::filesystem::create_directories(ConfigFolder());
+  std::ofstream(ConfigFolder() + "Jotnet2.INI") << "the newer profile";
+  std::filesystem::remove(OldFolder() + "JOTNET2.DBG");
+  std::filesystem::create_symlink(dir_.Path() + "elsewhere", OldFolder() + "JOTNET2.DBG");
+  std::filesystem::create_directories(StateFolder());
+
+  const std::vector<std::string> moved =
+      MoveOldUserFiles(OldFolder(), ConfigFolder(), StateFolder());
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NE(moved[0].find("JOTNET2.LOG"), std::string::npos);
+  EXPECT_EQ(dir_.ReadFile("config/jotnet2/Jotnet2.INI"), "the newer profile");
+  EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.INI"));
+  EXPECT_TRUE(std::filesystem::is_symlink(OldFolder() + "JOTNET2.DBG"));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(StateFolder() + "JOTNET2.DBG")));
+}
+
+// The window-position store lies beside the profile in force.
+TEST(PositionStorePath, LiesBesideTheProfile) {
+  TempDir dir;
+  EXPECT_EQ(PositionStorePath(), dir.Path() + "Jotnet2.POS");
+  SetStartupValues(StartupValues{"", "Jotnet2.INI", "6711", "Jotnet/2"});
+  EXPECT_EQ(PositionStorePath(), "Jotnet2.POS");
 }
 
 struct ListenPortCase {

@@ -49,7 +49,10 @@ UserDesk::UserDesk() : folder_(RunFolder()) {
 
 void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& programs) {
   ++steps_;
-  const std::string number = (steps_ < 10 ? "0" : "") + std::to_string(steps_) + "-";
+  // Appended to a text of its own: GCC 12 warns of an overlap that cannot
+  // happen when a literal is put before a temporary text.
+  std::string number = steps_ < 10 ? "0" : "";
+  number.append(std::to_string(steps_)).append("-");
   const std::string base = folder_ + "/" + number + name;
   Screenshot(base + ".png");
   // The list goes beside it; a folder that cannot be written costs the

@@ -253,13 +253,7 @@ std::string UserProgram::ReadFile(const std::string& name) const {
 }
 
 std::string UserProgram::PositionStore() const {
-  std::string all;
-  for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/config")) {
-    if (entry.is_regular_file()) {
-      all += program_copy::ReadWholeFile(entry.path());
-    }
-  }
-  return all;
+  return ReadFile("Jotnet2.POS");
 }
 
 bool UserProgram::WaitForDebugLine(const std::string& text, milliseconds deadline) {
