@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/win/frame.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -307,6 +308,8 @@ void DialogWidget::moveEvent(QMoveEvent* event) {
 
 void DialogWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (isWindow() && !event->spontaneous())
+    KeepFrameOnScreen(this);
   DialogWindow* dialog = Dialog();
   if (dialog == nullptr || dialog->focusPlaced)
     return;

@@ -313,7 +313,12 @@ TEST_F(StoredPlacement, RestoredWindowWithJotnetIconComesUpAsTheMiniIcon) {
 }
 
 TEST_F(StoredPlacement, PositionOffTheScreenAtTheLowerLeftIsMirroredBackOnIt) {
-  RunOnce([&] { WinSetWindowPos(main_, 0, -30, -40, 0, 0, SWP_MOVE); });
+  // Stored off the screen, as a larger screen or another layout left it: a
+  // window on the screen is never moved off it, a hidden one can be.
+  RunOnce([&] {
+    WinShowWindow(main_, 0);
+    WinSetWindowPos(main_, 0, -30, -40, 0, 0, SWP_MOVE);
+  });
   Open();
   EXPECT_EQ(Pos(main_).x, 30);
   EXPECT_EQ(Pos(main_).y, 40);
