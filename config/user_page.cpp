@@ -19,7 +19,7 @@ constexpr std::size_t HOST_NAME_LIMIT = 255;
 constexpr LONG CHANGED_TEXT_CAPACITY = 512;
 
 constexpr const char* NO_HOST_NAME = "(the host name is not available)";
-constexpr const char* NAME_WANTED = "Please type your name: every note you send carries it.";
+constexpr const char* NAME_WANTED = "Please type your name first.";
 
 // The text of an entry field when the user edited it since the last ask,
 // else nothing.

@@ -9,25 +9,23 @@ namespace {
 
 using namespace template_style;
 
+// Made larger, the window gives the note the new room; the buttons keep
+// to the right edge.
 const ControlTemplate kControls[] = {
-    {RECEIVED_FROM_GROUP, WC_STATIC, "Note From:", kGroupBox, 8, 94, 200, 21, nullptr},
-    {RECEIVED_HOST, WC_STATIC, "", kText, 16, 99, 184, 8, nullptr},
-    {RECEIVED_NOTE, WC_MLE, "", kViewer, 16, 31, 184, 47, nullptr},
-    {RECEIVED_CLOSE, WC_BUTTON, "Close", kDefaultButton, 168, 5, 40, 14, nullptr},
-    {RECEIVED_REPLY, WC_BUTTON, "Reply", kPushButton, 120, 5, 40, 14, nullptr},
-    {RECEIVED_REPLY_INCLUDE, WC_BUTTON, "Reply Include", kPushButton, 50, 5, 65, 14, nullptr},
-    {RECEIVED_NAME_GROUP, WC_STATIC, "Host", kGroupBox, 8, 26, 200, 62, nullptr},
+    {RECEIVED_FROM_GROUP, WC_STATIC, "Note From:", kGroupBox, 8, 94, 200, 21, nullptr, 0, 0,
+     kWidenAtTop},
+    {RECEIVED_HOST, WC_STATIC, "", kText, 16, 99, 184, 8, nullptr, 0, 0, kWidenAtTop},
+    {RECEIVED_NOTE, WC_MLE, "", kViewer, 16, 31, 184, 47, nullptr, 0, 0, kGrow},
+    {RECEIVED_CLOSE, WC_BUTTON, "Close", kDefaultButton, 168, 5, 40, 14, nullptr, 0, 0, kKeepRight},
+    {RECEIVED_REPLY, WC_BUTTON, "Reply", kPushButton, 120, 5, 40, 14, nullptr, 0, 0, kKeepRight},
+    {RECEIVED_REPLY_INCLUDE, WC_BUTTON, "Reply Include", kPushButton, 50, 5, 65, 14, nullptr, 0, 0,
+     kKeepRight},
+    {RECEIVED_NAME_GROUP, WC_STATIC, "Host", kGroupBox, 8, 26, 200, 62, nullptr, 0, 0, kGrow},
 };
 
 }  // namespace
 
 const DialogTemplate kReceivedNoteTemplate = {
-    DLG_RECEIVED_NOTE,
-    "",
-    template_style::kNoteFrame,
-    221,
-    120,
-    nullptr,
-    kControls,
-    static_cast<int>(std::size(kControls)),
+    DLG_RECEIVED_NOTE, "",        template_style::kSizeableNoteFrame,     221, 120,
+    nullptr,           kControls, static_cast<int>(std::size(kControls)),
 };

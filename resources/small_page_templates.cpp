@@ -40,7 +40,7 @@ const ControlTemplate kThreadsControls[] = {
      190, 30, nullptr},
     // Its label stands on its right, where no label is looked for.
     {THREADS_COUNT, WC_SPINBUTTON, "", kDigitSpinButton | SPBS_READONLY, 10, 44, 40, 12, nullptr, 0,
-     0, "Number of Send Threads"},
+     0, {}, "Number of Send Threads"},
     {THREADS_COUNT_LABEL, WC_STATIC, "Number of Send Threads", kCentredLineText, 56, 44, 140, 12,
      nullptr},
 };

@@ -42,6 +42,24 @@ constexpr ULONG kPageFrame = 0;
 // A window the user sizes, whose controls follow its size.
 constexpr ULONG kSizeableFrame =
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_TASKLIST | FCF_ICON;
+// The windows a user writes and reads notes in can be made larger than
+// their templates.
+constexpr ULONG kSizeableNoteFrame =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_SIZEBORDER | FCF_TASKLIST | FCF_ICON;
+
+// How controls follow a window made larger (ControlSizing: shares in
+// halves of the growth, for x, y, width and height).
+constexpr ControlSizing kKeepRight = {2, 0, 0, 0};
+constexpr ControlSizing kKeepTop = {0, 2, 0, 0};
+constexpr ControlSizing kWiden = {0, 0, 2, 0};
+constexpr ControlSizing kWidenAtTop = {0, 2, 2, 0};
+constexpr ControlSizing kGrow = {0, 0, 2, 2};
+// Two areas one above the other share the growth in height: the upper
+// takes the upper half, the lower the lower half, and what stands between
+// them moves up by half.
+constexpr ControlSizing kGrowUpperHalf = {0, 1, 2, 1};
+constexpr ControlSizing kGrowLowerHalf = {0, 0, 2, 1};
+constexpr ControlSizing kBetweenHalves = {0, 1, 0, 0};
 
 }  // namespace template_style
 

@@ -142,6 +142,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   widget->setFont(dialog->dialogFont);
   const TemplateLayout layout = LayOutTemplate(*dialogTemplate, DialogUnits(dialog->dialogFont));
   widget->resize(layout.client);
+  widget->SetTemplateSize(layout.client);
   dialog->widget = widget;
   dialog->SetText(TextFromBytes(dialogTemplate->title));
   DialogWindow* raw = dialog.get();
@@ -152,6 +153,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   if (dialogTemplate->frameFlags & FCF_MINMAX)
     AddFrameControl(hwnd, FID_MINMAX);
   raw->UpdateFrameFlags();
+  if (topLevel && (dialogTemplate->frameFlags & FCF_SIZEBORDER))
+    widget->setMinimumSize(layout.client);
   CreateControls(*dialogTemplate, raw, layout);
   DescribeDialog(*dialogTemplate, hwnd);
   widget->KeepControlsAtBottom();

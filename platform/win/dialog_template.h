@@ -8,6 +8,15 @@
 
 #include "platform/types.h"
 
+// How a control follows a dialog with a sizing border made larger than its
+// template: the shares, in halves (0, 1 or 2), of the growth in width and
+// height by which its x and y move and its width and height grow, in the
+// template's terms (y from the bottom edge). All 0: the control keeps its
+// distance from the left and bottom edges and its size.
+struct ControlSizing {
+  unsigned char x = 0, y = 0, cx = 0, cy = 0;
+};
+
 struct ControlTemplate {
   ULONG id;
   WindowClass windowClass;
@@ -17,6 +26,7 @@ struct ControlTemplate {
   const char* font;     // A presentation font such as "8.Helv", or nullptr.
   ULONG iconId = 0;     // SS_ICON: the pointer resource shown at creation.
   ULONG textColor = 0;  // 0xRRGGBB when non-zero.
+  ControlSizing sizing = {};
   // What assistive technology calls the control, for a control whose name
   // is not its own text nor that of a label beside or above it or of a
   // group box around it (lists and icons); nullptr to derive it.

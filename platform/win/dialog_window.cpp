@@ -1,13 +1,18 @@
 #include "platform/win/dialog_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
+#include "platform/win/frame.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -49,6 +54,29 @@ void DialogWindow::SetText(const QString& text) {
       character = QLatin1Char(' ');
   }
   widget->setWindowTitle(shown.isEmpty() ? QStringLiteral(" ") : shown);
+  WidenForTitle(shown);
+}
+
+// Window managers cut a title that does not fit between the frame's icon
+// and its buttons: the window is made wide enough for its title, in a bold
+// face as title bars draw it, as far as the screen allows.
+void DialogWindow::WidenForTitle(const QString& title) {
+  auto* dialogWidget = dynamic_cast<DialogWidget*>(widget.data());
+  if (dialogWidget == nullptr || !TopLevel() || !(frameFlags & FCF_TITLEBAR))
+    return;
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  constexpr int kFrameButtons = 4;  // The icon, minimise, maximise, close.
+  const int barHeight = std::max(dialogWidget->TitleBarHeight(), 16);
+  const int needed =
+      QFontMetrics(bold).horizontalAdvance(title) + kFrameButtons * barHeight + barHeight;
+  const QScreen* screen = widget->screen();
+  const int most = screen != nullptr ? screen->availableGeometry().width() : needed;
+  const int width = std::min(needed, most);
+  if (width <= widget->width())
+    return;
+  const SWP place = PositionOf(widget);
+  PlaceWidget(widget, place.x, place.y, width, place.cy);
 }
 
 QString DialogWindow::Text() const {
@@ -125,8 +153,9 @@ void DialogWindow::SetFixedSize(bool fixed) {
   if (fixed) {
     widget->setFixedSize(widget->size());
   } else {
-    if (!(frameFlags & FCF_SIZEBORDER))
-      widget->setMinimumSize(0, 0);
+    // A frame with a sizing border is never made smaller than its template.
+    widget->setMinimumSize((frameFlags & FCF_SIZEBORDER) ? dialogWidget->TemplateSize()
+                                                         : QSize(0, 0));
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
 }
@@ -170,15 +199,41 @@ void RequestHelp(HWND dialog) {
 
 DialogWidget::DialogWidget(QWidget* parent) : QWidget(parent) {}
 
+namespace {
+
+// A control's share, in halves, of the growth beyond the template.
+int Share(unsigned char halves, int growth) {
+  return halves * std::max(0, growth) / 2;
+}
+
+}  // namespace
+
 void DialogWidget::KeepControlsAtBottom() {
-  const int shift = placedHeight_ < 0 ? 0 : height() - placedHeight_;
-  placedHeight_ = height();
-  if (shift == 0)
+  const QSize before = placedSize_.isValid() ? placedSize_ : size();
+  placedSize_ = size();
+  if (before == size())
     return;
+  const QSize base = templateSize_.isValid() ? templateSize_ : before;
+  const int oldWidth = before.width() - base.width();
+  const int newWidth = width() - base.width();
+  const int oldHeight = before.height() - base.height();
+  const int newHeight = height() - base.height();
+  const int shift = height() - before.height();
   for (QObject* child : children()) {
     auto* control = qobject_cast<QWidget*>(child);
-    if (control != nullptr && !control->isWindow())
-      control->move(control->x(), control->y() + shift);
+    if (control == nullptr || control->isWindow())
+      continue;
+    ControlSizing sizing;
+    if (const Window* window = WindowTable::Instance().FindByWidget(control))
+      sizing = window->sizing;
+    const auto change = [](unsigned char halves, int from, int to) {
+      return Share(halves, to) - Share(halves, from);
+    };
+    const int grownHeight = change(sizing.cy, oldHeight, newHeight);
+    control->setGeometry(
+        control->x() + change(sizing.x, oldWidth, newWidth),
+        control->y() + shift - change(sizing.y, oldHeight, newHeight) - grownHeight,
+        control->width() + change(sizing.cx, oldWidth, newWidth), control->height() + grownHeight);
   }
 }
 
@@ -317,6 +372,8 @@ void DialogWidget::moveEvent(QMoveEvent* event) {
 
 void DialogWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (isWindow() && !event->spontaneous())
+    KeepFrameOnScreen(this);
   DialogWindow* dialog = Dialog();
   if (dialog == nullptr || dialog->focusPlaced)
     return;

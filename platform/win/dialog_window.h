@@ -41,6 +41,8 @@ class DialogWindow : public Window {
   HWND initialFocus = 0;
   bool focusPlaced = false;
 
+  void WidenForTitle(const QString& title);
+
   // Modal processing.
   bool dismissed = false;
   ULONG result = DID_ERROR;
@@ -80,8 +82,13 @@ class DialogWidget : public QWidget {
 
   // Controls keep their distance from the dialog's bottom edge, as their
   // positions are given from the lower left: a dialog made lower cuts off
-  // its top. Called whenever the dialog's height may have changed.
+  // its top. A dialog larger than its template moves and grows each control
+  // by its share of the growth (ControlSizing). Called whenever the
+  // dialog's size may have changed.
   void KeepControlsAtBottom();
+  // The client area's size as the template gives it.
+  void SetTemplateSize(const QSize& size) { templateSize_ = size; }
+  QSize TemplateSize() const { return templateSize_; }
 
   // A top-level frame without a sizing border keeps the size the program
   // gives it; the user cannot drag it. A frame with its maximise button on
@@ -109,7 +116,8 @@ class DialogWidget : public QWidget {
   MPARAM PointerPosition(const QPoint& position) const;
   void FollowGeometry(bool fromWindowSystem, bool moved);
 
-  int placedHeight_ = -1;  // The height the controls are placed for.
+  QSize placedSize_;  // The size the controls are placed for.
+  QSize templateSize_;
   bool fixedSize_ = false;
   int titleBarHeight_ = 0;
 };

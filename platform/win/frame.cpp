@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
 
@@ -183,14 +184,61 @@ SWP PositionOf(const QWidget* widget) {
   return widget != nullptr ? PositionOfGeometry(widget, CountedGeometry(widget)) : SWP{};
 }
 
+namespace {
+
+// The client area of a top-level window moved so that its frame, title bar
+// included, lies on the available area of its screen (the screen less the
+// desktop's panels): pushed left and up from the right and bottom edges,
+// then right and down from the left and top ones, so that a window larger
+// than the area keeps its title bar and left edge on it. The frame is the
+// window manager's once it has said what it draws, and at least the title
+// bar the layer counts.
+QRect FrameInsideScreen(const QWidget* widget, const QRect& client) {
+  const QScreen* screen = widget->screen();
+  if (screen == nullptr)
+    screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return client;
+  const QRect area = screen->availableGeometry();
+  QMargins frame =
+      widget->windowHandle() != nullptr ? widget->windowHandle()->frameMargins() : QMargins();
+  frame.setTop(std::max(frame.top(), TitleBarHeight(widget)));
+  QRect outer = client.marginsAdded(frame);
+  if (outer.right() > area.right())
+    outer.moveRight(area.right());
+  if (outer.bottom() > area.bottom())
+    outer.moveBottom(area.bottom());
+  if (outer.left() < area.left())
+    outer.moveLeft(area.left());
+  if (outer.top() < area.top())
+    outer.moveTop(area.top());
+  return outer.marginsRemoved(frame);
+}
+
+}  // namespace
+
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy) {
   const int clientHeight = std::max<LONG>(0, cy - TitleBarHeight(widget));
   auto* dialogWidget = dynamic_cast<DialogWidget*>(widget);
   if (dialogWidget != nullptr && dialogWidget->FixedSize())
     widget->setFixedSize(cx, clientHeight);
-  widget->setGeometry(x, ParentHeight(widget) - (y + clientHeight), cx, clientHeight);
+  QRect client(x, ParentHeight(widget) - (y + clientHeight), cx, clientHeight);
+  if (dialogWidget != nullptr && widget->isWindow() && widget->isVisible())
+    client = FrameInsideScreen(widget, client);
+  widget->setGeometry(client);
   if (auto* dialog = dynamic_cast<DialogWidget*>(widget))
     dialog->KeepControlsAtBottom();
+}
+
+void KeepFrameOnScreen(QWidget* widget) {
+  if (widget == nullptr || !widget->isWindow())
+    return;
+  const QRect inside = FrameInsideScreen(widget, widget->geometry());
+  if (inside != widget->geometry()) {
+    widget->setGeometry(inside);
+    if (auto* dialogWidget = dynamic_cast<DialogWidget*>(widget))
+      dialogWidget->KeepControlsAtBottom();
+  }
 }
 
 void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record) {

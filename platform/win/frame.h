@@ -23,7 +23,10 @@ int TitleBarHeight(const QWidget* widget);
 QRect CountedGeometry(const QWidget* widget);
 SWP PositionOf(const QWidget* widget);
 SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry);
+// A top-level window shown keeps its frame on the screen's available area:
+// the placement moves it there (a hidden one is moved when it is shown).
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy);
+void KeepFrameOnScreen(QWidget* widget);
 
 // Offers the change to the window as WM_MINMAXFRAME and applies the record
 // as the window left it.

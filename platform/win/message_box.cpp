@@ -1,7 +1,10 @@
 // Message boxes: Qt's, with the program's texts shown as plain text, run in
 // the layer's own loop so that posted messages keep arriving meanwhile.
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/win/message_queue.h"
 #include "platform/win/test_seams.h"
@@ -55,6 +58,27 @@ QMessageBox::Icon IconFor(ULONG style) {
   }
 }
 
+// The box stands centred over its owner, also while the owner is not shown
+// yet (the name prompt of the first start), and on the screen's available
+// area; without an owner, in the middle of that area.
+void CentreOver(QMessageBox* box, const QWidget* owner) {
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return;
+  const QRect area = screen->availableGeometry();
+  if (box->layout() != nullptr)
+    box->layout()->activate();
+  const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint());
+  const QPoint centre = owner != nullptr ? owner->window()->geometry().center() : area.center();
+  QRect place(QPoint(0, 0), size);
+  place.moveCenter(centre);
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  box->move(place.topLeft());
+}
+
 }  // namespace
 
 void WinSetMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) {
@@ -82,6 +106,7 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULO
   box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
   bool finished = false;
   QObject::connect(&box, &QMessageBox::finished, [&finished](int) { finished = true; });
+  CentreOver(&box, parent);
   box.open();
   RunNestedLoop([&finished] { return finished; });
   const QAbstractButton* clicked = box.clickedButton();

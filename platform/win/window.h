@@ -42,6 +42,8 @@ class Window {
   const WindowKind kind;
   WindowClass windowClass = WC_FRAME;
   ULONG style = 0;
+  // A control's share of its dialog's growth (dialog_template.h).
+  ControlSizing sizing = {};
   PFNWP procedure = nullptr;
   void* userWord = nullptr;
   // The widget this window shows, or null for windows without one. The

@@ -267,7 +267,7 @@ TEST_F(ConfigTest, WithoutANameTheFocusIsInTheNameFieldAndDoneWaitsForOne) {
   };
   pressEnter();
   EXPECT_FALSE(shell_test::PumpUntil([this] { return !WinIsWindow(0, config_); }, 300));
-  EXPECT_EQ(Text(page, USER_NAME_HINT), "Please type your name: every note you send carries it.");
+  EXPECT_EQ(Text(page, USER_NAME_HINT), "Please type your name first.");
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, USER_NAME));
 
   TypeOver(page, USER_NAME, "Dee");

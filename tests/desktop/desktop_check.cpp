@@ -110,15 +110,15 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   WinPostMsg(main, UM_NOTE_RECEIVED, MPFROMP(note), MPFROMLONG(note != nullptr ? note->size : 0));
   if (note != nullptr && WaitForWindow(DLG_RECEIVED_NOTE)) {
     const HWND received = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
-    checker.Check({"received-note", received, AllWhole});
+    checker.Check({"received-note", received, AllWhole, true});
     CloseWindow(received);
   } else {
-    checker.Check({"received-note", 0, AllWhole});
+    checker.Check({"received-note", 0, AllWhole, true});
   }
   // Opened as the main window's commands open them, without their modal
   // loops, so that this check keeps running while they are shown.
   const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main, nullptr);
-  checker.Check({"send-note", send, AllWhole});
+  checker.Check({"send-note", send, AllWhole, true});
   CloseWindow(send);
   const HWND about = OpenDialog(DLG_ABOUT, AboutBoxProc, main, nullptr);
   checker.Check({"about", about, AllWhole});
@@ -126,7 +126,7 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   // Opened as a received note's Reply button opens it.
   const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
   WinSendMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(LOOPBACK), MPVOID);
-  checker.Check({"reply", reply, AllWhole});
+  checker.Check({"reply", reply, AllWhole, true});
   CloseWindow(reply);
   // Opened as the main window's History command opens it, over the note
   // log that holds the note above. Its frame can be sized, so the window

@@ -91,7 +91,7 @@ struct Press {
   bool miniIcon;
   ULONG state;
   Expect (*expect)(ULONG);
-  bool maximizable;
+  bool sizeable;
 };
 
 // Each press of the maximise button switches between the full form and
@@ -135,7 +135,7 @@ POINTL CheckFrameButtons(Checker& checker, HWND main) {
     if (!PressMaximizeButton(checker, press.name, main, press.state))
       continue;
     QRect after;
-    if (checker.Check({press.name, main, press.expect, press.maximizable}, &after))
+    if (checker.Check({press.name, main, press.expect, press.sizeable}, &after))
       CheckPlace(checker, press.name, main, place, reference, after);
   }
   return place;

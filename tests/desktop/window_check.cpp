@@ -112,7 +112,7 @@ void Checker::CheckControls(const Capture& capture, HWND dialog, const QRect& bo
 }
 
 // Maximise and resize are the manager's to offer only where the frame has
-// its maximise button; minimise and close it offers on every window anyway
+// its maximise button or a sizing border; minimise and close it offers on every window anyway
 // (openbox does), and the program follows them only where its frame has them.
 void Checker::CheckOffers(const Capture& capture, unsigned long windowId) {
   std::vector<std::string> actions;
@@ -124,9 +124,9 @@ void Checker::CheckOffers(const Capture& capture, unsigned long windowId) {
   const bool resize = Offered(actions, "_NET_WM_ACTION_RESIZE");
   const std::string offers = std::string("maximise ") + (maximize ? "offered" : "not offered") +
                              ", sizing " + (resize ? "offered" : "not offered");
-  if (maximize != capture.maximizable || resize != capture.maximizable) {
-    Fail(capture.name, offers + ", though the frame " + (capture.maximizable ? "has" : "has no") +
-                           " maximise button");
+  if (maximize != capture.sizeable || resize != capture.sizeable) {
+    Fail(capture.name, offers + ", though the frame " + (capture.sizeable ? "has" : "has no") +
+                           " maximise button or sizing border");
   } else {
     Note(capture.name, offers);
   }

@@ -31,9 +31,9 @@ struct Capture {
   std::string name;
   HWND window;
   std::function<Expect(ULONG controlId)> expect;
-  // The form's frame has its maximise button, which window managers offer
-  // only on a window they may size.
-  bool maximizable = false;
+  // The form's frame has its maximise button or a sizing border: window
+  // managers offer maximise and sizing together, on a window they may size.
+  bool sizeable = false;
   // A notebook page the window shows, and the notebook it lies in.
   HWND page = 0;
   ULONG notebookId = 0;

@@ -99,14 +99,17 @@ TEST_F(CommonDialog, WindowTallerThanTheScreenHangsBelowItsBottomEdge) {
   WinDestroyWindow(hwnd);
 }
 
-TEST_F(CommonDialog, WindowPastTheRightEdgeIsMovedLeftOnly) {
+// Wider than the screen, the window cannot lie whole on it; once shown it
+// keeps its left edge (and the system menu at the title bar's left end) on
+// the screen rather than its right edge.
+TEST_F(CommonDialog, WindowWiderThanTheScreenKeepsItsLeftEdgeOnIt) {
   const HWND hwnd = OpenDialog(WIDE_TEMPLATE, CloseOnlyDialogProc, HWND_DESKTOP, nullptr);
   ASSERT_NE(hwnd, 0u);
   const SWP swp = PositionOf(hwnd);
   const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   ASSERT_GT(swp.cx, screenWidth);
-  EXPECT_EQ(swp.x + swp.cx, screenWidth);
-  EXPECT_LT(swp.x, 0);
+  EXPECT_GE(swp.x, 0);
+  EXPECT_LT(swp.x, 8);
   WinDestroyWindow(hwnd);
 }
 

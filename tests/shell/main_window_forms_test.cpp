@@ -313,10 +313,32 @@ TEST_F(StoredPlacement, RestoredWindowWithJotnetIconComesUpAsTheMiniIcon) {
 }
 
 TEST_F(StoredPlacement, PositionOffTheScreenAtTheLowerLeftIsMirroredBackOnIt) {
-  RunOnce([&] { WinSetWindowPos(main_, 0, -30, -40, 0, 0, SWP_MOVE); });
+  // Stored off the screen, as a larger screen or another layout left it: a
+  // window on the screen is never moved off it, a hidden one can be.
+  RunOnce([&] {
+    WinShowWindow(main_, 0);
+    WinSetWindowPos(main_, 0, -30, -40, 0, 0, SWP_MOVE);
+  });
   Open();
   EXPECT_EQ(Pos(main_).x, 30);
   EXPECT_EQ(Pos(main_).y, 40);
+}
+
+// A place stored on a larger screen, past this one's right and top edges:
+// once shown, the window lies whole on the screen, title bar included.
+TEST_F(StoredPlacement, PositionPastTheRightAndTopEdgesOfASmallerScreenComesBackOnIt) {
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  RunOnce([&] {
+    WinShowWindow(main_, 0);
+    WinSetWindowPos(main_, 0, screenWidth - 40, screenHeight - 10, 0, 0, SWP_MOVE);
+  });
+  Open();
+  const SWP place = Pos(main_);
+  EXPECT_GE(place.x, 0);
+  EXPECT_LE(place.x + place.cx, screenWidth);
+  EXPECT_GE(place.y, 0);
+  EXPECT_LE(place.y + place.cy, screenHeight);
 }
 
 TEST_F(StoredPlacement, CopiesOnOtherPortsShareTheStoredPosition) {

@@ -132,6 +132,7 @@ std::vector<std::string> UserProgram::Environment(const ProgramStart& start) con
   environment.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
   environment.push_back("XDG_CACHE_HOME=" + folder_ + "/cache");
   environment.push_back("HOME=" + folder_ + "/home");
+  environment.insert(environment.end(), start.environment.begin(), start.environment.end());
   return environment;
 }
 

@@ -26,12 +26,13 @@ bool WaitUntil(const std::function<bool()>& condition,
                milliseconds deadline = std::chrono::seconds(30));
 
 struct ProgramStart {
-  std::string portArgument{};           // Empty: none (the copy serves 6711).
-  std::string networkNamespace{};       // A path such as /run/netns/NAME, or empty.
-  std::string hostsFile{};              // Bound over /etc/hosts when not empty.
-  std::vector<std::string> readOnly{};  // Names of files in the program folder.
-  std::string platform = "xcb";         // QT_QPA_PLATFORM.
-  std::string sessionBus{};             // DBUS_SESSION_BUS_ADDRESS; empty: no bus.
+  std::string portArgument{};              // Empty: none (the copy serves 6711).
+  std::string networkNamespace{};          // A path such as /run/netns/NAME, or empty.
+  std::string hostsFile{};                 // Bound over /etc/hosts when not empty.
+  std::vector<std::string> readOnly{};     // Names of files in the program folder.
+  std::string platform = "xcb";            // QT_QPA_PLATFORM.
+  std::string sessionBus{};                // DBUS_SESSION_BUS_ADDRESS; empty: no bus.
+  std::vector<std::string> environment{};  // More variables, such as "QT_FONT_DPI=144".
 };
 
 class UserProgram {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -122,6 +125,29 @@ TEST_F(SendNoteWindow, SplitBarStartsAtHalfTheListAndIsKeptAcrossOpenings) {
   EXPECT_STREQ(stored, "150");
   ASSERT_NE(Open(), 0u);
   EXPECT_EQ(ContainerQuerySplitBar(List()), 150);
+}
+
+// At the window's template size every column shows whole, its title and
+// a port such as 6711 included; the host column gives up what the port needs.
+TEST_F(SendNoteWindow, EveryColumnFitsTheListAtTheTemplateSize) {
+  Start({{"Ann Lee", "a-rather-long-host-name.example.org"}});
+  Open();
+  WinShowWindow(window_, 1);
+  auto* tree = WinQueryWidget(List())->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  QHeaderView* header = tree->header();
+  int right = 0;
+  for (int column = 0; column < header->count(); ++column) {
+    if (tree->isColumnHidden(column)) {
+      continue;
+    }
+    EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+        << "the title of column " << column << " is cut";
+    right = std::max(right, header->sectionViewportPosition(column) + header->sectionSize(column));
+  }
+  EXPECT_LE(right, tree->viewport()->width());
+  const int port = header->count() - 2;  // The last column before the caption.
+  EXPECT_GE(header->sectionSize(port), tree->fontMetrics().horizontalAdvance("6711"));
 }
 
 TEST_F(SendNoteWindow, SplitValueThatIsNoNumberPutsTheBarAtTheLeftEdge) {

@@ -14,6 +14,22 @@
 namespace container_control {
 namespace {
 
+// Tells when the widget it watches changed its size.
+class ResizeFilter : public QObject {
+ public:
+  ResizeFilter(QObject* parent, std::function<void()> resized)
+      : QObject(parent), resized_(std::move(resized)) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize)
+      resized_();
+    return false;
+  }
+
+ private:
+  std::function<void()> resized_;
+};
+
 // Enter on a record is the container's own key: it picks the record
 // (CN_ENTER) and does not go on to press the dialog's default button.
 class EnterFilter : public QObject {
@@ -102,6 +118,16 @@ void Container::Attached() {
         container->Activated(index);
     }));
   }
+  // The split bar moved by the user, or the view sized, fits the columns
+  // right of it again.
+  QObject::connect(tree_->header(), &QHeaderView::sectionResized, tree_, [find](int column) {
+    if (Container* container = find(); container != nullptr && column == container->splitColumn_)
+      container->FitColumnsRightOfSplit();
+  });
+  tree_->viewport()->installEventFilter(new ResizeFilter(tree_->viewport(), [find] {
+    if (Container* container = find())
+      container->FitColumnsRightOfSplit();
+  }));
 }
 
 QItemSelectionModel* Container::Selection() const {
@@ -165,6 +191,7 @@ void Container::SetSplitBar(LONG pixels) {
   }
   tree_->header()->resizeSection(splitColumn_, std::max<LONG>(0, pixels - before));
   splitBarSet_ = true;
+  FitColumnsRightOfSplit();
 }
 
 QList<QStandardItem*> Container::RowItems(const QString& caption, HPOINTER icon,
@@ -200,6 +227,32 @@ void Container::ScheduleFit() {
     if (auto* container = WindowTable::Instance().FindAs<Container>(self))
       container->FitAutomaticColumns();
   });
+}
+
+void Container::FitColumnsRightOfSplit() {
+  if (splitColumn_ < 0 || fitting_)
+    return;
+  std::vector<int> right;
+  for (int c = splitColumn_ + 1; c < CaptionColumn(); ++c) {
+    if (!tree_->isColumnHidden(c) && columns_[c].width > 0)
+      right.push_back(c);
+  }
+  if (right.empty())
+    return;
+  fitting_ = true;
+  QHeaderView* header = tree_->header();
+  const int last = right.back();
+  const int lastWidth = std::max<int>(columns_[last].width, header->sectionSizeHint(last));
+  int room = tree_->viewport()->width() - static_cast<int>(SplitBar()) - lastWidth;
+  for (const int c : right) {
+    if (c == last)
+      continue;
+    const int width = std::clamp<int>(room, header->sectionSizeHint(c), columns_[c].width);
+    header->resizeSection(c, width);
+    room -= width;
+  }
+  header->resizeSection(last, lastWidth);
+  fitting_ = false;
 }
 
 void Container::FitAutomaticColumns() const {

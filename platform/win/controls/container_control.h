@@ -71,6 +71,11 @@ class Container : public Control {
   // each time. Anything that reads a column's width fits first.
   void ScheduleFit();
   void FitAutomaticColumns() const;
+  // The columns right of the split bar share what the view leaves them:
+  // all but the last give up width, down to what their titles need, so that
+  // the last (a short value such as a port) shows whole; each keeps the
+  // width the program gave it where there is room.
+  void FitColumnsRightOfSplit();
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void Activated(const QModelIndex& index);
 
@@ -83,6 +88,7 @@ class Container : public Control {
   HRECORD next_ = 1;
   int splitColumn_ = -1;
   bool splitBarSet_ = false;
+  bool fitting_ = false;
   int programmatic_ = 0;
   mutable bool fitPending_ = false;
 };

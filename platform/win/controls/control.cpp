@@ -7,6 +7,7 @@ Control::Control(const ControlTemplate& controlTemplate, QWidget* controlWidget)
     : Window(WindowKind::Control, controlTemplate.id) {
   windowClass = controlTemplate.windowClass;
   style = controlTemplate.style;
+  sizing = controlTemplate.sizing;
   widget = controlWidget;
 }
 

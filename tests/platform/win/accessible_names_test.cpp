@@ -15,7 +15,7 @@ constexpr ULONG kFieldStyle = WS_VISIBLE | WS_TABSTOP;
 constexpr ULONG kField = 100;  // The control whose name is asked for.
 
 ControlTemplate Field(WindowClass windowClass, SHORT x, SHORT y, const char* given = nullptr) {
-  return {kField, windowClass, "", kFieldStyle, x, y, 60, 10, nullptr, 0, 0, given};
+  return {kField, windowClass, "", kFieldStyle, x, y, 60, 10, nullptr, 0, 0, {}, given};
 }
 
 ControlTemplate Static(ULONG id, ULONG style, const char* text, SHORT x, SHORT y, SHORT cx,

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cstring>
 #include <string>
@@ -131,6 +134,47 @@ TEST_F(Services, ARealMessageBoxKeepsPostsFlowingAndOutlivesItsOwner) {
   EXPECT_EQ(MBID_NO, WinMessageBox(HWND_DESKTOP, dialog, "<b>Sure?</b>", "Question", 0,
                                    MB_YESNO | MB_QUERY));
   EXPECT_TRUE(handledWhileOpen);
+}
+
+// A box stands centred over its owner, wherever that is, also when the
+// owner is not shown yet; over an owner near an edge it stays on the screen.
+TEST_F(Services, AMessageBoxStandsCentredOverItsOwnerOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* label;
+    QPoint ownerAt;
+    bool shown;
+  } cases[] = {
+      {"in the middle", {300, 200}, true},
+      {"not shown yet", {120, 260}, false},
+      {"at the left edge", {0, 300}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HWND dialog = Load(kButtonDialog);
+    QWidget* owner = WinQueryWidget(dialog);
+    owner->move(c.ownerAt);
+    if (c.shown)
+      owner->show();
+    QRect box;
+    QTimer::singleShot(0, [&box] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == "Centred") {
+          box = top->geometry();
+          for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
+            button->click();
+        }
+      }
+    });
+    WinMessageBox(HWND_DESKTOP, dialog, "Where am I?", "Centred", 0, MB_OK);
+    ASSERT_TRUE(box.isValid());
+    EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y();
+    if (box.width() < owner->width()) {
+      EXPECT_LE(std::abs(box.center().x() - owner->geometry().center().x()), 2);
+    }
+    EXPECT_LE(std::abs(box.center().y() - owner->geometry().center().y()), 2);
+    WinDestroyWindow(dialog);
+  }
 }
 
 TEST_F(Services, PopupMenuCommandsReachTheOwner) {
