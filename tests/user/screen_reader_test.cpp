@@ -8,6 +8,7 @@
 // automatic reply on, for the auto-reply display).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -132,7 +133,13 @@ class ScreenReader : public testing::Test {
   }
 
   void StartProgram() {
-    ASSERT_TRUE(program_.Start({.networkNamespace = hosts_.NamespacePath(0)})) << program_.Output();
+    // The program finds the accessibility bus through the session bus the
+    // bus fixture started, which the harness passes on only when named.
+    const char* sessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(sessionBus, nullptr);
+    ASSERT_TRUE(program_.Start(
+        {.networkNamespace = hosts_.NamespacePath(0), .sessionBus = sessionBus}))
+        << program_.Output();
     ASSERT_TRUE(WaitForAccessibleWindow(Pid(), "frame", "Jotnet/2")) << program_.Output();
   }
 
