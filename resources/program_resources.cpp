@@ -23,7 +23,7 @@ const DialogTemplate* const kTemplates[] = {
     &kReceivedNoteTemplate,     &kReplyTemplate,         &kUserPageTemplate,
     &kDebugPageTemplate,        &kSetupPageTemplate,     &kNamesPageTemplate,
     &kAutoReplyDisplayTemplate, &kAutoReplyPageTemplate, &kAboutBoxTemplate,
-    &kThreadsPageTemplate,
+    &kThreadsPageTemplate,      &kNetworkCopiesTemplate,
 };
 
 const DialogTemplate* FindDialog(ULONG id) {

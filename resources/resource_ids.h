@@ -24,6 +24,7 @@ constexpr ULONG DLG_AUTOREPLY_DISPLAY = 265;
 constexpr ULONG DLG_AUTOREPLY_PAGE = 267;
 constexpr ULONG DLG_ABOUT = 268;
 constexpr ULONG DLG_THREADS_PAGE = 269;
+constexpr ULONG DLG_NETWORK_COPIES = 271;
 
 // The main window's popup menu and its commands.
 constexpr ULONG MENU_MAIN_POPUP = 266;
@@ -140,6 +141,7 @@ constexpr ULONG NAMES_PORT_6711 = 1010;
 constexpr ULONG NAMES_HOST_LABEL = 1011;
 constexpr ULONG NAMES_PORT = 1012;
 constexpr ULONG NAMES_REVERSE_LOOKUP = 1013;
+constexpr ULONG NAMES_NETWORK = 1014;
 
 // Auto-reply display (265).
 constexpr ULONG AUTOREPLY_FROM_GROUP = 1000;
@@ -180,3 +182,11 @@ constexpr ULONG ABOUT_CONTACT_MAIL = 1012;
 constexpr ULONG THREADS_COUNT = 1000;
 constexpr ULONG THREADS_COUNT_LABEL = 1001;
 constexpr ULONG THREADS_EXPLANATION = 1002;
+
+// Copies on the network (271).
+constexpr ULONG NETWORK_STATUS = 1000;
+constexpr ULONG NETWORK_LIST = 1001;
+constexpr ULONG NETWORK_ANNOUNCE = 1002;
+constexpr ULONG NETWORK_ANNOUNCED = 1003;
+constexpr ULONG NETWORK_ADD = 1004;
+constexpr ULONG NETWORK_CLOSE = 1005;

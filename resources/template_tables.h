@@ -53,3 +53,4 @@ extern const DialogTemplate kAutoReplyDisplayTemplate;
 extern const DialogTemplate kAutoReplyPageTemplate;
 extern const DialogTemplate kAboutBoxTemplate;
 extern const DialogTemplate kThreadsPageTemplate;
+extern const DialogTemplate kNetworkCopiesTemplate;

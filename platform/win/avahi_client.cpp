@@ -235,9 +235,17 @@ ServiceState AvahiClient::Announcement(std::string* nameOrProblem) const {
   return announcement_;
 }
 
+void AvahiClient::WatchAnnouncement(HWND window, ULONG message) {
+  announcementWatcher_ = window;
+  announcementMessage_ = message;
+}
+
 void AvahiClient::SetAnnouncement(ServiceState state, const std::string& problem) {
   announcement_ = state;
   announcementProblem_ = problem;
+  if (announcementWatcher_ != 0) {
+    WinPostMsg(announcementWatcher_, announcementMessage_, MPVOID, MPVOID);
+  }
 }
 
 // Frees the group of the announcement before, then makes a new one for the

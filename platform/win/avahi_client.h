@@ -24,6 +24,7 @@ class AvahiClient : public QObject {
   bool Announce(const ServiceAnnouncement& announcement);
   void Withdraw();
   ServiceState Announcement(std::string* nameOrProblem) const;
+  void WatchAnnouncement(HWND window, ULONG message);
 
   HBROWSE StartBrowse(HWND window, ULONG message, const QString& type);
   bool StopBrowse(HBROWSE browse);
@@ -93,6 +94,8 @@ class AvahiClient : public QObject {
   int collisions_ = 0;
   ServiceState announcement_ = ServiceState::Off;
   std::string announcementProblem_;
+  HWND announcementWatcher_ = 0;
+  ULONG announcementMessage_ = 0;
 
   std::map<HBROWSE, Browser> browsers_;
   HBROWSE nextBrowse_ = 1;

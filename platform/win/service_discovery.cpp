@@ -19,6 +19,11 @@ ServiceState WinQueryAnnouncement(std::string* nameOrProblem) {
   return AvahiClient::Instance().Announcement(nameOrProblem);
 }
 
+void WinWatchAnnouncement(HWND window, ULONG message) {
+  AssertMainThread("WinWatchAnnouncement");
+  AvahiClient::Instance().WatchAnnouncement(window, message);
+}
+
 HBROWSE WinStartServiceBrowse(HWND window, ULONG message, PCSZ type) {
   AssertMainThread("WinStartServiceBrowse");
   if (type == nullptr || *type == '\0') {

@@ -42,6 +42,9 @@ void WinWithdrawService();
 // Where the announcement stands, and the name it is announced under (which
 // a collision may have changed) or the daemon's reason for refusing it.
 ServiceState WinQueryAnnouncement(std::string* nameOrProblem);
+// From now on posts message to window whenever the announcement's state or
+// name changes (window 0: to none).
+void WinWatchAnnouncement(HWND window, ULONG message);
 
 // A service found on the network, as the daemon reports it. Everything in
 // it comes from the network and is unchecked.

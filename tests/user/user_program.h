@@ -31,6 +31,7 @@ struct ProgramStart {
   std::string hostsFile{};              // Bound over /etc/hosts when not empty.
   std::vector<std::string> readOnly{};  // Names of files in the program folder.
   std::string platform = "xcb";         // QT_QPA_PLATFORM.
+  std::string systemBus{};              // DBUS_SYSTEM_BUS_ADDRESS, or empty: the test's own.
 };
 
 class UserProgram {
