@@ -81,7 +81,7 @@ std::string AnnouncementText(ServiceState state, const std::string& nameOrProble
     case ServiceState::NoBus:
       return "Not announced: no system bus";
     case ServiceState::NoDaemon:
-      return "Not announced: no Avahi daemon on the system bus";
+      return "Not announced: no Avahi daemon";
     case ServiceState::Failed:
       return "Not announced: " + PlainFoundText(nameOrProblem, PROBLEM_LIMIT);
     default:

@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages that building, testing and running the
 # program need: the desktop check's X server, window manager and screenshot
 # tools included, what the user tests drive the desktop with and make their
-# two hosts with (xdotool, iproute2), the renderer of the installed icons,
-# and what the install check uses to validate the desktop entry and build
-# the Debian package. Does nothing when they are all present. Runs apt-get
+# two hosts with (xdotool, iproute2), the Avahi daemon and its tools that
+# the discovery tests start in those hosts, the renderer of the installed
+# icons, and what the install check uses to validate the desktop entry and
+# build the Debian package. Does nothing when they are all present. Runs apt-get
 # as root, or through sudo for another user.
 set -euo pipefail
 
@@ -14,7 +15,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-dejavu-core fontconfig
   libpulse-dev
-  dbus-daemon dbus-session-bus-common
+  dbus-daemon dbus-session-bus-common avahi-daemon avahi-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
