@@ -149,9 +149,11 @@ bool AvahiHost::StartBus(const std::string& networkNamespace, std::string* probl
 
 bool AvahiHost::StartDaemon(const std::string& networkNamespace, const std::string& hostName,
                             std::string* problem) {
+  // IPv4 alone, so that a service resolves to its IPv4 address only.
   std::ofstream(folder_ + "/avahi.conf")
       << "[server]\nhost-name=" << hostName
-      << "\nuse-ipv4=yes\nuse-ipv6=no\nenable-dbus=yes\n[publish]\npublish-addresses=yes\n";
+      << "\nuse-ipv4=yes\nuse-ipv6=no\nenable-dbus=yes\n[publish]\npublish-addresses=yes\n"
+      << "publish-aaaa-on-ipv4=no\n";
   daemon_ = StartChild(networkNamespace, true,
                        {*ProgramPath("avahi-daemon"), "-f", folder_ + "/avahi.conf",
                         "--no-drop-root", "--no-chroot", "--no-rlimits"});

@@ -4,6 +4,7 @@
 // And a copy whose bus has no daemon says so, and finds its peer once the
 // daemon comes, and sees it go when it ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "tests/user/avahi_host.h"
 #include "tests/user/host_pair.h"
@@ -48,26 +49,40 @@ bool StartCopy(UserProgram& copy, const HostPair& hosts, int side, const AvahiHo
          WaitUntil([&] { return copy.Listening(NOTE_PORT); });
 }
 
-// The service one host's daemon sees the other side announce, as
-// avahi-browse reports it; true once it shows name, address, port and TXT.
+// The services of the program's type that a host's daemon knows, as
+// avahi-browse lists them resolved, one a line.
+std::string Browse(const HostPair& hosts, int by, const AvahiHost& avahi) {
+  return RunTool({"nsenter", "--net=" + hosts.NamespacePath(by), "--", "env",
+                  "DBUS_SYSTEM_BUS_ADDRESS=" + avahi.BusAddress(), "avahi-browse", "-r", "-t", "-p",
+                  "-k", "_jotnet2._tcp"})
+      .output;
+}
+
+// The line of a resolved service of side from: its name as the parsable
+// form writes it (a blank as "\032", "#" as "\035"), host, address, port
+// and TXT record.
+std::string ResolvedLine(const HostPair& hosts, int from, const std::string& serviceName,
+                         const std::string& myName) {
+  std::string escaped;
+  for (const char c : serviceName) {
+    escaped += c == ' ' ? "\\032" : c == '#' ? "\\035" : std::string(1, c);
+  }
+  return ";IPv4;" + escaped + ";_jotnet2._tcp;local;" + hosts.HostName(from) + ".local;" +
+         hosts.Address(from) + ";" + std::to_string(NOTE_PORT) + ";\"MyName=" + myName + "\"";
+}
+
+// Whether the other host's daemon sees the side's announcement (shown),
+// or no longer sees it, within the time a peer is found in.
 bool AnnouncementSeen(const HostPair& hosts, int from, int by, const AvahiHost& avahi,
-                      std::string* seen) {
+                      std::string* seen, bool shown = true) {
   if (!ToolInstalled("avahi-browse")) {
     return true;
   }
-  // The parsable form writes a blank of the service's name as "\032".
-  std::string escaped = NAMES[from];
-  escaped.replace(escaped.find(' '), 1, "\\032");
-  const std::string expected = ";IPv4;" + escaped + ";_jotnet2._tcp;local;" +
-                               hosts.HostName(from) + ".local;" + hosts.Address(from) + ";" +
-                               std::to_string(NOTE_PORT) + ";\"MyName=" + NAMES[from] + "\"";
   return WaitUntil(
       [&] {
-        *seen = RunTool({"nsenter", "--net=" + hosts.NamespacePath(by), "--", "env",
-                         "DBUS_SYSTEM_BUS_ADDRESS=" + avahi.BusAddress(), "avahi-browse", "-r",
-                         "-t", "-p", "-k", "_jotnet2._tcp"})
-                    .output;
-        return seen->find(expected) != std::string::npos;
+        *seen = Browse(hosts, by, avahi);
+        return (seen->find(ResolvedLine(hosts, from, NAMES[from], NAMES[from])) !=
+                std::string::npos) == shown;
       },
       FOUND_WITHIN);
 }
@@ -216,6 +231,14 @@ TEST(Discovery, WithoutADaemonTheWindowSaysSoAndFindsThePeerOnceTheDaemonComes) 
   EXPECT_TRUE(AnnouncementSeen(hosts, ANN, BOB, avahi[BOB], &seen)) << seen;
   desk.Step("daemon-came", {&ann});
 
+  // Switched off, this copy's announcement is withdrawn at once; switched
+  // on, it is made again.
+  ASSERT_TRUE(desk.ClickCheckBox(network, Control(DLG_NETWORK_COPIES, NETWORK_ANNOUNCE)));
+  EXPECT_TRUE(AnnouncementSeen(hosts, ANN, BOB, avahi[BOB], &seen, false)) << seen;
+  desk.Step("announcement-withdrawn", {&ann});
+  ASSERT_TRUE(desk.ClickCheckBox(network, Control(DLG_NETWORK_COPIES, NETWORK_ANNOUNCE)));
+  EXPECT_TRUE(AnnouncementSeen(hosts, ANN, BOB, avahi[BOB], &seen)) << seen;
+
   // The peer ends: it goes from the list.
   ExitFromMainWindow(desk, copies[BOB]);
   EXPECT_TRUE(ann.WaitForDebugLine(
@@ -230,6 +253,63 @@ TEST(Discovery, WithoutADaemonTheWindowSaysSoAndFindsThePeerOnceTheDaemonComes) 
   ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
   ASSERT_TRUE(WaitForNoWindow(ann.Pid(), "^Configure Jotnet/2$"));
   ExitFromMainWindow(desk, ann);
+}
+
+// Two copies of users of the same name: the one announced second takes the
+// name the daemon proposes, and each still finds the other.
+TEST(Discovery, TwoCopiesOfOneNameAreAnnouncedUnderTwoNames) {
+  if (const auto reason = Unavailable()) {
+    GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
+  }
+  if (!ToolInstalled("avahi-browse")) {
+    GTEST_SKIP() << "avahi-browse (avahi-utils) is not installed";
+  }
+  HostPair hosts;
+  std::string problem;
+  if (!hosts.Create(&problem)) {
+    GTEST_SKIP() << "two hosts cannot be made here: " << problem;
+  }
+  AvahiHost avahi[2];
+  for (int side : {ANN, BOB}) {
+    if (!avahi[side].Start(hosts.NamespacePath(side), hosts.HostName(side), &problem)) {
+      GTEST_SKIP() << "no Avahi daemon can be started here: " << problem;
+    }
+  }
+  UserProgram copies[2];
+  for (int side : {ANN, BOB}) {
+    copies[side].WriteSetting("MyName", NAMES[ANN]);
+    copies[side].WriteSetting("DebugLog", "Yes");
+    ASSERT_TRUE(copies[side].Start({.networkNamespace = hosts.NamespacePath(side),
+                                    .hostsFile = hosts.HostsFile(side),
+                                    .platform = "offscreen",
+                                    .systemBus = avahi[side].BusAddress()}))
+        << copies[side].Output();
+    ASSERT_TRUE(WaitUntil([&] { return copies[side].Listening(NOTE_PORT); }));
+    // One after the other, so that the second meets the first's name.
+    std::string seen;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          seen = Browse(hosts, side, avahi[side]);
+          return seen.find(std::string(";") + hosts.HostName(side) + ".local;") !=
+                 std::string::npos;
+        },
+        FOUND_WITHIN))
+        << seen;
+  }
+  std::string seen;
+  const std::string second = std::string(NAMES[ANN]) + " #2";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        seen = Browse(hosts, ANN, avahi[ANN]);
+        return seen.find(ResolvedLine(hosts, ANN, NAMES[ANN], NAMES[ANN])) != std::string::npos &&
+               seen.find(ResolvedLine(hosts, BOB, second, NAMES[ANN])) != std::string::npos;
+      },
+      FOUND_WITHIN))
+      << seen;
+  for (UserProgram& copy : copies) {
+    kill(copy.Pid(), SIGTERM);
+    EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
+  }
 }
 
 }  // namespace
