@@ -11,4 +11,4 @@ constexpr ULONG UM_RESTORE_WINDOW = WM_USER + 5;      // 0, 0
 constexpr ULONG UM_REPLY_QUOTE = WM_USER + 6;         // QuotedNoteRecord, 0
 // To the main window: "Announce" or "MyName" changed, so the announcement
 // of this copy on the network is to be made anew or withdrawn.
-constexpr ULONG UM_ANNOUNCEMENT_CHANGED = WM_USER + 7;  // 0, 0
+constexpr ULONG UM_ANNOUNCEMENT_CHANGED = WM_USER + 8;  // 0, 0
