@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win/pmwin.h"
+#include "transport/found_copy.h"
 
 // Template 261: the user's name, and the local host for reference.
 MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -18,6 +19,18 @@ MRESULT DebugPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT SetupPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Template 264: the address book and the four settings that shape it.
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// What the Names page offers its window of copies found on the network.
+enum class FoundCopyAdded { Added, AlreadyListed, NoBook };
+// Adds a found copy to the page's address book as Add adds a typed entry:
+// the port is 6711 while the Port 6711 box is checked, the host is
+// converted as a typed one is, the name takes the last-name-first form
+// while LastNameFirst is on, and the list is sorted with the new entry the
+// one selected. A copy whose host, as found or as converted, is in the
+// book already is not added.
+FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy);
+// The announcement switch was clicked: the page saves "Announce" at close.
+void AnnounceClicked(HWND page);
 // Template 267: the automatic reply.
 MRESULT AutoReplyPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Template 269: the number of additional send workers.

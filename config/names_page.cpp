@@ -1,7 +1,9 @@
 // The Names page: the one place where the address book is edited, and the
 // four settings that shape the list. The book is loaded when the page opens
 // and written back at close only when an entry was added, changed or
-// deleted; the boxes are saved at close when they were clicked.
+// deleted; the boxes are saved at close when they were clicked. Copies
+// found on the network are added from a window of their own, by the rules
+// of Add.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -10,7 +12,9 @@
 #include <string>
 
 #include "config/config_pages.h"
+#include "config/network_copies_window.h"
 #include "config/page_support.h"
+#include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/address_book.h"
 #include "settings/debug_log.h"
@@ -18,6 +22,7 @@
 #include "transport/reverse_lookup.h"
 #include "transport/status.h"
 #include "transport/transport_deadlines.h"
+#include "transport/user_messages.h"
 
 namespace {
 
@@ -61,6 +66,9 @@ struct NamesPageState {
   NameEntry* picked = nullptr;
   bool listChanged = false;
   ClickedBoxes clicked;
+  // The announcement switch of the copies-on-the-network window was
+  // clicked: "Announce" is saved at close.
+  bool announceClicked = false;
 };
 
 PageStates<NamesPageState> States;
@@ -167,6 +175,13 @@ void Add(HWND hwnd, NamesPageState& state) {
   ShowFields(hwnd, "", "", "");
 }
 
+void RunNetworkCopies(HWND hwnd) {
+  const HWND window = OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, hwnd, nullptr);
+  if (window != 0) {
+    WinProcessDlg(window);
+  }
+}
+
 // Without the prompt the user has no answer to give, and the delete goes
 // ahead.
 bool DeleteConfirmed(HWND hwnd) {
@@ -263,6 +278,9 @@ void Command(HWND hwnd, MPARAM mp1) {
     case NAMES_MODIFY:
       Modify(hwnd, *state);
       break;
+    case NAMES_NETWORK:
+      RunNetworkCopies(hwnd);
+      break;
     default:
       break;
   }
@@ -277,6 +295,9 @@ void Close(HWND hwnd) {
   // The display names were formed with the value that stands now.
   const bool lastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
   SaveClickedFlags(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES), state->clicked);
+  if (state->announceClicked) {
+    SaveSetting(SET_ANNOUNCE, SettingValue(SET_ANNOUNCE));
+  }
   if (state->listChanged) {
     SaveNameList(state->list, lastNameFirst);
   }
@@ -297,6 +318,34 @@ void Destroy(HWND hwnd) {
 constexpr PageHandlers HANDLERS = {Open, Control, Command, Close, Destroy};
 
 }  // namespace
+
+FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy) {
+  NamesPageState* state = States.Find(page);
+  if (state == nullptr || !state->listOpen) {
+    return FoundCopyAdded::NoBook;
+  }
+  const std::string port = IsChecked(page, NAMES_PORT_6711) ? DEFAULT_PORT : copy.port;
+  // The host as found, and the name it turns into, are each a duplicate:
+  // the same copy is offered again and again while it runs.
+  const std::string host = ConvertedHost(copy.host);
+  if (FindEntryByHost(state->list, copy.host.c_str()) != nullptr ||
+      FindEntryByHost(state->list, host.c_str()) != nullptr) {
+    return FoundCopyAdded::AlreadyListed;
+  }
+  state->listChanged = true;
+  NameEntry* added = InsertNameEntry(&state->list, copy.name.c_str(), host.c_str(), port.c_str());
+  SortNameEntries(&state->list);
+  if (added != nullptr) {
+    SelectOnly(state->list, added);
+  }
+  return FoundCopyAdded::Added;
+}
+
+void AnnounceClicked(HWND page) {
+  if (NamesPageState* state = States.Find(page)) {
+    state->announceClicked = true;
+  }
+}
 
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(HANDLERS, hwnd, msg, mp1, mp2);

@@ -1,5 +1,6 @@
-// The User page: the user's name, saved at close when the user edited it,
-// and the name of the local host for reference.
+// The User page: the user's name, saved at close when the user edited it
+// (and announced anew on the network), and the name of the local host for
+// reference.
 #include <unistd.h>
 
 #include <optional>
@@ -7,9 +8,11 @@
 
 #include "config/config_pages.h"
 #include "config/page_support.h"
+#include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
+#include "transport/user_messages.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ void Close(HWND hwnd) {
   WriteDebugLine("Closing O_USER");
   if (const std::optional<std::string> name = QueryChangedText(hwnd, USER_NAME)) {
     SaveSetting(SET_MY_NAME, *name);
+    // The announcement on the network carries the name.
+    WinPostMsg(MainWindowHandle.load(), UM_ANNOUNCEMENT_CHANGED, MPVOID, MPVOID);
   }
 }
 

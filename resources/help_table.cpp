@@ -49,6 +49,7 @@ const HelpTableEntry kEntries[] = {
     Entry(DLG_ABOUT, 1050),
     Entry(DLG_THREADS_PAGE, 2400),
     Entry(DLG_HISTORY, 2600),
+    Entry(DLG_NETWORK_COPIES, 2450),
 };
 
 }  // namespace

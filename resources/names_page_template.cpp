@@ -1,5 +1,6 @@
 // Template 264: the Names page. The three fields of an entry sit on top with
-// the Add, Delete and Modify buttons beside them; the list options follow,
+// the Add, Delete and Modify buttons beside them, and the Network button
+// (the copies found on the network) below those; the list options follow,
 // and the address book list fills the bottom of the page.
 #include <iterator>
 
@@ -26,6 +27,7 @@ const ControlTemplate kControls[] = {
     {NAMES_ADD, WC_BUTTON, "Add", kDefaultButton, 164, 93, 42, 13, nullptr},
     {NAMES_DELETE, WC_BUTTON, "Delete", kPushButton, 164, 78, 42, 13, nullptr},
     {NAMES_MODIFY, WC_BUTTON, "Modify", kPushButton, 164, 63, 42, 13, nullptr},
+    {NAMES_NETWORK, WC_BUTTON, "Network...", kPushButton, 164, 46, 42, 13, nullptr},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ constexpr PointerEntry kPointers[] = {
     {DLG_AUTOREPLY_PAGE, ":/icons/page_autoreply.svg"},
     {DLG_ABOUT, ":/icons/window_about.svg"},
     {DLG_HISTORY, ":/icons/window_history.svg"},
+    {DLG_NETWORK_COPIES, ":/icons/page_names.svg"},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ const DialogTemplate* const kTemplates[] = {
     &kDebugPageTemplate,        &kSetupPageTemplate,     &kNamesPageTemplate,
     &kAutoReplyDisplayTemplate, &kAutoReplyPageTemplate, &kAboutBoxTemplate,
     &kThreadsPageTemplate,      &kHistoryTemplate,
+    &kNetworkCopiesTemplate,
 };
 
 const DialogTemplate* FindDialog(ULONG id) {

@@ -25,6 +25,7 @@ constexpr ULONG DLG_AUTOREPLY_PAGE = 267;
 constexpr ULONG DLG_ABOUT = 268;
 constexpr ULONG DLG_THREADS_PAGE = 269;
 constexpr ULONG DLG_HISTORY = 270;
+constexpr ULONG DLG_NETWORK_COPIES = 271;
 
 // The main window's popup menu and its commands.
 constexpr ULONG MENU_MAIN_POPUP = 266;
@@ -146,6 +147,7 @@ constexpr ULONG NAMES_PORT_6711 = 1010;
 constexpr ULONG NAMES_HOST_LABEL = 1011;
 constexpr ULONG NAMES_PORT = 1012;
 constexpr ULONG NAMES_REVERSE_LOOKUP = 1013;
+constexpr ULONG NAMES_NETWORK = 1014;
 
 // Auto-reply display (265).
 constexpr ULONG AUTOREPLY_FROM_GROUP = 1000;
@@ -195,3 +197,10 @@ constexpr ULONG HISTORY_NOTE = 1003;
 constexpr ULONG HISTORY_REPLY = 1004;
 constexpr ULONG HISTORY_COUNT = 1005;
 constexpr ULONG HISTORY_CLOSE = 1006;
+// Copies on the network (271).
+constexpr ULONG NETWORK_STATUS = 1000;
+constexpr ULONG NETWORK_LIST = 1001;
+constexpr ULONG NETWORK_ANNOUNCE = 1002;
+constexpr ULONG NETWORK_ANNOUNCED = 1003;
+constexpr ULONG NETWORK_ADD = 1004;
+constexpr ULONG NETWORK_CLOSE = 1005;

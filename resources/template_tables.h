@@ -77,3 +77,4 @@ extern const DialogTemplate kAutoReplyPageTemplate;
 extern const DialogTemplate kAboutBoxTemplate;
 extern const DialogTemplate kThreadsPageTemplate;
 extern const DialogTemplate kHistoryTemplate;
+extern const DialogTemplate kNetworkCopiesTemplate;

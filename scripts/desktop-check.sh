@@ -29,6 +29,8 @@ if [ -z "${JOTNET_X_SESSION:-}" ]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
+# No system bus: the windows checked here announce nothing on the network.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/jotnet2-tests-have-no-system-bus
 failed=0
 run() {
   local name=$1 scale=$2 points=${3:-}

@@ -9,7 +9,9 @@
 #                          fuzz builds, the desktop check's X server, window
 #                          manager and screenshot tools, what the user tests
 #                          drive the desktop with and make their two hosts
-#                          with (xdotool, iproute2), the desktop parts they
+#                          with (xdotool, iproute2), the Avahi daemon and
+#                          its tools that the discovery tests start in those
+#                          hosts, the desktop parts they
 #                          run the program beside (weston with Qt's Wayland
 #                          client, trayer, dunst), what the screen-reader
 #                          test reads the windows through (the AT-SPI bus
@@ -33,7 +35,7 @@ run_packages=(
 )
 test_packages=(
   build-essential git qt6-qpa-plugins
-  dbus-daemon dbus-session-bus-common
+  dbus-daemon dbus-session-bus-common avahi-daemon avahi-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2

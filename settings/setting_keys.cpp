@@ -18,5 +18,5 @@ const SettingKey SettingKeys[SETTING_COUNT] = {
     {"AutoName", "Yes", 8},         {"AutoText", "", 256},
     {"ReverseLookup", "Yes", 8},    {"ClearAuto", "0", 10},
     {"Threads", "0", 10},           {"Notify", "Yes", 8},
-    {"TrayIcon", "No", 8},
+    {"TrayIcon", "No", 8},          {"Announce", "Yes", 8},
 };

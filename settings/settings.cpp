@@ -24,7 +24,7 @@ constexpr std::size_t VERSION_TEXT_LIMIT = 31;
 constexpr std::size_t PORT_TEXT_CAPACITY = 255;
 
 // The order in which the main window reads the settings; "Socket" and
-// "MyName" follow. The two desktop settings come after the program's own.
+// "MyName" follow. The desktop settings come after the program's own.
 constexpr int STARTUP_ORDER[] = {
     SET_DEBUG_LOG,
     SET_LOG_JOTNET,
@@ -53,6 +53,7 @@ constexpr int STARTUP_ORDER[] = {
     SET_THREADS,
     SET_NOTIFY,
     SET_TRAY_ICON,
+    SET_ANNOUNCE,
 };
 
 struct SettingsStore {

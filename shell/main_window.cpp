@@ -16,6 +16,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/single_instance.h"
+#include "shell/network_presence.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -86,6 +87,7 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   StartTransport(hwnd);
   TakeUpStoredPlacement(hwnd);
   StartDesktopAlerts(hwnd);
+  UpdateAnnouncement();
 
   if (SettingValue(SET_MY_NAME).empty()) {
     WinMessageBox(HWND_DESKTOP, hwnd, NAME_PROMPT, NAME_PROMPT_TITLE, DLG_MAIN,
@@ -303,6 +305,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_RESTORE_WINDOW:
       ReapplyForm(hwnd);
+      return 0;
+    case UM_ANNOUNCEMENT_CHANGED:
+      UpdateAnnouncement();
       return 0;
     default:
       return DefaultDialogProc(hwnd, msg, mp1, mp2);

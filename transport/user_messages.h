@@ -10,3 +10,6 @@ constexpr ULONG UM_AUTOREPLY_RECEIVED = WM_USER + 4;  // NoteRecord, its size
 constexpr ULONG UM_RESTORE_WINDOW = WM_USER + 5;      // 0, 0
 constexpr ULONG UM_REPLY_QUOTE = WM_USER + 6;         // QuotedNoteRecord, 0
 constexpr ULONG UM_DELIVERY_FAILED = WM_USER + 7;     // DeliveryFailure, its size
+// To the main window: "Announce" or "MyName" changed, so the announcement
+// of this copy on the network is to be made anew or withdrawn.
+constexpr ULONG UM_ANNOUNCEMENT_CHANGED = WM_USER + 8;  // 0, 0

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr ULONG kTemplateIds[] = {256, 257, 258, 259, 260, 261, 262,
-                                  263, 264, 265, 267, 268, 269, 270};
+                                  263, 264, 265, 267, 268, 269, 270, 271};
 
 const ResourceSet& Resources() {
   const ResourceSet* resources = WinQueryResources();

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TemplateCase{DLG_DEBUG_PAGE, true}, TemplateCase{DLG_SETUP_PAGE, true},
                     TemplateCase{DLG_NAMES_PAGE, true}, TemplateCase{DLG_AUTOREPLY_DISPLAY, false},
                     TemplateCase{DLG_AUTOREPLY_PAGE, true}, TemplateCase{DLG_ABOUT, false},
-                    TemplateCase{DLG_THREADS_PAGE, true}, TemplateCase{DLG_HISTORY, false}),
+                    TemplateCase{DLG_THREADS_PAGE, true}, TemplateCase{DLG_HISTORY, false},
+                    TemplateCase{DLG_NETWORK_COPIES, false}),
     [](const testing::TestParamInfo<TemplateCase>& info) {
       return "Template" + std::to_string(info.param.id);
     });

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "settings/profile.h"
@@ -112,9 +113,13 @@ void UserProgram::WriteFile(const std::string& name, const std::string& content)
 std::vector<std::string> UserProgram::Environment(const ProgramStart& start) const {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!Replaced(*entry)) {
+    const bool systemBus = std::string_view(*entry).starts_with("DBUS_SYSTEM_BUS_ADDRESS=");
+    if (!Replaced(*entry) && !(systemBus && !start.systemBus.empty())) {
       environment.push_back(*entry);
     }
+  }
+  if (!start.systemBus.empty()) {
+    environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + start.systemBus);
   }
   if (const char* display = std::getenv("DISPLAY")) {
     environment.push_back(std::string("DISPLAY=") + display);

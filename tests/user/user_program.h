@@ -32,6 +32,7 @@ struct ProgramStart {
   std::vector<std::string> readOnly{};     // Names of files in the program folder.
   std::string platform = "xcb";            // QT_QPA_PLATFORM.
   std::string sessionBus{};                // DBUS_SESSION_BUS_ADDRESS; empty: no bus.
+  std::string systemBus{};                 // DBUS_SYSTEM_BUS_ADDRESS, or empty: the test's own.
   std::vector<std::string> environment{};  // More variables, such as "QT_FONT_DPI=144".
 };
 

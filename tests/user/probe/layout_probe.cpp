@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
   }
   RegisterProgramResources();
   bool measured = true;
-  for (ULONG templateId :
-       {DLG_MAIN, DLG_RECEIVED_NOTE, DLG_REPLY, DLG_AUTOREPLY_DISPLAY, DLG_ABOUT, DLG_HISTORY}) {
+  for (ULONG templateId : {DLG_MAIN, DLG_RECEIVED_NOTE, DLG_REPLY, DLG_AUTOREPLY_DISPLAY, DLG_ABOUT,
+                           DLG_HISTORY, DLG_NETWORK_COPIES}) {
     measured = ProbePlainWindow(templateId) && measured;
   }
   measured = ProbeSendNote() && measured;

@@ -1,0 +1,23 @@
+// The announcement of this copy through the platform's service discovery.
+#include "shell/network_presence.h"
+
+#include "platform/win/service_discovery.h"
+#include "settings/debug_log.h"
+#include "settings/settings.h"
+#include "transport/found_copy.h"
+
+void UpdateAnnouncement() {
+  if (SettingIsOff(SET_ANNOUNCE)) {
+    WinWithdrawService();
+    return;
+  }
+  const std::string name = SettingValue(SET_MY_NAME);
+  ServiceAnnouncement announcement;
+  announcement.name = AnnouncedServiceName(name);
+  announcement.type = JOTNET_SERVICE_TYPE;
+  announcement.port = static_cast<USHORT>(ListenPort.load());
+  announcement.txt = AnnouncedTxt(name);
+  if (!WinAnnounceService(announcement)) {
+    WriteDebugLine("No system bus: this copy is not announced on the network");
+  }
+}
