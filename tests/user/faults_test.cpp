@@ -164,7 +164,8 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
 TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   // Another program holds the port on every address and answers what
   // comes to it, as a copy of the program would.
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   const int listening = ListeningSocket("0.0.0.0", port);
   ASSERT_GE(listening, 0);
   TestPeer holder(listening, TestPeer::Answer::Ok);
@@ -195,7 +196,8 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
 TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   PrepareCopy(program, port, LOOPBACK);
   const std::string before = program.Profile();
   ASSERT_TRUE(program.Start({.portArgument = port, .readOnly = {"Jotnet2.INI"}}))
@@ -244,7 +246,8 @@ TEST_P(ReadOnlyLogs, LoseNoNote) {
   const ReadOnlyLog log = GetParam();
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   const std::string earlier = "an entry of an earlier run\r\n";
   program.WriteFile(log.file, earlier);
@@ -329,7 +332,8 @@ void ExpectFloodLoggedOnce(UserProgram& program) {
 TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   program.WriteSetting("Beep", "No", std::to_string(port));
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
