@@ -98,7 +98,8 @@ TEST(Faults, ARecipientWithItsPortClosedEndsInCanNotConnectAndTheCopyServesOn) {
   UserProgram program;
   PrepareCopy(program, "", hosts.Address(PEER));
   ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(NOTE_PORT);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   // Nothing listens on the recipient's host.
@@ -130,7 +131,8 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
   UserProgram program;
   PrepareCopy(program, "", hosts.Address(PEER));
   ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(NOTE_PORT);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   unsigned long sendNote = 0;
@@ -253,7 +255,8 @@ TEST_P(ReadOnlyLogs, LoseNoNote) {
   program.WriteFile(log.file, earlier);
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port), .readOnly = {log.file}}))
       << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(port);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   for (int number : {1, 2}) {
@@ -337,7 +340,8 @@ TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen)
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   program.WriteSetting("Beep", "No", std::to_string(port));
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(port);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   EXPECT_EQ(SendFlood(port), FLOOD_NOTES);
