@@ -192,6 +192,22 @@ ChildResult RunChild(ChildStart start, std::chrono::milliseconds deadline) {
   return {status, output.str()};
 }
 
+bool ProcessEnded(pid_t pid) {
+  if (pid <= 0) {
+    return true;
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) {
+    return true;
+  }
+  // The state follows the command name, which is in parentheses and may
+  // hold spaces and parentheses itself.
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' ||
+         line[close + 2] == 'X';
+}
+
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");

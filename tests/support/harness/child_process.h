@@ -76,6 +76,9 @@ struct ChildResult {
 ChildResult RunChild(ChildStart start,
                      std::chrono::milliseconds deadline = std::chrono::seconds(120));
 
+// Whether process pid has ended: it is gone, or a zombie not yet collected.
+bool ProcessEnded(pid_t pid);
+
 // The full path of a program found in PATH, or empty.
 std::string FindProgram(const std::string& name);
 

@@ -5,12 +5,6 @@
 
 namespace test_harness {
 
-namespace {
-
-constexpr milliseconds POLL_INTERVAL{5};
-
-}  // namespace
-
 bool WaitUntil(const std::function<bool()>& condition, milliseconds deadline) {
   return WaitUntil(
              condition, [] { return std::string(); }, deadline)
@@ -18,7 +12,8 @@ bool WaitUntil(const std::function<bool()>& condition, milliseconds deadline) {
 }
 
 WaitResult WaitUntil(const std::function<bool()>& condition,
-                     const std::function<std::string()>& failure, milliseconds deadline) {
+                     const std::function<std::string()>& failure, milliseconds deadline,
+                     milliseconds poll) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   for (;;) {
     if (condition()) {
@@ -35,7 +30,7 @@ WaitResult WaitUntil(const std::function<bool()>& condition,
       }
       return {false, "nothing after " + std::to_string(deadline.count()) + " ms"};
     }
-    std::this_thread::sleep_for(POLL_INTERVAL);
+    std::this_thread::sleep_for(poll);
   }
 }
 

@@ -24,9 +24,11 @@ bool WaitUntil(const std::function<bool()>& condition,
 
 // Polls condition until it holds, the deadline passes, or failure (asked
 // after each unmet condition) names what went wrong; an empty text from
-// failure means nothing has gone wrong yet.
+// failure means nothing has gone wrong yet. A condition that costs a
+// program run a look is asked less often, every poll.
 WaitResult WaitUntil(const std::function<bool()>& condition,
                      const std::function<std::string()>& failure,
-                     milliseconds deadline = std::chrono::seconds(30));
+                     milliseconds deadline = std::chrono::seconds(30),
+                     milliseconds poll = milliseconds(10));
 
 }  // namespace test_harness
