@@ -244,6 +244,12 @@ int ProgramRun::ReservePort() {
 WaitResult ProgramRun::StartListening(const std::function<ProgramStart(int port)>& startFor) {
   WaitResult result;
   for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
+    if (attempt > 0) {
+      // The debug log is to tell of the new start only, as the program's
+      // own first line would have it.
+      std::error_code ignored;
+      fs::remove(FilePath("JOTNET2.DBG"), ignored);
+    }
     if (port_ == 0 || attempt > 0) {
       ReservePort();
     }
