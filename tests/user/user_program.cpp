@@ -90,15 +90,17 @@ bool UserProgram::MakeReadOnly(const std::vector<std::string>& names) const {
   if (names.empty() || geteuid() != 0) {
     return false;
   }
-  // Everything of the copy's but the program itself, which is the build's
-  // own file under another name.
+  // Everything of the copy's but the launcher and the program proper, which
+  // are the build's own files under other names: handing them over would
+  // hand over the build's.
   std::error_code ignored;
   const auto handOver = [](const fs::path& path) {
     return lchown(path.c_str(), UNPRIVILEGED_USER, UNPRIVILEGED_GROUP) == 0;
   };
   handOver(folder_);
   for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-    if (entry.path().filename() != "jotnet2") {
+    const fs::path name = entry.path().filename();
+    if (name != "jotnet2" && name != "jotnet2-main") {
       handOver(entry.path());
     }
   }
