@@ -24,6 +24,10 @@ const std::vector<std::string> REPLACED = {
     "DISPLAY=",       "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=",
     "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=",  "HOME="};
 
+// How often a wait for the program to listen looks: each look reads the
+// system's socket tables, which hold every connection of every test.
+constexpr std::chrono::milliseconds LISTEN_POLL{50};
+
 // Starts that could not bind their port are made anew this often.
 constexpr int START_ATTEMPTS = 4;
 
@@ -231,7 +235,7 @@ WaitResult ProgramRun::WaitUntilListening(int port, std::chrono::milliseconds de
                      }
                      return {};
                    },
-                   deadline);
+                   deadline, LISTEN_POLL);
 }
 
 int ProgramRun::ReservePort() {
