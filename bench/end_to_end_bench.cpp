@@ -37,6 +37,8 @@
 
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
+#include "tests/support/harness/wait.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ in_addr_t PeerAddress(int host) {
 class Subject {
  public:
   Subject(Kind kind, bool onX, const program_copy::ProfileSettings& extra = {})
-      : kind_(kind), port_(program_copy::FreeLoopbackPort()) {
+      : kind_(kind), port_(reserved_.Number()) {
     char pattern[] = "/tmp/jotnet2-e2e-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     const fs::path built = program_copy::BuildDir();
@@ -102,8 +104,8 @@ class Subject {
   Subject& operator=(const Subject&) = delete;
 
   bool Ready() {
-    return program_copy::WaitFor([this] { return program_copy::ProgramCopy::Listening(port_); },
-                                 std::chrono::seconds(20));
+    return test_harness::WaitUntil([this] { return program_copy::ProgramCopy::Listening(port_); },
+                                   std::chrono::seconds(20));
   }
   int Port() const { return port_; }
 
@@ -204,6 +206,9 @@ class Subject {
   }
 
   Kind kind_;
+  // Held for the subject's life, so that no other socket is given its port
+  // before the subject binds it.
+  ReservedPort reserved_;
   int port_;
   fs::path dir_;
   fs::path log_;

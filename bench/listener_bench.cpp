@@ -183,7 +183,8 @@ double Median(std::vector<double> values) {
 int main() {
   SetSettingValue(SET_MY_NAME, "Bob");
   SetTransportPoster(CountingSink);
-  int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   ListenPort.store(port);
   if (SockInit(static_cast<ULONG>(port), BENCH_WINDOW) != NO_ERROR || !WaitForListener(port)) {
     std::fprintf(stderr, "listener did not start on port %d\n", port);
@@ -195,7 +196,8 @@ int main() {
   }
   HandedOver.store(0);
 
-  int referencePort = FreeLoopbackPort();
+  const ReservedPort referenceReserved;
+  const int referencePort = referenceReserved.Number();
   int listening = socket(AF_INET, SOCK_STREAM, 0);
   int reuse = 1;
   setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);

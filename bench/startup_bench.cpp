@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,101 +212,44 @@ class StartedProgram {
     }
     const std::vector<std::string> environment = Environment();
     const std::string output = (folder_.Dir() / "program.out").string();
-    const std::string path = linked.string();
     const std::string port = std::to_string(folder_.Port());
     watch->Forget();
     const Clock::time_point start = Clock::now();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      Exec(path, port, output, environment);
-    }
-    visible_ = pid_ > 0 &&
-               watch->WaitUntilVisible(pid_, start + VISIBLE_DEADLINE, [this] { return Ended(); });
+    child_ = std::make_unique<test_harness::ChildProcess>(test_harness::ChildStart{
+        .arguments = {linked.string(), port}, .environment = environment, .outputPath = output});
+    visible_ = child_->Started() && watch->WaitUntilVisible(child_->Pid(), start + VISIBLE_DEADLINE,
+                                                            [this] { return child_->Exited(); });
     milliseconds_ = Milliseconds(Clock::now() - start);
   }
 
-  ~StartedProgram() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  StartedProgram(const StartedProgram&) = delete;
-  StartedProgram& operator=(const StartedProgram&) = delete;
-
   bool Visible() const { return visible_; }
-  bool Running() { return !Ended(); }
+  bool Running() { return child_->Running(); }
   double StartMilliseconds() const { return milliseconds_; }
-  ProcessCounts Counts() const { return CountsOf(pid_); }
+  ProcessCounts Counts() const { return CountsOf(child_->Pid()); }
   std::string Output() const { return program_copy::ReadWholeFile(folder_.Dir() / "program.out"); }
 
   // Asks the process to end with SIGTERM; its exit status, or -1 when it
   // did not end within the deadline (it is killed then).
   int Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
+    child_->Signal(SIGTERM);
+    const int status = child_->WaitForExit(STOP_DEADLINE);
+    if (status == -1) {
+      child_->Kill();
     }
-    const Clock::time_point deadline = Clock::now() + STOP_DEADLINE;
-    while (!Ended()) {
-      if (Clock::now() > deadline) {
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return exitStatus_;
+    return status;
   }
 
  private:
-  // Whether the process has ended; reaps it and keeps its exit status.
-  bool Ended() {
-    if (pid_ <= 0) {
-      return true;
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
-      return false;
-    }
-    pid_ = 0;
-    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-  }
-
   std::vector<std::string> Environment() const {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      if (text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0) {
-        environment.push_back(text);
-      }
-    }
+    std::vector<std::string> environment =
+        test_harness::EnvironmentWithout({"XDG_CONFIG_HOME=", "QT_QPA_PLATFORM="});
     environment.push_back("XDG_CONFIG_HOME=" + (folder_.Dir() / "config").string());
     environment.push_back("QT_QPA_PLATFORM=xcb");
     return environment;
   }
 
-  // In the child: what the program says goes to a file of its own.
-  [[noreturn]] static void Exec(const std::string& path, const std::string& port,
-                                const std::string& output, std::vector<std::string> environment) {
-    const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (file >= 0) {
-      ::dup2(file, 1);
-      ::dup2(file, 2);
-      ::close(file);
-    }
-    std::vector<char*> envp;
-    for (std::string& text : environment) {
-      envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(port.c_str()), nullptr};
-    ::execve(path.c_str(), argv, envp.data());
-    ::_exit(127);
-  }
-
   ProgramCopy folder_;
-  pid_t pid_ = 0;
-  int exitStatus_ = -1;
+  std::unique_ptr<test_harness::ChildProcess> child_;
   bool visible_ = false;
   double milliseconds_ = 0;
 };

@@ -66,4 +66,12 @@ function(jotnet_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
+  # The threaded tests' programs, which the ThreadSanitizer stage builds
+  # alone: the target jotnet_tsan_tests.
+  if("tsan" IN_LIST ARG_LABELS)
+    if(NOT TARGET jotnet_tsan_tests)
+      add_custom_target(jotnet_tsan_tests)
+    endif()
+    add_dependencies(jotnet_tsan_tests ${name})
+  endif()
 endfunction()

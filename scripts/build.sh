@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (default: the plain build in build/).
-#   build.sh [PRESET [CMAKE_OPTION...]]
-# The options are passed to the configure step, such as -DBUILD_TESTING=ON.
+# Configures and builds one preset (default: the plain build in build/),
+# all of it or only the targets named after the preset.
+#
+#   bash scripts/build.sh [PRESET [-DOPTION=VALUE...] [TARGET...]]
+#
+# Options such as -DBUILD_TESTING=ON go to the configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 shift || true
 jobs=$(nproc)
-cmake --preset "$preset" -G Ninja "$@" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+options=()
+targets=()
+for argument in "$@"; do
+  case $argument in
+    -D*) options+=("$argument") ;;
+    *) targets+=(--target "$argument") ;;
+  esac
+done
+cmake --preset "$preset" -G Ninja "${options[@]}" >/dev/null
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"

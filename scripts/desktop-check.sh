@@ -4,9 +4,11 @@
 # the check program once per scale factor and once with a 12 point
 # application font. The check presses the window manager's own buttons
 # through xdotool. Each run leaves its screenshots and its report in a
-# folder of its own under OUTPUT_FOLDER.
+# folder of its own under OUTPUT_FOLDER. Given RUN (scale-1, scale-1.25,
+# scale-1.5, scale-2 or font-12pt), only that run, on an X server of its
+# own, so that the runs can go side by side.
 #
-#   bash scripts/desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER
+#   bash scripts/desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER [RUN]
 #
 # Exit status 0 when every run passed, 1 when one failed, 77 (skipped) when
 # the tools are missing or no X server can be started.
@@ -14,6 +16,7 @@ set -uo pipefail
 
 program=${1:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
 output=${2:?usage: desktop-check.sh CHECK_PROGRAM OUTPUT_FOLDER}
+only=${3:-}
 skip=77
 
 for tool in xwininfo xdotool import convert; do
@@ -32,8 +35,11 @@ export QT_QPA_PLATFORM=xcb
 # No system bus: the windows checked here announce nothing on the network.
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/jotnet2-tests-have-no-system-bus
 failed=0
+ran=0
 run() {
   local name=$1 scale=$2 points=${3:-}
+  [ -z "$only" ] || [ "$only" = "$name" ] || return 0
+  ran=1
   rm -rf "${output:?}/$name"
   echo "== $name"
   QT_SCALE_FACTOR=$scale "$program" "$output/$name" $points || failed=1
@@ -43,5 +49,9 @@ run scale-1.25 1.25
 run scale-1.5 1.5
 run scale-2 2
 run font-12pt 1 12
+if [ "$ran" -eq 0 ]; then
+  echo "desktop check: no run named $only" >&2
+  exit 2
+fi
 [ "$failed" -eq 0 ] && echo "desktop check passed; screenshots in $output"
 exit "$failed"

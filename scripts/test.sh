@@ -20,11 +20,12 @@ bash scripts/build.sh asan
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== ThreadSanitizer"
-bash scripts/build.sh tsan
+# Only the programs of the threaded tests (label tsan) are built.
+bash scripts/build.sh tsan jotnet_tsan_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan
 
 echo "== fuzz targets"
-bash scripts/build.sh fuzz
+bash scripts/build.sh fuzz jotnet_fuzz_targets
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   echo "-- $target"

@@ -24,7 +24,7 @@ using load_peers::Flood;
 using load_peers::LoopbackHost;
 using load_peers::SendFrom;
 using program_copy::ProgramCopy;
-using program_copy::WaitFor;
+using test_harness::WaitUntil;
 
 // How often each note text stands in the note log as a received note.
 std::map<std::string, int> LoggedNotes(const std::string& log) {
@@ -54,7 +54,7 @@ TEST_P(SignalDuringAFlood, EndsWithStatus0AndEveryAnsweredNoteLoggedOnce) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}, {"Beep", "No"}});
   ASSERT_TRUE(copy.Start()) << copy.Output();
   Flood flood(copy.Port(), 20, 3000);
-  ASSERT_TRUE(WaitFor([&] { return flood.Answered() >= 100; })) << flood.Answered();
+  ASSERT_TRUE(WaitUntil([&] { return flood.Answered() >= 100; })) << flood.Answered();
   copy.Signal(GetParam());
   EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
   flood.Stop();
@@ -151,21 +151,10 @@ TEST(ProgramStart, TheLauncherBlocksTheSignalsBeforeTheProgramProperRuns) {
   std::filesystem::create_directory(dir);
   std::filesystem::copy_file(program_copy::BuildDir() / "jotnet2", dir / "jotnet2");
   std::filesystem::create_symlink(grep, dir / "jotnet2-main");
-  const std::string launcher = (dir / "jotnet2").string();
-  const std::string output = (dir / "mask").string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, 1);
-    char* argv[] = {const_cast<char*>(launcher.c_str()), const_cast<char*>("SigBlk"),
-                    const_cast<char*>("/proc/self/status"), nullptr};
-    ::execv(launcher.c_str(), argv);
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::string mask = program_copy::ReadWholeFile(output);
+  const test_harness::ChildResult run = test_harness::RunChild(
+      {.arguments = {(dir / "jotnet2").string(), "SigBlk", "/proc/self/status"}});
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  const std::string& mask = run.output;
   ASSERT_EQ(mask.rfind("SigBlk:", 0), 0u) << mask;
   EXPECT_TRUE(SignalsBlocked(mask.substr(mask.find_first_not_of(" \t", 7)))) << mask;
 }
@@ -173,7 +162,7 @@ TEST(ProgramStart, TheLauncherBlocksTheSignalsBeforeTheProgramProperRuns) {
 TEST(ProgramStart, ASignalInTheFirstMomentsEndsTheProgramInOrder) {
   ProgramCopy copy(program_copy::ProfileSettings{{"MyName", "Eve"}});
   copy.Launch();
-  ASSERT_TRUE(WaitFor([&] { return SignalsBlocked(copy.Status("SigBlk")); }));
+  ASSERT_TRUE(WaitUntil([&] { return SignalsBlocked(copy.Status("SigBlk")); }));
   copy.Signal(SIGTERM);
   EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
 }

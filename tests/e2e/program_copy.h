@@ -1,7 +1,8 @@
-// A running copy of the jotnet2 program for tests and benchmarks: its own
-// program directory in a temporary folder (the binary linked into it, the
-// help library beside it, a profile), its own window-position store, a free
-// loopback port, and a peer's side of the note protocol.
+// A running copy of the jotnet2 program for tests and benchmarks, over the
+// harness's ProgramRun: its own program directory in a temporary folder (the
+// binary linked into it, the help library beside it, a profile), its own
+// window-position store, a loopback port of its own, and a peer's side of
+// the note protocol.
 #pragma once
 
 #include <arpa/inet.h>
@@ -28,29 +29,17 @@
 #include <vector>
 
 #include "settings/profile.h"
+#include "tests/support/harness/program_run.h"
+#include "tests/support/harness/wait.h"
 #include "tests/support/loopback.h"
-
-extern char** environ;
 
 namespace program_copy {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Polls condition until it holds or the deadline passes.
-inline bool WaitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
-  const auto end = Clock::now() + deadline;
-  while (!condition()) {
-    if (Clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-using ::FreeLoopbackPort;
+using test_harness::BuildDir;
+using test_harness::PlaceProgram;
+using test_harness::ReadWholeFile;
 
 inline int ConnectLoopback(int port) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -94,13 +83,6 @@ inline std::optional<std::string> SendNote(int port, const std::string& message)
   return answer;
 }
 
-inline std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 inline int CountOccurrences(const std::string& text, const std::string& what) {
   int count = 0;
   for (std::size_t at = text.find(what); at != std::string::npos;
@@ -108,37 +90,6 @@ inline int CountOccurrences(const std::string& text, const std::string& what) {
     ++count;
   }
   return count;
-}
-
-// The build folder that holds jotnet2: JOTNET_BINARY_DIR, else the folder
-// above the running test or benchmark program (tests/ and bench/ sit in the
-// build folder).
-inline fs::path BuildDir() {
-  if (const char* binaryDir = std::getenv("JOTNET_BINARY_DIR")) {
-    return binaryDir;
-  }
-  std::error_code ignored;
-  return fs::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
-}
-
-// Puts the program at to as a file of its own (a hard link, else a copy):
-// the program keeps its files beside its executable as the system names it,
-// so a symbolic link would send them to the build folder.
-inline void PlaceOneFile(const fs::path& from, const fs::path& to) {
-  std::error_code linkError;
-  fs::create_hard_link(from, to, linkError);
-  if (linkError) {
-    fs::copy_file(from, to);
-  }
-}
-
-// The program as a user has it: the launcher jotnet2 with the program
-// proper, jotnet2-main, beside it (the launcher runs the one beside itself).
-inline void PlaceProgram(const fs::path& from, const fs::path& to) {
-  PlaceOneFile(from, to);
-  if (from.filename() == "jotnet2") {
-    PlaceOneFile(from.parent_path() / "jotnet2-main", to.parent_path() / "jotnet2-main");
-  }
 }
 
 // (key, value) pairs of a copy's own profile section.
@@ -209,111 +160,40 @@ inline bool IsNoteLogStamp(const std::string& stamp) {
          std::string(end, 2) == "\r\n";
 }
 
+// A copy on a loopback port of its own, with settings in its own section
+// of the profile, started without a display.
 class ProgramCopy {
  public:
   // Prepares the program directory with its profile.
-  explicit ProgramCopy(const ProfileSettings& settings) : port_(FreeLoopbackPort()) {
-    char pattern[] = "/tmp/jotnet2-copy-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    const fs::path built = BuildDir();
-    PlaceProgram(built / "jotnet2", dir_ / "jotnet2");
-    if (fs::exists(built / "jotnet2.hlp")) {
-      fs::copy_file(built / "jotnet2.hlp", dir_ / "jotnet2.hlp");
-    }
-    fs::create_directory(dir_ / "config");
-    const std::string section = "Jotnet/2_" + std::to_string(port_);
-    const std::string profile = (dir_ / "Jotnet2.INI").string();
-    for (const auto& [key, value] : settings) {
-      ProfileWrite(section.c_str(), key.c_str(), value.c_str(), profile.c_str());
-    }
+  explicit ProgramCopy(const ProfileSettings& settings) : settings_(settings) {
+    WriteSettings(run_.ReservePort());
   }
 
-  ~ProgramCopy() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  ProgramCopy(const ProgramCopy&) = delete;
-  ProgramCopy& operator=(const ProgramCopy&) = delete;
-
-  // Starts the program on its port; true once it accepts connections.
-  // Without a window system the program is pointed at a display server that
-  // is not there.
+  // Starts the program on its port; true once it accepts connections (on a
+  // fresh port when it could not bind its own). Without a window system the
+  // program is pointed at a display server that is not there.
   bool Start(bool windowSystem = true) {
-    Launch(windowSystem);
-    return WaitFor([this] { return Exited() || Listening(port_); }) && !Exited();
+    started_ = run_.StartListening([&](int port) {
+      WriteSettings(port);
+      return StartOn(port, windowSystem);
+    });
+    return started_.held;
   }
-
   // Starts the program and returns at once.
-  void Launch(bool windowSystem = true) {
-    const std::string program = (dir_ / "jotnet2").string();
-    const std::string portText = std::to_string(port_);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      const bool replaced =
-          text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-          text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0;
-      if (!replaced) {
-        environment.push_back(text);
-      }
-    }
-    environment.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
-    environment.push_back(windowSystem ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
-    const std::string output = (dir_ / "program.out").string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // What the program says goes to a file of its own, for the report of a
-      // failing test.
-      const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (file >= 0) {
-        ::dup2(file, 1);
-        ::dup2(file, 2);
-        ::close(file);
-      }
-      std::vector<char*> envp;
-      for (std::string& text : environment) {
-        envp.push_back(text.data());
-      }
-      envp.push_back(nullptr);
-      char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(portText.c_str()),
-                      nullptr};
-      ::execve(program.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-  }
+  void Launch(bool windowSystem = true) { run_.Launch(StartOn(run_.Port(), windowSystem)); }
 
   // Whether some socket listens on port, read from the kernel's table so
   // that the check itself sends no note.
-  static bool Listening(int port) {
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, remote, state;
-      fields >> slot >> local >> remote >> state;
-      const std::size_t colon = local.find(':');
-      if (state == "0A" && colon != std::string::npos &&
-          std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
-        return true;
-      }
-    }
-    return false;
-  }
+  static bool Listening(int port) { return test_harness::AnyListens(port); }
 
-  void Signal(int signal) const { ::kill(pid_, signal); }
+  void Signal(int signal) const { run_.Signal(signal); }
 
   // A field of the running program's /proc status ("VmRSS", "SigBlk"),
   // without its name; empty once it has ended.
   std::string Status(const std::string& field) const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream status("/proc/" + std::to_string(run_.Pid()) + "/status");
     std::string line;
-    while (std::getline(status, line)) {
+    while (run_.Pid() > 0 && std::getline(status, line)) {
       if (line.rfind(field + ":", 0) == 0) {
         const std::size_t value = line.find_first_not_of(" \t", field.size() + 1);
         return value == std::string::npos ? "" : line.substr(value);
@@ -324,38 +204,39 @@ class ProgramCopy {
 
   // The exit status once the process ended within the deadline, else -1.
   int WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
-    WaitFor([this] { return Exited(); }, deadline);
-    return exitStatus_;
+    return run_.WaitForExit(deadline);
   }
 
-  int Port() const { return port_; }
-  const fs::path& Dir() const { return dir_; }
-  std::string NoteLog() const { return ReadWholeFile(dir_ / "JOTNET2.LOG"); }
-  std::string DebugLog() const { return ReadWholeFile(dir_ / "JOTNET2.DBG"); }
-  // What the program wrote on its standard output and error.
-  std::string Output() const { return ReadWholeFile(dir_ / "program.out"); }
-
-  // The text of the window-position store, beside the copy's profile.
-  std::string PositionStore() const { return ReadWholeFile(dir_ / "Jotnet2.POS"); }
+  int Port() const { return run_.Port(); }
+  const fs::path& Dir() const { return run_.Folder(); }
+  std::string NoteLog() const { return run_.NoteLog(); }
+  std::string DebugLog() const { return run_.DebugLog(); }
+  // What the program wrote on its standard output and error, after what a
+  // failed start saw instead of the program listening.
+  std::string Output() const {
+    return (started_.seen.empty() ? "" : "[" + started_.seen + "]\n") + run_.Output();
+  }
+  std::string PositionStore() const { return run_.PositionStore(); }
 
  private:
-  bool Exited() {
-    if (pid_ <= 0) {
-      return exitStatus_ != -1;
+  void WriteSettings(int port) {
+    if (port == settingsPort_) {
+      return;
     }
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
-      return false;
+    settingsPort_ = port;
+    const std::string section = "Jotnet/2_" + std::to_string(port);
+    for (const auto& [key, value] : settings_) {
+      run_.WriteSetting(section, key, value);
     }
-    pid_ = 0;
-    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
+  }
+  static test_harness::ProgramStart StartOn(int port, bool windowSystem) {
+    return {.arguments = {std::to_string(port)}, .platform = windowSystem ? "offscreen" : "xcb"};
   }
 
-  int port_;
-  fs::path dir_;
-  pid_t pid_ = 0;
-  int exitStatus_ = -1;
+  ProfileSettings settings_;
+  test_harness::ProgramRun run_;
+  int settingsPort_ = 0;
+  test_harness::WaitResult started_;
 };
 
 }  // namespace program_copy

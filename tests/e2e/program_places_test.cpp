@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using program_copy::ProgramCopy;
 using program_copy::ReadWholeFile;
-using program_copy::WaitFor;
+using test_harness::WaitUntil;
 
 constexpr const char* VICTIM_TEXT = "someone else's file\n";
 
@@ -60,96 +60,50 @@ struct Launch {
 // One started program, killed if it still runs at the end.
 class StartedProgram {
  public:
-  StartedProgram(const Launch& launch, const fs::path& scratch) : output_(scratch / "program.out") {
-    std::vector<std::string> environment = Environment(launch, scratch);
-    std::vector<std::string> words{launch.firstWord};
-    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int file = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(file, 1);
-      ::dup2(file, 2);
-      if (::chdir(launch.workFolder.c_str()) != 0) {
-        ::_exit(126);
-      }
-      std::vector<char*> argv = Pointers(words);
-      std::vector<char*> envp = Pointers(environment);
-      if (launch.executable.empty()) {
-        // The search takes PATH from this process's own environment.
-        ::setenv("PATH", launch.searchPath.c_str(), 1);
-        ::execvpe(launch.firstWord.c_str(), argv.data(), envp.data());
-      } else {
-        ::execve(launch.executable.c_str(), argv.data(), envp.data());
-      }
-      ::_exit(127);
-    }
-  }
-  ~StartedProgram() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  StartedProgram(const StartedProgram&) = delete;
-  StartedProgram& operator=(const StartedProgram&) = delete;
+  StartedProgram(const Launch& launch, const fs::path& scratch)
+      : output_(scratch / "program.out"), child_(Start(launch, scratch, output_)) {}
 
   // True once the program listens on port; false when it ended first.
   bool WaitUntilListening(int port) {
-    return WaitFor([&] { return Exited() || ProgramCopy::Listening(port); }) && !Exited();
+    return WaitUntil([&] { return test_harness::ProcessListens(child_.Pid(), port); },
+                     [&] { return child_.Exited() ? std::string("ended") : std::string(); })
+        .held;
   }
-  void Signal(int signal) const { ::kill(pid_, signal); }
+  void Signal(int signal) const { child_.Signal(signal); }
   // The exit status (128 + signal for one that ended it), or -1.
-  int WaitForExit() {
-    WaitFor([this] { return Exited(); });
-    return status_;
-  }
+  int WaitForExit() { return child_.WaitForExit(); }
   std::string Output() const { return ReadWholeFile(output_); }
 
  private:
-  static std::vector<std::string> Environment(const Launch& launch, const fs::path& scratch) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      bool replaced = false;
-      for (const char* name : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "QT_QPA_PLATFORM=", "DISPLAY=",
-                               "WAYLAND_DISPLAY=", "PATH="}) {
-        replaced = replaced || text.rfind(name, 0) == 0;
-      }
-      if (!replaced) {
-        environment.push_back(text);
-      }
-    }
+  static test_harness::ChildStart Start(const Launch& launch, const fs::path& scratch,
+                                        const fs::path& output) {
+    std::vector<std::string> environment =
+        test_harness::EnvironmentWithout({"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "QT_QPA_PLATFORM=",
+                                          "DISPLAY=", "WAYLAND_DISPLAY=", "PATH="});
     environment.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
     environment.push_back("XDG_DATA_HOME=" + (scratch / "data").string());
     environment.push_back(launch.windowSystem ? "QT_QPA_PLATFORM=offscreen"
                                               : "QT_QPA_PLATFORM=xcb");
     environment.push_back("PATH=" + launch.searchPath);
-    return environment;
-  }
-  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-      pointers.push_back(text.data());
+    std::vector<std::string> words{launch.firstWord};
+    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+    test_harness::ChildStart start{.arguments = words,
+                                   .environment = environment,
+                                   .workingDir = launch.workFolder.string(),
+                                   .outputPath = output.string()};
+    if (launch.executable.empty()) {
+      // The first word is looked up through the program's PATH, as a shell
+      // does.
+      start.arguments.front() = "/usr/bin/env";
+      start.arguments.insert(start.arguments.begin() + 1, launch.firstWord);
+    } else {
+      start.arguments.front() = launch.executable.string();
     }
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-  bool Exited() {
-    if (pid_ <= 0) {
-      return status_ != -1;
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
-      return false;
-    }
-    pid_ = 0;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
+    return start;
   }
 
   fs::path output_;
-  pid_t pid_ = 0;
-  int status_ = -1;
+  test_harness::ChildProcess child_;
 };
 
 // A program folder somewhere under a scratch folder, and a working folder
@@ -157,22 +111,21 @@ class StartedProgram {
 // reading it would be seen) and a note log planted as a link to a victim.
 class Places {
  public:
-  explicit Places(const fs::path& programFolder)
-      : port_(program_copy::FreeLoopbackPort()), programFolder_(scratch_.Path() / programFolder) {
+  explicit Places(const fs::path& programFolder) : programFolder_(scratch_.Path() / programFolder) {
     fs::create_directories(programFolder_);
     fs::create_directories(Work());
     fs::create_directories(scratch_.Path() / "config");
     program_copy::PlaceProgram(program_copy::BuildDir() / "jotnet2", Program());
-    const std::string section = "Jotnet/2_" + std::to_string(port_);
+    const std::string section = "Jotnet/2_" + std::to_string(Port());
     WriteText(programFolder_ / "Jotnet2.INI", "[" + section + "]\n  MyName=Eve\n\n");
-    WriteText(Work() / "Jotnet2.INI",
-              "[" + section + "]\n  Socket=" + std::to_string(program_copy::FreeLoopbackPort()) +
-                  "\n  MyName=Mallory\n\n");
+    WriteText(Work() / "Jotnet2.INI", "[" + section +
+                                          "]\n  Socket=" + std::to_string(otherPort_.Number()) +
+                                          "\n  MyName=Mallory\n\n");
     WriteText(Victim(), VICTIM_TEXT);
     fs::create_symlink(Victim(), Work() / "JOTNET2.LOG");
   }
 
-  int Port() const { return port_; }
+  int Port() const { return port_.Number(); }
   fs::path Scratch() const { return scratch_.Path(); }
   fs::path Work() const { return scratch_.Path() / "work"; }
   fs::path Victim() const { return scratch_.Path() / "victim"; }
@@ -191,7 +144,8 @@ class Places {
 
  private:
   Folder scratch_;
-  int port_;
+  ReservedPort port_;
+  ReservedPort otherPort_;
   fs::path programFolder_;
 };
 
@@ -248,7 +202,7 @@ TEST(ProgramPlaces, TheFilesLiveBesideTheExecutableHoweverItIsStarted) {
 
     EXPECT_EQ(program_copy::SendNote(places.Port(), "0003Bob0005Hello"), "OK\r\n");
     const fs::path noteLog = places.ProgramFolder() / "JOTNET2.LOG";
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
       return ReadWholeFile(noteLog).find("Hello\r\n=") != std::string::npos;
     })) << program.Output();
     program.Signal(SIGTERM);
@@ -317,7 +271,7 @@ TEST(ProgramPlaces, APortOutOfRangeOnADesktopShowsTheMessageAndEndsOnASignal) {
                 {"99999"},
                 true};
   StartedProgram program(launch, copy.Dir());
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return program.Output().find("cannot listen on port \"99999\"") != std::string::npos;
   })) << program.Output();
   EXPECT_FALSE(ProgramCopy::Listening(34463));
@@ -333,7 +287,7 @@ TEST(ProgramPlaces, AProfileFifoNeitherBlocksTheStartNorTheEnd) {
   ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
   ASSERT_TRUE(copy.Start()) << copy.Output();
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0002Hi"), "OK\r\n");
-  ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
   copy.Signal(SIGTERM);
   EXPECT_EQ(copy.WaitForExit(), 0) << copy.Output();
   struct stat status {};
@@ -355,7 +309,7 @@ TEST(ProgramPlaces, APlantedNoteLogLinkIsNeverWrittenThrough) {
     fs::create_symlink(victim, copy.Dir() / "JOTNET2.LOG");
     ASSERT_TRUE(copy.Start()) << copy.Output();
     EXPECT_EQ(program_copy::SendNote(copy.Port(), "0007Mallory0005Hello"), "OK\r\n");
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       return copy.DebugLog().find("Error Opening JotnetLog") != std::string::npos;
     })) << copy.DebugLog();
     EXPECT_NE(copy.DebugLog().find("JOTNET2.LOG: a symbolic link"), std::string::npos);
@@ -396,7 +350,8 @@ TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{disk};
   program_copy::PlaceProgram(built, disk / "jotnet2");
-  const int port = program_copy::FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   WriteText(disk / "Jotnet2.INI",
             "[Jotnet/2_" + std::to_string(port) + "]\n  MyName=Eve\n  DebugLog=Yes\n\n");
   Launch launch{disk / "jotnet2",
@@ -407,7 +362,7 @@ TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
   StartedProgram program(launch, scratch.Path());
   ASSERT_TRUE(program.WaitUntilListening(port)) << program.Output();
   const auto logged = [&](const std::string& text) {
-    return WaitFor([&] {
+    return WaitUntil([&] {
       return ReadWholeFile(disk / "JOTNET2.LOG").find(text + "\r\n=") != std::string::npos;
     });
   };
@@ -434,7 +389,7 @@ TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(program_copy::SendNote(port, program_copy::NoteMessage("Bob", big)), "OK\r\n");
   }
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return program_copy::CountOccurrences(ReadWholeFile(debugLog), "Logging Jotnet ----") >= 4;
   })) << ReadWholeFile(debugLog);
   EXPECT_EQ(program_copy::CountOccurrences(ReadWholeFile(debugLog), "Error Writing JotnetLog"), 1);

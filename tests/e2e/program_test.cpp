@@ -9,7 +9,7 @@
 namespace {
 
 using program_copy::ProgramCopy;
-using program_copy::WaitFor;
+using test_harness::WaitUntil;
 
 // The host text the program shows for a peer at 127.0.0.1 with reverse
 // lookup on: the name the resolver gives, else the dotted form.
@@ -30,7 +30,7 @@ TEST(Program, AnswersANoteAndLogsItAsTheWindowComposesIt) {
   ASSERT_TRUE(copy.Start()) << copy.Output();
 
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0005Hello"), "OK\r\n");
-  ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hello\r\n=") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return copy.NoteLog().find("Hello\r\n=") != std::string::npos; }));
 
   const auto entries = program_copy::NoteLogEntries(copy.NoteLog());
   ASSERT_EQ(entries.size(), 1u) << copy.NoteLog();
@@ -51,7 +51,7 @@ TEST(Program, NumbersNotesInTheOrderTheyArrive) {
   for (const char* note : {"0001A0005first", "0001B0006second"}) {
     EXPECT_EQ(program_copy::SendNote(copy.Port(), note), "OK\r\n");
   }
-  ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("second\r\n=") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return copy.NoteLog().find("second\r\n=") != std::string::npos; }));
   const std::string log = copy.NoteLog();
   EXPECT_NE(log.find("Note # 1 @"), std::string::npos);
   EXPECT_LT(log.find("Note # 1 @"), log.find("Note # 2 @"));
@@ -83,7 +83,7 @@ TEST(Program, FirstStartWithoutANameStillServesAndEndsOnSignal) {
   ProgramCopy copy(program_copy::ProfileSettings{{"DebugLog", "No"}});
   ASSERT_TRUE(copy.Start()) << copy.Output();
   EXPECT_EQ(program_copy::SendNote(copy.Port(), "0003Bob0002Hi"), "OK\r\n");
-  ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return copy.NoteLog().find("Hi\r\n=") != std::string::npos; }));
   copy.Signal(SIGTERM);
   EXPECT_EQ(copy.WaitForExit(), 0);
 }

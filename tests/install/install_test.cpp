@@ -410,7 +410,8 @@ class InstalledProgramRun : public WithInstalledTree<std::tuple<Source, RunCase>
 
 TEST_P(InstalledProgramRun, ListensAnswersAndKeepsItsFilesInTheUsersFolders) {
   const RunCase& run = std::get<RunCase>(GetParam());
-  const int port = program_copy::FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   const UserFolders user = MakeUserFolders(run, port);
   install_check::ChildProcess copy(
       {{Installed("bin/jotnet2"), std::to_string(port)},
@@ -419,9 +420,12 @@ TEST_P(InstalledProgramRun, ListensAnswersAndKeepsItsFilesInTheUsersFolders) {
        folder_.FilePath("program.out"),
        account_});
   const auto output = [&] { return program_copy::ReadWholeFile(folder_.FilePath("program.out")); };
-  ASSERT_TRUE(program_copy::WaitFor(
-      [&] { return copy.Exited() || program_copy::ProgramCopy::Listening(port); }));
-  ASSERT_FALSE(copy.Exited()) << output();
+  const test_harness::WaitResult listening = test_harness::WaitUntil(
+      [&] { return test_harness::ProcessListens(copy.Pid(), port); },
+      [&] {
+        return copy.Exited() ? "ended with status " + std::to_string(copy.ExitStatus()) : "";
+      });
+  ASSERT_TRUE(listening) << listening.seen << "\n" << output();
 
   const auto answer =
       program_copy::SendNote(port, program_copy::NoteMessage("Bob", "Hello, installed copy"));
@@ -432,7 +436,7 @@ TEST_P(InstalledProgramRun, ListensAnswersAndKeepsItsFilesInTheUsersFolders) {
     EXPECT_NE(answer->find("[Eve]"), std::string::npos) << *answer;
   }
   const fs::path noteLog = user.stateFolder / "JOTNET2.LOG";
-  EXPECT_TRUE(program_copy::WaitFor([&] {
+  EXPECT_TRUE(test_harness::WaitUntil([&] {
     return program_copy::ReadWholeFile(noteLog).find("Hello, installed copy") != std::string::npos;
   })) << output();
   copy.Signal(SIGTERM);

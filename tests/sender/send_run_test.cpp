@@ -215,8 +215,9 @@ TEST_F(SenderRun, ReportsEveryHostInTheOrderGivenAndFailsIfOneFails) {
 }
 
 TEST_F(SenderRun, ReportsAPortNobodyListensOn) {
-  const int closed = FreeLoopbackPort();
-  const RunResult run = Run({"-n", "Bob", "-p", std::to_string(closed), "127.0.0.1"}, "Hi");
+  const ReservedPort closed;
+  const RunResult run =
+      Run({"-n", "Bob", "-p", std::to_string(closed.Number()), "127.0.0.1"}, "Hi");
   EXPECT_EQ(run.status, SEND_NOT_DELIVERED);
   EXPECT_EQ(run.output, "127.0.0.1: Can not connect to HOST [127.0.0.1]\n");
 }

@@ -343,7 +343,7 @@ TEST_F(StoredPlacement, PositionPastTheRightAndTopEdgesOfASmallerScreenComesBack
 
 TEST_F(StoredPlacement, CopiesOnOtherPortsShareTheStoredPosition) {
   RunOnce([&] { WinSetWindowPos(main_, 0, 90, 110, 0, 0, SWP_MOVE); });
-  port_ = program_copy::FreeLoopbackPort();
+  port_ = otherPort_.Number();
   Open();
   EXPECT_EQ(Pos(main_).x, 90);
   EXPECT_EQ(Pos(main_).y, 110);

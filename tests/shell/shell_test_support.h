@@ -140,8 +140,11 @@ class ProgramDirTest : public testing::Test {
   }
 
   TempDir programDir_;
-  // A free loopback port for this copy's listener.
-  int port_ = program_copy::FreeLoopbackPort();
+  // A loopback port of this copy's own for its listener, and a second one
+  // for a test that moves the copy to another port.
+  ReservedPort reservedPort_;
+  ReservedPort otherPort_;
+  int port_ = reservedPort_.Number();
 };
 
 }  // namespace shell_test

@@ -120,9 +120,9 @@ TEST_F(SendQueueTest, TakesAnIdleWorkerFirstThenTheNextInTurn) {
   deadlines.answerMs = 1500;
   SetTransportDeadlines(deadlines);
   StartTransport(2);
-  int silentPort = FreeLoopbackPort();
-  SilentReceiver silent(silentPort);
+  SilentReceiver silent;
   ASSERT_TRUE(silent.Listening());
+  const int silentPort = silent.Port();
   // Three notes to a receiver that never answers hold all three workers;
   // the fourth finds none idle and goes round robin, to the first slot.
   // Each note is taken up before the next is queued, so that the workers,

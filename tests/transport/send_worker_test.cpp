@@ -115,9 +115,9 @@ TEST_F(SendWorkerTest, ReadsTheAnswerUntilTheReceiverCloses) {
   StartWorkerOnly();
   for (const Case& c : cases) {
     PostSink::Reset();
-    int port = FreeLoopbackPort();
-    ScriptedReceiver receiver(port, c.answer);
+    ScriptedReceiver receiver(c.answer);
     ASSERT_TRUE(receiver.Listening());
+    const int port = receiver.Port();
     ASSERT_EQ(QueueNote(REQUEST_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi"), 0);
     ASSERT_TRUE(Finished(1));
     EXPECT_EQ(receiver.Received(), "0003Bob0002Hi");

@@ -23,9 +23,9 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
   deadlines.answerMs = 600000;
   SetTransportDeadlines(deadlines);
   StartTransport();
-  int silentPort = FreeLoopbackPort();
-  SilentReceiver silent(silentPort);
+  SilentReceiver silent;
   ASSERT_TRUE(silent.Listening());
+  const int silentPort = silent.Port();
   ASSERT_EQ(QueueNote(REQUEST_WINDOW, silentPort, "127.0.0.1", "Hi"), 0);
   ASSERT_TRUE(WaitUntil([] { return HasStatus(REQUEST_WINDOW, ST_CONNECTED); }));
   RawPeer holder(port_);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -79,17 +80,6 @@ int PostSink::Attempts() {
   return SinkAttempts;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 bool HasStatus(HWND hwnd, ULONG code) {
   for (const auto& status : PostSink::Statuses(hwnd)) {
     if (status.first == code) {
@@ -112,14 +102,31 @@ ULONG LoopbackAddress() {
   return htonl(INADDR_LOOPBACK);
 }
 
-SilentReceiver::SilentReceiver(int port) {
-  socket_ = socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+// A socket listening on 127.0.0.1:port (0: a port of the system's choice)
+// and the port it got, or -1. SO_REUSEADDR lets it take over a port a
+// ReservedPort holds.
+int ListenOnLoopback(int port, int* got) {
+  const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int reuse = 1;
+  setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address = LoopbackSocketAddress(port);
-  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(socket_, 5) != 0) {
-    close(socket_);
-    socket_ = -1;
+  socklen_t length = sizeof address;
+  if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listening, 5) != 0 ||
+      getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listening);
+    return -1;
   }
+  *got = ntohs(address.sin_port);
+  return listening;
+}
+
+}  // namespace
+
+SilentReceiver::SilentReceiver(int port) {
+  socket_ = ListenOnLoopback(port, &port_);
 }
 
 SilentReceiver::~SilentReceiver() {
@@ -128,13 +135,9 @@ SilentReceiver::~SilentReceiver() {
   }
 }
 
-ScriptedReceiver::ScriptedReceiver(int port, std::vector<std::string> answer) {
-  socket_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = LoopbackSocketAddress(port);
-  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(socket_, 5) != 0) {
-    close(socket_);
-    socket_ = -1;
+ScriptedReceiver::ScriptedReceiver(std::vector<std::string> answer) {
+  socket_ = ListenOnLoopback(0, &port_);
+  if (socket_ < 0) {
     return;
   }
   thread_ = std::thread(&ScriptedReceiver::Serve, this, std::move(answer));
@@ -267,7 +270,12 @@ void TransportTest::SetUp() {
   deadlines.connectMs = 2000;
   deadlines.answerMs = 2000;
   SetTransportDeadlines(deadlines);
-  port_ = FreeLoopbackPort();
+  ReserveListenPort();
+}
+
+void TransportTest::ReserveListenPort() {
+  reservedPort_ = std::make_unique<ReservedPort>();
+  port_ = reservedPort_->Number();
   ListenPort.store(port_);
 }
 
@@ -294,29 +302,59 @@ void TransportTest::SetDeadline(int TransportDeadlines::*deadline, int milliseco
 }
 
 void TransportTest::StartTransport(int extraThreads) {
-  std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
-  ASSERT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
-  for (int thread = 1; thread <= extraThreads; ++thread) {
-    ASSERT_EQ(SockInit(static_cast<ULONG>(thread), MAIN_WINDOW), NO_ERROR);
+  // A port the test holds cannot be taken by another, so a bind failure
+  // is not expected; should one happen all the same, a fresh port is tried.
+  constexpr int ATTEMPTS = 3;
+  for (int attempt = 1;; ++attempt) {
+    std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
+    ASSERT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
+    for (int thread = 1; thread <= extraThreads; ++thread) {
+      ASSERT_EQ(SockInit(static_cast<ULONG>(thread), MAIN_WINDOW), NO_ERROR);
+    }
+    const test_harness::WaitResult ready = WaitForReady(earlier, extraThreads + 2);
+    if (ready) {
+      return;
+    }
+    if (attempt == ATTEMPTS || ready.seen.rfind("bind failed", 0) != 0) {
+      FAIL() << "the transport on port " << port_ << " did not become ready: " << ready.seen;
+    }
+    StopTransport();
+    ReserveListenPort();
   }
-  ASSERT_TRUE(WaitForReady(earlier, extraThreads + 2));
 }
 
 void TransportTest::StartWorkerOnly() {
   std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
   ASSERT_EQ(SockInit(1, MAIN_WINDOW), NO_ERROR);
-  ASSERT_TRUE(WaitForReady(earlier, 1));
+  const test_harness::WaitResult ready = WaitForReady(earlier, 1);
+  ASSERT_TRUE(ready) << ready.seen;
 }
 
-bool TransportTest::WaitForReady(std::size_t earlier, int count) {
-  return WaitUntil([&] {
+test_harness::WaitResult TransportTest::WaitForReady(std::size_t earlier, int count) {
+  const auto since = [earlier] {
     std::vector<std::pair<ULONG, ULONG>> statuses = PostSink::Statuses(MAIN_WINDOW);
-    int ready = 0;
-    for (std::size_t index = earlier; index < statuses.size(); ++index) {
-      ready += statuses[index].first == ST_SEND_READY || statuses[index].first == ST_RECV_READY;
-    }
-    return ready == count;
-  });
+    statuses.erase(statuses.begin(), statuses.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(earlier, statuses.size())));
+    return statuses;
+  };
+  return WaitUntil(
+      [&] {
+        int ready = 0;
+        for (const auto& [code, value] : since()) {
+          ready += code == ST_SEND_READY || code == ST_RECV_READY;
+        }
+        return ready == count;
+      },
+      [&]() -> std::string {
+        for (const auto& [code, value] : since()) {
+          if (code == ST_BIND_FAILED || code == ST_LISTEN_FAILED || code == ST_NO_LISTEN_SOCKET) {
+            char text[128];
+            StatusText(code, value, text, sizeof text);
+            return std::string(code == ST_BIND_FAILED ? "bind failed: " : "listen failed: ") + text;
+          }
+        }
+        return {};
+      });
 }
 
 std::string TransportTest::RecordText(const NoteRecord* record) const {

@@ -1,5 +1,5 @@
 // Shared pieces of the transport tests: a recording sink in place of the
-// window system, waiting with a generous deadline, free loopback ports and
+// window system, the harness's waits, loopback ports of the test's own and
 // raw peers that speak to a listener the way another copy (or a stranger)
 // would.
 #pragma once
@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/types.h"
+#include "tests/support/harness/wait.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
@@ -43,41 +45,45 @@ class PostSink {
   static int Attempts();
 };
 
-// Polls condition until it holds or 10 seconds have passed.
-bool WaitUntil(const std::function<bool()>& condition);
+using test_harness::WaitUntil;
 
 bool HasStatus(HWND hwnd, ULONG code);
 bool HasStatus(HWND hwnd, ULONG code, ULONG value);
 
-// A port on which nothing listens at the moment of asking.
 ULONG LoopbackAddress();  // 127.0.0.1, network byte order
 
-// A listening socket on 127.0.0.1:port that never accepts: connects succeed
-// (the backlog takes them) and nothing is ever answered.
+// A listening socket on 127.0.0.1 that never accepts: connects succeed (the
+// backlog takes them) and nothing is ever answered. On a port of its own,
+// or on the port given (which it takes over from a ReservedPort).
 class SilentReceiver {
  public:
+  SilentReceiver() : SilentReceiver(0) {}
   explicit SilentReceiver(int port);
   ~SilentReceiver();
   bool Listening() const { return socket_ >= 0; }
+  int Port() const { return port_; }
 
  private:
   int socket_ = -1;
+  int port_ = 0;
 };
 
-// A receiver on 127.0.0.1:port that serves one connection: it reads the
-// note message, writes the answer in the pieces given (a short pause
-// between them) and closes.
+// A receiver on a loopback port of its own that serves one connection: it
+// reads the note message, writes the answer in the pieces given (a short
+// pause between them) and closes.
 class ScriptedReceiver {
  public:
-  ScriptedReceiver(int port, std::vector<std::string> answer);
+  explicit ScriptedReceiver(std::vector<std::string> answer);
   ~ScriptedReceiver();
   bool Listening() const { return socket_ >= 0; }
+  int Port() const { return port_; }
   // What the sender wrote; valid once the connection was served.
   std::string Received();
 
  private:
   void Serve(std::vector<std::string> answer);
   int socket_ = -1;
+  int port_ = 0;
   std::string received_;
   std::thread thread_;
 };
@@ -114,15 +120,22 @@ class TransportTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // SockInit for the listen port (and threads 1..extraThreads), waiting for
-  // every worker and the listener to be ready.
+  // every worker and the listener to be ready; a listener that could not
+  // bind the port is stopped and started anew on a fresh port.
   void StartTransport(int extraThreads = 0);
   // One send-only slot (thread 1) and no listener, its worker ready.
   void StartWorkerOnly();
-  bool WaitForReady(std::size_t earlier, int count);
+  // Until count ready statuses came after the first earlier ones; fails at
+  // once on a listener's failure status, naming it.
+  test_harness::WaitResult WaitForReady(std::size_t earlier, int count);
+  // A fresh port of the test's own for the listener.
+  void ReserveListenPort();
   std::string RecordText(const NoteRecord* record) const;
   // Sets one deadline of the transport for the rest of the test.
   void SetDeadline(int TransportDeadlines::*deadline, int milliseconds);
 
   TempDir dir_;
+  // The listener's port, held for the test (see ReservedPort).
+  std::unique_ptr<ReservedPort> reservedPort_;
   int port_ = 0;
 };

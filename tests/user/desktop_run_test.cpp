@@ -22,11 +22,6 @@ using std::chrono::seconds;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
 
-// A free port for a copy of its own, as text for the command line.
-std::string FreePort() {
-  return std::to_string(FreeLoopbackPort());
-}
-
 std::string Section(const std::string& port) {
   return "[Jotnet/2_" + port + "]";
 }
@@ -151,7 +146,8 @@ void ReplyWithTheNoteIncluded(UserDesk& desk, UserProgram& program, unsigned lon
 TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = FreePort();
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
   ASSERT_NO_FATAL_FAILURE(ConfigureOnFirstStart(desk, program, port));
   unsigned long received = 0;
@@ -188,7 +184,8 @@ void PrepareNamedCopy(UserProgram& program, const std::string& port,
 TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = FreePort();
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   PrepareNamedCopy(program, port,
                    {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "5"}});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
@@ -326,7 +323,8 @@ void MinimiseAndBringBack(UserDesk& desk, UserProgram& program, unsigned long ma
 TEST(DesktopRun, TheFrameButtonsMaximiseRestoreAndMinimiseTheMainWindow) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = FreePort();
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   PrepareNamedCopy(program, port, {});
   ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
   const unsigned long main = MainWindow(program);

@@ -128,7 +128,8 @@ TEST(DesktopSession, ASecondStartOnAServedPortBringsTheFirstCopyForwardAndEndsWi
     GTEST_SKIP() << "no dbus-daemon could be started";
   }
   UserDesk desk;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   UserProgram first;
   PrepareCopy(first, port);
   ASSERT_TRUE(first.Start({.portArgument = port, .sessionBus = bus.Address()})) << first.Output();
@@ -157,7 +158,8 @@ TEST(DesktopSession, AStartOnAPortHeldByAnotherProgramSaysSoInABoxAndOnStandardE
   if (bus.Address().empty()) {
     GTEST_SKIP() << "no dbus-daemon could be started";
   }
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   const int listening = ListeningSocket("0.0.0.0", port);
   ASSERT_GE(listening, 0);
   TestPeer holder(listening, TestPeer::Answer::Ok);
@@ -182,8 +184,10 @@ TEST(DesktopSession, AStartOnAPortHeldByAnotherProgramSaysSoInABoxAndOnStandardE
 
 TEST(DesktopSession, AnEntryWithAPortOfItsOwnReachesASecondCopyOnThatPort) {
   UserDesk desk;
-  const std::string ownPort = std::to_string(FreeLoopbackPort());
-  const std::string otherPort = std::to_string(FreeLoopbackPort());
+  const ReservedPort reservedOwn;
+  const std::string ownPort = std::to_string(reservedOwn.Number());
+  const ReservedPort reservedOther;
+  const std::string otherPort = std::to_string(reservedOther.Number());
   UserProgram sender;
   PrepareCopy(sender, ownPort);
   sender.WriteSetting("Default6711", "No", ownPort);
@@ -238,7 +242,8 @@ TEST(DesktopSession, ANoteNotDeliveredAfterSendNoteClosedShowsInTheDesktopsNotif
   int holder = -1;
   const std::string closed = std::to_string(ClosedPort(&holder));
   UserDesk desk;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   UserProgram program;
   PrepareCopy(program, port);
   program.WriteSetting("Default6711", "No", port);
@@ -311,7 +316,8 @@ TEST(DesktopSession, AClickOnTheTrayIconBringsTheMinimisedMainWindowBack) {
                  << program_copy::ReadWholeFile(folder + "/trayer.log");
   }
   UserDesk desk;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   UserProgram program;
   PrepareCopy(program, port);
   program.WriteSetting("TrayIcon", "Yes", port);
@@ -392,7 +398,8 @@ TEST(DesktopSession, UnderWaylandTheProgramStartsReceivesAndEndsOnSigterm) {
   if (!compositor.Problem().empty()) {
     GTEST_SKIP() << compositor.Problem();
   }
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   UserProgram program;
   PrepareCopy(program, std::to_string(port));
   program.WriteSetting("Beep", "No", std::to_string(port));

@@ -98,7 +98,8 @@ TEST(Faults, ARecipientWithItsPortClosedEndsInCanNotConnectAndTheCopyServesOn) {
   UserProgram program;
   PrepareCopy(program, "", hosts.Address(PEER));
   ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(NOTE_PORT);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   // Nothing listens on the recipient's host.
@@ -130,7 +131,8 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
   UserProgram program;
   PrepareCopy(program, "", hosts.Address(PEER));
   ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(NOTE_PORT); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(NOTE_PORT);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   unsigned long sendNote = 0;
@@ -164,7 +166,8 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
 TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   // Another program holds the port on every address and answers what
   // comes to it, as a copy of the program would.
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   const int listening = ListeningSocket("0.0.0.0", port);
   ASSERT_GE(listening, 0);
   TestPeer holder(listening, TestPeer::Answer::Ok);
@@ -202,7 +205,8 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
 TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   PrepareCopy(program, port, LOOPBACK);
   const std::string before = program.Profile();
   ASSERT_TRUE(program.Start({.portArgument = port, .readOnly = {"Jotnet2.INI"}}))
@@ -251,13 +255,15 @@ TEST_P(ReadOnlyLogs, LoseNoNote) {
   const ReadOnlyLog log = GetParam();
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   const std::string earlier = "an entry of an earlier run\r\n";
   program.WriteFile(log.file, earlier);
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port), .readOnly = {log.file}}))
       << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(port);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   for (int number : {1, 2}) {
@@ -336,11 +342,13 @@ void ExpectFloodLoggedOnce(UserProgram& program) {
 TEST(Faults, AFloodOfNotesIsAnsweredShownAndLoggedWholeAndClearEmptiesTheScreen) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareCopy(program, std::to_string(port), LOOPBACK);
   program.WriteSetting("Beep", "No", std::to_string(port));
   ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
-  ASSERT_TRUE(WaitUntil([&] { return program.Listening(port); })) << program.Output();
+  const test_harness::WaitResult up = program.WaitUntilListening(port);
+  ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);
 
   EXPECT_EQ(SendFlood(port), FLOOD_NOTES);

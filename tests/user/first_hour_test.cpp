@@ -95,7 +95,8 @@ std::string NoteOf(const std::string& entry) {
 TEST(FirstHour, TheNameTypedAtOnceAtTheFirstStartAndEnterSaveIt) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
   const unsigned long prompt = WaitForWindow(program.Pid(), "^Name not Set$");
   ASSERT_NE(prompt, 0u) << WindowTitles(program.Pid());
@@ -126,7 +127,8 @@ TEST(FirstHour, TheNameTypedAtOnceAtTheFirstStartAndEnterSaveIt) {
 TEST(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareNamedCopy(program, Port(port));
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
   const unsigned long main = MainWindow(program);
@@ -169,7 +171,8 @@ TEST(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) 
 TEST(FirstHour, EscapeClosesEachWindowThatShowsOrWritesANote) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareNamedCopy(program, Port(port),
                    {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "0"}});
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
@@ -223,7 +226,8 @@ int FreedRecords(const UserProgram& program) {
 TEST(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareNamedCopy(program, Port(port));
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
   ASSERT_NE(MainWindow(program), 0u) << WindowTitles(program.Pid());
@@ -298,7 +302,8 @@ TEST(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
 TEST(FirstHour, EveryFrameOfTheMainWindowLiesOnTheScreenInEachForm) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareNamedCopy(program, Port(port));
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
   const unsigned long main = MainWindow(program);
@@ -333,7 +338,8 @@ TEST(FirstHour, EveryFrameOfTheMainWindowLiesOnTheScreenInEachForm) {
 TEST(FirstHour, AtALargerFontTheFramesStayOnTheScreen) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   PrepareNamedCopy(program, Port(port));
   ASSERT_TRUE(program.Start({.portArgument = Port(port), .environment = {"QT_FONT_DPI=144"}}))
       << program.Output();
@@ -357,7 +363,8 @@ TEST(FirstHour, AtALargerFontTheFramesStayOnTheScreen) {
 TEST(FirstHour, ASendNoteMadeLargerGrowsItsListAndItsNote) {
   UserDesk desk;
   UserProgram program;
-  const int port = FreeLoopbackPort();
+  const ReservedPort reserved;
+  const int port = reserved.Number();
   program.WriteSetting("MyName", USER, Port(port));
   program.WriteSetting("ReverseLookup", "No", Port(port));
   program.WriteSetting("SortNameList", "No", Port(port));

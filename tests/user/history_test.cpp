@@ -41,7 +41,8 @@ unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
 TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
   UserDesk desk;
   UserProgram program;
-  const std::string port = std::to_string(FreeLoopbackPort());
+  const ReservedPort reserved;
+  const std::string port = std::to_string(reserved.Number());
   program.WriteSetting("MyName", "Bob Jones", port);
   program.WriteSetting("DebugLog", "Yes", port);
   program.WriteSetting("PopUpJotnet", "No", port);

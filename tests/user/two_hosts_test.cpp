@@ -83,8 +83,8 @@ TEST(TwoHosts, NotesCrossBothWaysByAddressAndByNameWithAutomaticRepliesOnOneSide
     ASSERT_TRUE(copies[side].Start(
         {.networkNamespace = hosts.NamespacePath(side), .hostsFile = hosts.HostsFile(side)}))
         << copies[side].Output();
-    ASSERT_TRUE(WaitUntil([&] { return copies[side].Listening(NOTE_PORT); }))
-        << copies[side].Output();
+    const test_harness::WaitResult listening = copies[side].WaitUntilListening(NOTE_PORT);
+    ASSERT_TRUE(listening) << listening.seen << "\n" << copies[side].Output();
   }
   desk.Step("both-copies-started", {&ann, &bob});
 

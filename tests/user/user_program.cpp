@@ -2,34 +2,23 @@
 #include "tests/user/user_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <string_view>
-#include <thread>
 
 #include "settings/profile.h"
-#include "tests/e2e/program_copy.h"
-
-extern char** environ;
 
 namespace user_test {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* BASE_SECTION = "Jotnet/2";
 constexpr const char* DEFAULT_PORT = "6711";
@@ -46,45 +35,11 @@ std::string SectionFor(const std::string& portArgument) {
 constexpr uid_t UNPRIVILEGED_USER = 65534;
 constexpr gid_t UNPRIVILEGED_GROUP = 65534;
 
-bool Replaced(const std::string& entry) {
-  for (const char* name :
-       {"DISPLAY=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
-        "XDG_CACHE_HOME=", "HOME=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS="}) {
-    if (entry.rfind(name, 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, milliseconds deadline) {
-  return program_copy::WaitFor(condition, deadline);
-}
+UserProgram::UserProgram() : folder_(run_.Folder().string()) {}
 
-UserProgram::UserProgram() {
-  char pattern[] = "/tmp/jotnet2-user-XXXXXX";
-  folder_ = mkdtemp(pattern);
-  const fs::path built = program_copy::BuildDir();
-  program_copy::PlaceProgram(built / "jotnet2", fs::path(folder_) / "jotnet2");
-  if (fs::exists(built / "jotnet2.hlp")) {
-    fs::copy_file(built / "jotnet2.hlp", fs::path(folder_) / "jotnet2.hlp");
-  }
-  for (const char* sub : {"config", "data", "runtime", "cache", "home"}) {
-    fs::create_directory(fs::path(folder_) / sub);
-  }
-  fs::permissions(fs::path(folder_) / "runtime", fs::perms::owner_all);
-}
-
-UserProgram::~UserProgram() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
+UserProgram::~UserProgram() = default;
 
 void UserProgram::WriteSetting(const std::string& key, const std::string& value,
                                const std::string& portArgument) {
@@ -110,53 +65,23 @@ void UserProgram::WriteFile(const std::string& name, const std::string& content)
   std::ofstream(folder_ + "/" + name, std::ios::binary) << content;
 }
 
-std::vector<std::string> UserProgram::Environment(const ProgramStart& start) const {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const bool systemBus = std::string_view(*entry).starts_with("DBUS_SYSTEM_BUS_ADDRESS=");
-    if (!Replaced(*entry) && !(systemBus && !start.systemBus.empty())) {
-      environment.push_back(*entry);
-    }
-  }
-  if (!start.systemBus.empty()) {
-    environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + start.systemBus);
-  }
-  if (const char* display = std::getenv("DISPLAY")) {
-    environment.push_back(std::string("DISPLAY=") + display);
-  }
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      wayland && start.platform == "wayland") {
-    environment.push_back(std::string("WAYLAND_DISPLAY=") + wayland);
-  }
-  if (!start.sessionBus.empty()) {
-    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + start.sessionBus);
-  }
-  environment.push_back("QT_QPA_PLATFORM=" + start.platform);
-  environment.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
-  environment.push_back("XDG_DATA_HOME=" + folder_ + "/data");
-  environment.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
-  environment.push_back("XDG_CACHE_HOME=" + folder_ + "/cache");
-  environment.push_back("HOME=" + folder_ + "/home");
-  environment.insert(environment.end(), start.environment.begin(), start.environment.end());
-  return environment;
-}
-
-bool UserProgram::EnterWorld(const ProgramStart& start) const {
+bool UserProgram::EnterWorld(const ProgramStart& start, std::string* problem) {
   if (!start.hostsFile.empty() &&
       (unshare(CLONE_NEWNS) != 0 ||
        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
        mount(start.hostsFile.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)) {
+    *problem = "the test could not bind the program's hosts file";
     return false;
   }
   if (!start.networkNamespace.empty()) {
     const int space = open(start.networkNamespace.c_str(), O_RDONLY | O_CLOEXEC);
     if (space < 0 || setns(space, CLONE_NEWNET) != 0) {
+      *problem = "the test could not enter the program's network namespace";
       return false;
     }
     close(space);
   }
-  return !unprivileged_ || (setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_GROUP) == 0 &&
-                            setuid(UNPRIVILEGED_USER) == 0);
+  return true;
 }
 
 bool UserProgram::MakeReadOnly(const std::vector<std::string>& names) const {
@@ -166,15 +91,17 @@ bool UserProgram::MakeReadOnly(const std::vector<std::string>& names) const {
   if (names.empty() || geteuid() != 0) {
     return false;
   }
-  // Everything of the copy's but the program itself, which is the build's
-  // own file under another name.
+  // Everything of the copy's but the launcher and the program proper, which
+  // are the build's own files under other names: handing them over would
+  // hand over the build's.
   std::error_code ignored;
   const auto handOver = [](const fs::path& path) {
     return lchown(path.c_str(), UNPRIVILEGED_USER, UNPRIVILEGED_GROUP) == 0;
   };
   handOver(folder_);
   for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-    if (entry.path().filename() != "jotnet2") {
+    const fs::path name = entry.path().filename();
+    if (name != "jotnet2" && name != "jotnet2-main") {
       handOver(entry.path());
     }
   }
@@ -182,84 +109,41 @@ bool UserProgram::MakeReadOnly(const std::vector<std::string>& names) const {
 }
 
 bool UserProgram::Start(const ProgramStart& start) {
-  unprivileged_ = MakeReadOnly(start.readOnly);
-  const std::string program = folder_ + "/jotnet2";
-  const std::string output = folder_ + "/program.out";
-  std::vector<std::string> environment = Environment(start);
-  std::vector<char*> envp;
-  for (std::string& text : environment) {
-    envp.push_back(text.data());
+  const bool unprivileged = MakeReadOnly(start.readOnly);
+  test_harness::ProgramStart launch{.platform = start.platform, .keepDisplay = true};
+  launch.environment = start.environment;
+  // A copy reaches only the session bus its test names: an empty address
+  // fails at once, so a copy without one claims no name and waits for none.
+  launch.environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + start.sessionBus);
+  if (!start.systemBus.empty()) {
+    launch.environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + start.systemBus);
   }
-  envp.push_back(nullptr);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      wayland != nullptr && start.platform == "wayland") {
+    launch.environment.push_back(std::string("WAYLAND_DISPLAY=") + wayland);
+  }
   if (!start.portArgument.empty()) {
-    argv.push_back(const_cast<char*>(start.portArgument.c_str()));
+    launch.arguments.push_back(start.portArgument);
   }
-  argv.push_back(nullptr);
-  pid_ = fork();
-  if (pid_ == 0) {
-    // A copy left behind by a killed test would hold its port and its
-    // windows: it ends with the test.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (file >= 0) {
-      dup2(file, 1);
-      dup2(file, 2);
-      close(file);
-    }
-    if (!EnterWorld(start)) {
-      static const char message[] = "the test could not set up the program's namespaces\n";
-      const ssize_t written = write(2, message, sizeof message - 1);
-      static_cast<void>(written);
-      _exit(126);
-    }
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+  if (unprivileged) {
+    launch.account = test_harness::Account{UNPRIVILEGED_USER, UNPRIVILEGED_GROUP};
   }
-  return pid_ > 0 && !WaitUntil([this] { return !Running(); }, milliseconds(300));
+  if (!start.hostsFile.empty() || !start.networkNamespace.empty()) {
+    launch.enter = [start](std::string* problem) { return EnterWorld(start, problem); };
+  }
+  return run_.Launch(launch) && !WaitUntil([this] { return !Running(); }, milliseconds(300));
 }
 
 bool UserProgram::Listening(int port) const {
-  std::ifstream table("/proc/" + std::to_string(pid_) + "/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    const std::size_t colon = local.find(':');
-    if (state == "0A" && colon != std::string::npos &&
-        std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
-      return true;
-    }
-  }
-  return false;
+  return test_harness::ProcessListens(Pid(), port);
 }
 
-bool UserProgram::Running() {
-  if (pid_ <= 0) {
-    return false;
-  }
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) {
-    return true;
-  }
-  pid_ = 0;
-  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return false;
+test_harness::WaitResult UserProgram::WaitUntilListening(int port) {
+  return run_.WaitUntilListening(port);
 }
 
 int UserProgram::WaitForExit(milliseconds deadline) {
-  WaitUntil([this] { return !Running(); }, deadline);
-  return Running() ? -1 : exitStatus_;
-}
-
-std::string UserProgram::ReadFile(const std::string& name) const {
-  return program_copy::ReadWholeFile(folder_ + "/" + name);
-}
-
-std::string UserProgram::PositionStore() const {
-  return ReadFile("Jotnet2.POS");
+  return run_.WaitForExit(deadline);
 }
 
 bool UserProgram::WaitForDebugLine(const std::string& text, milliseconds deadline) {

@@ -9,21 +9,20 @@
 // unprivileged user, for whom that counts.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/harness/program_run.h"
+#include "tests/support/harness/wait.h"
+
 namespace user_test {
 
 using std::chrono::milliseconds;
 
-// Polls condition until it holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& condition,
-               milliseconds deadline = std::chrono::seconds(30));
+using test_harness::WaitUntil;
 
 struct ProgramStart {
   std::string portArgument{};              // Empty: none (the copy serves 6711).
@@ -52,39 +51,39 @@ class UserProgram {
 
   // Starts the program; false when it could not be started or ended at once.
   bool Start(const ProgramStart& start = {});
-  // Whether the program listens on port, as its own network sees it.
+  // Whether the program listens on port, as its own network sees it (a
+  // listener of another program on the port does not count).
   bool Listening(int port) const;
-  bool Running();
+  // Until the program listens on port; fails at once, saying what it saw,
+  // when it ended or could not bind the port.
+  test_harness::WaitResult WaitUntilListening(int port);
+  bool Running() { return run_.Running(); }
   // The exit status once it ended within the deadline, else -1.
   int WaitForExit(milliseconds deadline = std::chrono::seconds(30));
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return run_.Pid(); }
 
   const std::string& Folder() const { return folder_; }
-  std::string ReadFile(const std::string& name) const;
-  std::string Profile() const { return ReadFile("Jotnet2.INI"); }
-  std::string NoteLog() const { return ReadFile("JOTNET2.LOG"); }
-  std::string DebugLog() const { return ReadFile("JOTNET2.DBG"); }
+  std::string ReadFile(const std::string& name) const { return run_.ReadFile(name); }
+  std::string Profile() const { return run_.Profile(); }
+  std::string NoteLog() const { return run_.NoteLog(); }
+  std::string DebugLog() const { return run_.DebugLog(); }
   // What the program wrote to its standard output and error.
-  std::string Output() const { return ReadFile("program.out"); }
-  // The window-position store, wherever under the copy's configuration
-  // folder the toolkit keeps it.
-  std::string PositionStore() const;
+  std::string Output() const { return run_.Output(); }
+  // The window-position store, beside the copy's profile.
+  std::string PositionStore() const { return run_.PositionStore(); }
   // Waits until the debug log holds text.
   bool WaitForDebugLine(const std::string& text, milliseconds deadline = std::chrono::seconds(30));
 
  private:
-  std::vector<std::string> Environment(const ProgramStart& start) const;
-  // In the child, before the program runs: its namespaces, mounts and user.
-  bool EnterWorld(const ProgramStart& start) const;
+  // In the child, before the program runs: its namespaces and mounts.
+  static bool EnterWorld(const ProgramStart& start, std::string* problem);
   // Takes the write permission from the files, and hands the folder to the
   // unprivileged user when the test is root; whether the copy is to run as
   // that user.
   bool MakeReadOnly(const std::vector<std::string>& names) const;
 
+  test_harness::ProgramRun run_;
   std::string folder_;
-  bool unprivileged_ = false;
-  pid_t pid_ = 0;
-  int exitStatus_ = -1;
 };
 
 }  // namespace user_test

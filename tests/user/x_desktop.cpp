@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/wait.h"
 #include "tests/user/tool_run.h"
 
 namespace user_test {
@@ -90,15 +92,16 @@ std::vector<XWindow> VisibleWindows(pid_t pid) {
 }
 
 unsigned long WaitForWindow(pid_t pid, const std::string& titlePattern, milliseconds deadline) {
-  const auto end = Clock::now() + deadline;
-  do {
-    const std::vector<unsigned long> found = SearchWindows(pid, titlePattern);
-    if (!found.empty()) {
-      return found.front();
-    }
-    Pause(100);
-  } while (Clock::now() < end);
-  return 0;
+  unsigned long window = 0;
+  // A program that has ended shows no window any more: the wait ends there.
+  test_harness::WaitUntil(
+      [&] {
+        const std::vector<unsigned long> found = SearchWindows(pid, titlePattern);
+        window = found.empty() ? 0 : found.front();
+        return window != 0;
+      },
+      [&] { return test_harness::ProcessEnded(pid) ? "ended" : ""; }, deadline, milliseconds(100));
+  return window;
 }
 
 bool WaitForNoWindow(pid_t pid, const std::string& titlePattern, milliseconds deadline) {

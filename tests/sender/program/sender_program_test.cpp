@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using program_copy::ProgramCopy;
-using program_copy::WaitFor;
+using test_harness::WaitUntil;
 
 struct SenderResult {
   int status = -1;
@@ -32,9 +32,6 @@ struct SenderResult {
 class SenderCopy {
  public:
   SenderCopy() {
-    // The input is written from a thread; a sender that ends without
-    // reading it closes the pipe under the writer.
-    std::signal(SIGPIPE, SIG_IGN);
     char pattern[] = "/tmp/jotnet2-send-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     // Placed as the program places itself: a link would be followed to
@@ -55,57 +52,26 @@ class SenderCopy {
 
   // Runs it with arguments and input on its standard input, to its end.
   SenderResult Run(const std::vector<std::string>& arguments, const std::string& input) {
-    const std::string program = (dir_ / "jotnet2-send").string();
-    const std::string output = (dir_ / "output").string();
-    const std::string errors = (dir_ / "errors").string();
-    int ends[2];
-    if (::pipe(ends) != 0) {
-      return {};
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(ends[0], 0);
-      ::close(ends[0]);
-      ::close(ends[1]);
-      RedirectTo(output, 1);
-      RedirectTo(errors, 2);
-      std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(ends[0]);
-    std::thread writer([&] {
-      std::size_t written = 0;
-      while (written < input.size()) {
-        const ssize_t count = ::write(ends[1], input.data() + written, input.size() - written);
-        if (count <= 0) {
-          break;
-        }
-        written += static_cast<std::size_t>(count);
-      }
-      ::close(ends[1]);
-    });
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    writer.join();
+    std::vector<std::string> words = {(dir_ / "jotnet2-send").string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const fs::path output = dir_ / "output";
+    const fs::path errors = dir_ / "errors";
+    // Its errors go to a file apart from its output.
+    const auto errorsApart = [errors](std::string* problem) {
+      const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      *problem = "no file for the errors";
+      return file >= 0 && ::dup2(file, STDERR_FILENO) == STDERR_FILENO;
+    };
+    test_harness::ChildProcess sender(
+        {.arguments = words, .outputPath = output.string(), .input = input, .enter = errorsApart});
     SenderResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = sender.WaitForExit(std::chrono::seconds(120));
     result.output = program_copy::ReadWholeFile(output);
     result.errors = program_copy::ReadWholeFile(errors);
     return result;
   }
 
  private:
-  static void RedirectTo(const std::string& path, int descriptor) {
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, descriptor);
-    ::close(file);
-  }
-
   fs::path dir_;
 };
 
@@ -135,7 +101,7 @@ TEST(SenderAgainstACopy, DeliversANoteTheCopyShowsAndLogs) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, ConnectedLine("127.0.0.1") + SentLine("127.0.0.1", 8 + 3 + note.size()));
   EXPECT_EQ(run.errors, "");
-  ASSERT_TRUE(WaitFor([&] { return program_copy::NoteLogEntries(copy.NoteLog()).size() == 1; }))
+  ASSERT_TRUE(WaitUntil([&] { return program_copy::NoteLogEntries(copy.NoteLog()).size() == 1; }))
       << copy.NoteLog();
   const auto entries = program_copy::NoteLogEntries(copy.NoteLog());
   EXPECT_TRUE(program_copy::MatchesAroundAsctime(
@@ -144,7 +110,7 @@ TEST(SenderAgainstACopy, DeliversANoteTheCopyShowsAndLogs) {
       << entries[0].text;
   // The received-note window gives the note's record back once it has taken
   // the note to show it.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(WaitUntil([&] {
     return copy.DebugLog().find("RC from DosSubFreeMem = 0") != std::string::npos;
   })) << copy.DebugLog();
   copy.Signal(SIGTERM);
@@ -195,7 +161,7 @@ TEST(SenderAgainstACopy, RefusesANoteOverTheLimitBeforeConnecting) {
 
   const SenderResult sent = sender.Run(arguments, "After");
   EXPECT_EQ(sent.status, 0) << sent.errors;
-  ASSERT_TRUE(WaitFor([&] { return copy.NoteLog().find("After\r\n") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return copy.NoteLog().find("After\r\n") != std::string::npos; }));
   const auto entries = program_copy::NoteLogEntries(copy.NoteLog());
   ASSERT_EQ(entries.size(), 1u) << copy.NoteLog();
   EXPECT_NE(entries[0].text.find("Note # 1 @ "), std::string::npos) << entries[0].text;
@@ -221,7 +187,8 @@ TEST_P(SenderFailures, AreReportedWithTheirStatusTextAndExitStatus1) {
   LoopbackPeer silent({});
   ASSERT_TRUE(silent.Listening());
   const bool toSilent = std::string(GetParam().title) == "SilentRecipient";
-  const int port = toSilent ? silent.Port() : FreeLoopbackPort();
+  const ReservedPort closed;
+  const int port = toSilent ? silent.Port() : closed.Number();
   SenderCopy sender;
   const SenderResult run =
       sender.Run({"-n", "Bob", "-p", std::to_string(port), GetParam().host}, "Anybody there?");
