@@ -29,7 +29,7 @@ TEST(ResourceSetTest, FindsEveryTemplateByItsNumberAndNothingElse) {
     ASSERT_NE(dialog, nullptr) << id;
     EXPECT_EQ(dialog->id, id);
   }
-  for (ULONG id : {0u, 1u, 255u, 266u, 271u, 1000u}) {
+  for (ULONG id : {0u, 1u, 255u, 266u, 272u, 1000u}) {
     EXPECT_EQ(Resources().findDialog(id), nullptr) << id;
   }
 }

@@ -281,6 +281,7 @@ const std::vector<Page> PAGES = {
       {2, "check box", "Sort"},
       {2, "check box", "Last name first"},
       {2, "check box", "Reverse Lookup: IP ->Host"},
+      {2, "push button", "Network..."},
       {2, "tree", "Address book"}}},
     {"Auto Reply",
      {{2, "check box", "Enable Auto Reply"},
