@@ -6,10 +6,15 @@
 //   the signal to the end of the process;
 // - how long a sender waits for its "OK" beside 8 silent and 8 dripping
 //   peers, and beside 200 idle connections;
+// - the longest wait of a sender below the listener's connection cap, and
+//   at the cap while 12,000 silent connections churn past it (each one the
+//   listener closes to make room is opened again at once);
 // - the peak memory after 10,000 notes of 3 KB from 4 peers;
 // - a 1.5 KB note every 100 ms from a well-behaved peer beside 8 peers
 //   flooding 3 KB notes: how many get through, and the wait.
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +28,7 @@
 
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
+#include "transport/receive_listener.h"
 
 namespace {
 
@@ -161,6 +167,87 @@ void WaitBesideIdleConnections() {
   }
 }
 
+// Silent connections kept open: each one the program closes is opened
+// again at once, until stopped.
+class Churn {
+ public:
+  Churn(int port, std::size_t connections) : port_(port), sockets_(connections, -1) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Churn() {
+    stop_.store(true);
+    thread_.join();
+    for (int socket : sockets_) {
+      if (socket >= 0) {
+        ::close(socket);
+      }
+    }
+  }
+  // Whether every connection has been opened once.
+  bool AllOpened() const { return allOpened_.load(); }
+  long Reopened() const { return reopened_.load(); }
+
+ private:
+  void Run() {
+    std::vector<pollfd> watched(sockets_.size());
+    while (!stop_.load()) {
+      bool all = true;
+      for (std::size_t index = 0; index < sockets_.size() && !stop_.load(); ++index) {
+        if (sockets_[index] < 0) {
+          sockets_[index] = program_copy::ConnectLoopback(port_);
+          reopened_ += allOpened_.load() ? 1 : 0;
+        }
+        all = all && sockets_[index] >= 0;
+        watched[index] = {sockets_[index], POLLIN, 0};
+      }
+      allOpened_.store(allOpened_.load() || all);
+      ::poll(watched.data(), watched.size(), 10);
+      for (std::size_t index = 0; index < sockets_.size(); ++index) {
+        if (sockets_[index] >= 0 && watched[index].revents != 0) {
+          ::close(sockets_[index]);
+          sockets_[index] = -1;
+        }
+      }
+    }
+  }
+
+  int port_;
+  std::vector<int> sockets_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> allOpened_{false};
+  std::atomic<long> reopened_{0};
+  std::thread thread_;
+};
+
+void WaitAtTheConnectionCap() {
+  constexpr std::size_t CHURNING = 12000;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, CHURNING + 1024);
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < CHURNING + 1024) {
+    std::printf("not enough descriptors for %zu connections\n", CHURNING);
+    return;
+  }
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
+  }
+  const std::size_t below = LISTENER_CONNECTIONS_AT_ONCE / 2;
+  {
+    Churn idle(copy.Port(), below);
+    program_copy::WaitFor([&] { return idle.AllOpened(); });
+    Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 40, 100, std::chrono::milliseconds(25));
+    waits.Print("a sender below the connection cap");
+  }
+  Churn churn(copy.Port(), CHURNING);
+  program_copy::WaitFor([&] { return churn.AllOpened(); }, std::chrono::seconds(60));
+  Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 40, 100, std::chrono::milliseconds(25));
+  waits.Print("a sender at the cap, 12,000 churning");
+  std::printf("  (%ld connections opened again meanwhile)\n", churn.Reopened());
+  copy.Signal(SIGTERM);
+  copy.WaitForExit();
+}
+
 void MemoryAfter10000Notes() {
   ProgramCopy copy(SETTINGS);
   if (!copy.Start()) {
@@ -210,6 +297,7 @@ int main() {
   SignalDuringAFlood();
   WaitBesideSilentAndDrippingPeers();
   WaitBesideIdleConnections();
+  WaitAtTheConnectionCap();
   MemoryAfter10000Notes();
   WellBehavedPeerBesideFlooders();
   return 0;

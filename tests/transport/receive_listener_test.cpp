@@ -1,5 +1,8 @@
 // The receive listener on loopback, spoken to by raw peers.
+#include "transport/receive_listener.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -265,6 +268,72 @@ TEST_F(ReceiveListenerTest, AnswersASenderBeside200IdleConnections) {
   EXPECT_EQ(std::count_if(idle.begin(), idle.end(),
                           [](const auto& peer) { return peer->StillWaiting(); }),
             200);
+}
+
+// The soft limit of open descriptors raised to at least wanted while it
+// lives, as far as the hard limit lets it.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t wanted) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit raised = saved_;
+    raised.rlim_cur = std::max(saved_.rlim_cur, std::min(saved_.rlim_max, wanted));
+    setrlimit(RLIMIT_NOFILE, &raised);
+    reached_ = raised.rlim_cur >= wanted;
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  bool Reached() const { return reached_; }
+
+ private:
+  rlimit saved_{};
+  bool reached_ = false;
+};
+
+TEST_F(ReceiveListenerTest, AnswersASenderWhileSilentConnectionsChurnPastTheCap) {
+  // Peers that connect and say nothing, three times as many as the
+  // listener reads at once: each new one closes the one silent longest.
+  // Those closed are closed here too as they are seen, as churning peers
+  // would, so that both ends together stay within the descriptors given.
+  constexpr std::size_t CHURNED = 12000;
+  constexpr std::size_t SWEEP_EVERY = 500;
+  DescriptorLimit limit(2 * LISTENER_CONNECTIONS_AT_ONCE + 2 * SWEEP_EVERY + 512);
+  if (!limit.Reached()) {
+    GTEST_SKIP() << "the hard limit of open descriptors is too low for the connections";
+  }
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
+  SetDeadline(&TransportDeadlines::listenerTotalMs, 600000);
+  StartTransport();
+  std::vector<std::unique_ptr<RawPeer>> peers(CHURNED);
+  const auto sweep = [&] {
+    for (auto& peer : peers) {
+      if (peer && !peer->StillWaiting()) {
+        peer.reset();
+      }
+    }
+  };
+  for (std::size_t index = 0; index < CHURNED; ++index) {
+    peers[index] = std::make_unique<RawPeer>(port_);
+    ASSERT_TRUE(peers[index]->Connected()) << index;
+    if (index % SWEEP_EVERY == SWEEP_EVERY - 1) {
+      sweep();
+    }
+  }
+  EXPECT_EQ(Answer("0003Ann0005Hello", LoopbackHost(50)), "OK\r\n");
+  // Every connection before the sender's was taken in before its note; the
+  // sender's own took the place of one more.
+  sweep();
+  const auto kept = static_cast<std::ptrdiff_t>(LISTENER_CONNECTIONS_AT_ONCE - 1);
+  const auto open = [](const auto& peer) { return peer != nullptr; };
+  EXPECT_EQ(std::count_if(peers.begin(), peers.end() - kept, open), 0) << "the oldest made room";
+  EXPECT_EQ(std::count_if(peers.end() - kept, peers.end(), open), kept) << "the newest are read";
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Ann0005Hello");
+  // The listener closes first, so that the thousands of ends waiting out
+  // their close are its own, on its port, and not on ports a later
+  // listener may be given.
+  StopTransport();
 }
 
 TEST_F(ReceiveListenerTest, NumbersNotesInTheOrderTheirReadsEnd) {
