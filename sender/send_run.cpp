@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "platform/text/shown_text.h"
 #include "sender/command_line.h"
 #include "sender/host_delivery.h"
 #include "sender/note_input.h"
 #include "sender/outcome_text.h"
-#include "sender/plain_text.h"
 #include "sender/sender_profile.h"
 #include "settings/settings.h"
 #include "transport/wire.h"
@@ -35,7 +35,7 @@ struct Sending {
 bool ChooseSending(const std::string& programPath, const SenderOptions& options, Sending* sending,
                    std::string* reason) {
   if (options.portText && PortFromText(*options.portText) == 0) {
-    *reason = "\"" + PlainText(*options.portText) + "\" is not a port (1 to 65535)";
+    *reason = "\"" + ShownText(*options.portText) + "\" is not a port (1 to 65535)";
     return false;
   }
   UseProgramProfile(programPath, options.portText.value_or(""));

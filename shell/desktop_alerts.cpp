@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/shown_text.h"
 #include "platform/win/notifications.h"
 #include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
@@ -48,8 +49,11 @@ TrayState& Tray() {
   return state;
 }
 
-std::string FirstLine(const std::string& text) {
-  return text.substr(0, text.find_first_of("\r\n"));
+// The first line of a peer's text as it is shown: decoded as a whole, as
+// its window decodes it, before the line is cut.
+std::string ShownFirstLine(const std::string& text) {
+  const std::string shown = ShownText(text, LineBreaks::Kept);
+  return shown.substr(0, shown.find('\n'));
 }
 
 void ShowTrayState() {
@@ -80,7 +84,8 @@ NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {
   std::string note;
   SplitNoteMessage(NoteRecordText(record), NoteRecordTextRoom(size), &name, &note);
   // A note without a name still says where it came from.
-  return {name.empty() ? DottedAddress(record->peerAddress) : name, FirstLine(note)};
+  return {name.empty() ? DottedAddress(record->peerAddress) : ShownText(name),
+          ShownFirstLine(note)};
 }
 
 NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
@@ -89,7 +94,7 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
   const std::string who = reply.hasReceivedBy && !reply.receivedBy.empty()
                               ? reply.receivedBy
                               : DottedAddress(record->peerAddress);
-  return {"AutoReply from " + who, FirstLine(reply.replyText)};
+  return {"AutoReply from " + ShownText(who), ShownFirstLine(reply.replyText)};
 }
 
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,

@@ -39,7 +39,9 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
 void MainWindowRaised();
 
 // The notification's texts for a record: summary is who sent it, body the
-// first line of the note or reply, both as the peer sent them.
+// first line of the note or reply, both as ShownText shows them (decoded as
+// their window decodes them, every character that could dress them up
+// replaced by '?').
 struct NoteAlert {
   std::string summary;
   std::string body;
