@@ -9,7 +9,7 @@
 // - the longest wait of a sender below the listener's connection cap, and
 //   at the cap while 12,000 silent connections churn past it (each one the
 //   listener closes to make room is opened again at once);
-// - the peak memory after 10,000 notes of 3 KB from 4 peers;
+// - the peak memory after 10,000 notes of 3 KB from 4 peers, and from 250;
 // - a 1.5 KB note every 100 ms from a well-behaved peer beside 8 peers
 //   flooding 3 KB notes: how many get through, and the wait.
 #include <poll.h>
@@ -248,7 +248,7 @@ void WaitAtTheConnectionCap() {
   copy.WaitForExit();
 }
 
-void MemoryAfter10000Notes() {
+void MemoryAfter10000Notes(int peerCount) {
   ProgramCopy copy(SETTINGS);
   if (!copy.Start()) {
     return;
@@ -256,7 +256,7 @@ void MemoryAfter10000Notes() {
   std::atomic<int> sent{0};
   std::atomic<int> answered{0};
   std::vector<std::thread> peers;
-  for (int peer = 0; peer < 4; ++peer) {
+  for (int peer = 0; peer < peerCount; ++peer) {
     peers.emplace_back([&, peer] {
       const std::string message = program_copy::NoteMessage("Peer", std::string(3000, 'x'));
       while (sent.fetch_add(1) < 10000) {
@@ -270,8 +270,9 @@ void MemoryAfter10000Notes() {
   }
   // The windows of the notes answered last are made after the last answer.
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  std::printf("10,000 notes of 3 KB from 4 peers: %d answered, peak memory %s, now %s\n",
-              answered.load(), copy.Status("VmHWM").c_str(), copy.Status("VmRSS").c_str());
+  std::printf("10,000 notes of 3 KB from %d peers: %d answered, peak memory %s, now %s\n",
+              peerCount, answered.load(), copy.Status("VmHWM").c_str(),
+              copy.Status("VmRSS").c_str());
   copy.Signal(SIGTERM);
   copy.WaitForExit();
 }
@@ -298,7 +299,8 @@ int main() {
   WaitBesideSilentAndDrippingPeers();
   WaitBesideIdleConnections();
   WaitAtTheConnectionCap();
-  MemoryAfter10000Notes();
+  MemoryAfter10000Notes(4);
+  MemoryAfter10000Notes(250);
   WellBehavedPeerBesideFlooders();
   return 0;
 }

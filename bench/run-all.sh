@@ -125,7 +125,9 @@ figure sender-wait-beside-idle-connections-ms "$(field_before "$burst" "^a sende
 # connections churn past it, against its longest wait below the cap.
 figure sender-longest-wait-at-connection-cap-ms "$(field_before "$burst" "^a sender at the cap" "ms")" \
   "$(field_before "$burst" "^a sender below the connection cap" "ms")"
-figure peak-memory-after-10000-notes-kib "$(field_before "$burst" "^10,000 notes" "kB,")" -
+figure peak-memory-after-10000-notes-kib "$(field_before "$burst" "^10,000 notes of 3 KB from 4 " "kB,")" -
+figure peak-memory-after-10000-notes-250-peers-kib \
+  "$(field_before "$burst" "^10,000 notes of 3 KB from 250 " "kB,")" -
 
 # The names benchmark reports one pass, then key by key, for the section
 # with ports (Default6711 off) and without (Default6711 on).
