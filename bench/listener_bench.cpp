@@ -7,7 +7,9 @@
 // are printed, with the count of notes the real listener handed over. Then one
 // note at a time goes from QueueNote to ST_SENT, taking turns with a raw
 // connect/send/recv of the same bytes to the same listener, so that both
-// meet the machine in the same state. Loopback only; a few seconds in all.
+// meet the machine in the same state. The raw exchange reads the answer
+// once, as the send worker does, so that neither waits for the close.
+// Loopback only; a few seconds in all.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -102,6 +104,20 @@ bool SendOneNote(int port) {
   }
   close(connection);
   return answered;
+}
+
+// One note over one connection, its answer read once as the send worker
+// reads it; the connection is closed without waiting for the peer's close.
+void ExchangeOnce(int port) {
+  int connection = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = LoopbackSocketAddress(port);
+  if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(connection, NOTE_MESSAGE, sizeof NOTE_MESSAGE - 1, MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(sizeof NOTE_MESSAGE - 1)) {
+    char answer[4096];
+    static_cast<void>(recv(connection, answer, sizeof answer, 0));
+  }
+  close(connection);
 }
 
 // Answers per second of clients hammering port for LOAD_TIME.
@@ -221,11 +237,11 @@ int main() {
   for (int note = 0; note < LATENCY_NOTES; ++note) {
     queued.push_back(QueuedNoteMicroseconds(port));
     Clock::time_point start = Clock::now();
-    SendOneNote(port);
+    ExchangeOnce(port);
     raw.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   std::printf("QueueNote to ST_SENT: %8.0f us median of %d\n", Median(queued), LATENCY_NOTES);
-  std::printf("raw connect/send/recv: %7.0f us median of %d\n", Median(raw), LATENCY_NOTES);
+  std::printf("raw connect/send/recv once: %8.0f us median of %d\n", Median(raw), LATENCY_NOTES);
   std::printf("send path ratio: %13.2f (goal 1.50 or less)\n", Median(queued) / Median(raw));
 
   StopTransport();

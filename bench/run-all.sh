@@ -112,7 +112,24 @@ listener=$(report listener_bench)
 figure listener-answers-per-s "$(word_after "$listener" "listener:")" \
   "$(word_after "$listener" "reference:")"
 figure queue-note-to-sent-us "$(word_after "$listener" "QueueNote to ST_SENT:")" \
-  "$(word_after "$listener" "raw connect/send/recv:")"
+  "$(word_after "$listener" "raw connect/send/recv once:")"
+
+# The end-to-end benchmark's lines are "NAME: OURS REFERENCE"; it runs on
+# an X server of its own for the figures on X, and offscreen for the rest.
+run end_to_end_bench bash scripts/xvfb-session.sh "$build/bench/end_to_end_bench"
+end_to_end=$(report end_to_end_bench)
+end_to_end_value() { awk -v name="$1:" -v field="$2" '$1 == name { print $field; exit }' "$end_to_end"; }
+for name in answered-per-s-vs-serial-c answered-per-s-vs-bare-qt cpu-per-shown-note-us \
+  answered-per-s-3kb-vs-serial-c answered-per-s-3kb-vs-bare-qt cpu-per-shown-note-us-3kb \
+  main-thread-wakeups-per-note write-calls-per-note \
+  answered-per-s-xvfb-vs-bare-qt cpu-per-shown-note-us-xvfb \
+  answered-per-s-3kb-xvfb-vs-bare-qt cpu-per-shown-note-us-3kb-xvfb \
+  main-thread-wakeups-per-note-xvfb write-calls-per-note-xvfb \
+  cpu-per-note-100-windows-us cpu-per-note-250-windows-us bare-qt-cpu-per-note-250-windows-us; do
+  figure "$name" "$(end_to_end_value "$name" 2)" "$(end_to_end_value "$name" 3)"
+done
+figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]}" \
+  "${ours_of[cpu-per-shown-note-us]}"
 
 run burst_bench
 burst=$(report burst_bench)
@@ -150,6 +167,12 @@ send_note=$(report send_note_open_bench)
 figure send-note-open-ms "$(word_after "$send_note" "  open")" -
 figure send-note-close-ms "$(word_after "$send_note" "  close")" -
 
+run history_window_bench env QT_QPA_PLATFORM=offscreen "$build/bench/history_window_bench"
+history=$(report history_window_bench)
+figure history-open-100000-ms "$(word_after "$history" "  open")" \
+  "$(word_after "$history" "  read the file once")"
+figure history-keystroke-slowest-ms "$(word_after "$history" "  keystroke slowest")" -
+
 # The start-up benchmark's lines are "KEY jotnet2 OURS bare-dialog REFERENCE ...".
 startup_value() { awk -v key="$1" -v field="$2" '$1 == key { print $field; exit }' "$(report startup_bench)"; }
 run startup_bench bash scripts/xvfb-session.sh "$build/bench/startup_bench"
@@ -158,7 +181,25 @@ figure rss-kib "$(startup_value rss-kib 3)" "$(startup_value rss-kib 5)"
 figure idle-cpu-ticks-10s "$(startup_value idle-ticks 3)" "$(startup_value idle-ticks 5)"
 figure idle-wakeups-10s "$(startup_value idle-wakeups 3)" "$(startup_value idle-wakeups 5)"
 
+goal "answered and logged per second at least 0.9 of the serial C listener" \
+  "${ratio_of[answered-per-s-vs-serial-c]}" "v >= 0.9"
+goal "3 KB notes answered and logged per second at least 0.7 of the serial C listener" \
+  "${ratio_of[answered-per-s-3kb-vs-serial-c]}" "v >= 0.7"
+goal "processor time per shown note at most 1.2 times the bare Qt program" \
+  "${ratio_of[cpu-per-shown-note-us]}" "v <= 1.2"
+goal "processor time per shown note on X at most 1.2 times the bare Qt program" \
+  "${ratio_of[cpu-per-shown-note-us-xvfb]}" "v <= 1.2"
+goal "a 3 KB note at most twice the processor time of a 10-byte note" \
+  "${ratio_of[cpu-per-shown-note-3kb-over-10b-us]}" "v <= 2"
+# Offscreen, a note's write calls are the wake-ups of the main loop and
+# the one write of its log entry.
+goal "at most 3 main-loop wake-ups per note (and the log entry's write)" \
+  "${ours_of[write-calls-per-note]}" "v <= 4"
+goal "processor time per note within 10 % from 10 to 250 open windows" \
+  "${ratio_of[cpu-per-note-250-windows-us]}" "v <= 1.1"
 goal "start-up at most 1.5 times the bare dialog" "${ratio_of[startup-ms]}" "v <= 1.5"
 goal "resident memory at most 1.5 times the bare dialog" "${ratio_of[rss-kib]}" "v <= 1.5"
 goal "no processor tick in 10 idle seconds" "${ours_of[idle-cpu-ticks-10s]}" "v == 0"
+goal "history of 100,000 notes open in at most 300 ms" "${ours_of[history-open-100000-ms]}" "v <= 300"
+goal "history search at most 50 ms a keystroke" "${ours_of[history-keystroke-slowest-ms]}" "v <= 50"
 exit "$failed"

@@ -29,7 +29,8 @@ MRESULT AboutBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       SetUp(hwnd);
       return 0;
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == ABOUT_OKAY) {
+      // Okay, or Escape.
+      if (SHORT1FROMMP(mp1) == ABOUT_OKAY || SHORT1FROMMP(mp1) == DID_CANCEL) {
         WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       }
       return 0;

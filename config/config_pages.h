@@ -8,6 +8,9 @@
 
 // Template 261: the user's name, and the local host for reference.
 MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Whether the page's name field is empty; when it is, the page says under
+// the field that a name is needed and gives the field the focus.
+bool UserPageWantsName(HWND page);
 // Template 262: the two logs, the status lines and how many are kept.
 MRESULT DebugPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Template 263: how the windows behave, the tone on arrival, the clearing

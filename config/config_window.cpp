@@ -190,6 +190,21 @@ void EmptyPageList(HWND hwnd) {
   }
 }
 
+// Done closes the window once the user has a name: without one, the User
+// page comes to the top and says so under its name field.
+void Done(HWND hwnd) {
+  const ConfigWindowState* state = States.Find(hwnd);
+  const ULONG userPage = state != nullptr ? state->ConfigPages[0] : 0;
+  const auto page = static_cast<HWND>(
+      WinSendMsg(Notebook(hwnd), BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(userPage), MPVOID));
+  if (userPage != 0 && page != 0 && UserPageWantsName(page)) {
+    WinSendMsg(Notebook(hwnd), BKM_TURNTOPAGE, MPFROMLONG(userPage), MPVOID);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, USER_NAME));
+    return;
+  }
+  WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+}
+
 void Close(HWND hwnd) {
   if (ConfigWindowState* state = States.Find(hwnd)) {
     state->closing = true;
@@ -214,7 +229,7 @@ MRESULT ConfigWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // Done is the only way out by command, so Escape leaves the window
       // open.
       if (SHORT1FROMMP(mp1) == CONFIG_DONE) {
-        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+        Done(hwnd);
       }
       return 0;
     case WM_MINMAXFRAME:

@@ -19,6 +19,7 @@ constexpr std::size_t HOST_NAME_LIMIT = 255;
 constexpr LONG CHANGED_TEXT_CAPACITY = 512;
 
 constexpr const char* NO_HOST_NAME = "(the host name is not available)";
+constexpr const char* NAME_WANTED = "Please type your name: every note you send carries it.";
 
 // The text of an entry field when the user edited it since the last ask,
 // else nothing.
@@ -48,11 +49,27 @@ void Close(HWND hwnd) {
 void Open(HWND hwnd) {
   WinSetDlgItemText(hwnd, USER_NAME, SettingValue(SET_MY_NAME).c_str());
   ShowLocalHost(hwnd);
+  // A user without a name types it first.
+  if (SettingValue(SET_MY_NAME).empty()) {
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, USER_NAME));
+  }
 }
 
 constexpr PageHandlers HANDLERS = {Open, nullptr, nullptr, Close, nullptr};
 
 }  // namespace
+
+bool UserPageWantsName(HWND page) {
+  char name[2] = {};
+  WinQueryDlgItemText(page, USER_NAME, sizeof name, name);
+  if (name[0] != '\0') {
+    WinSetDlgItemText(page, USER_NAME_HINT, "");
+    return false;
+  }
+  WinSetDlgItemText(page, USER_NAME_HINT, NAME_WANTED);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, USER_NAME));
+  return true;
+}
 
 MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PageProc(HANDLERS, hwnd, msg, mp1, mp2);

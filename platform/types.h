@@ -90,6 +90,8 @@ constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_ENABLE = 0x0004;
 constexpr ULONG WM_SHOW = 0x0005;
 constexpr ULONG WM_MOVE = 0x0006;
+// Sent to a dialog with a sizing border when its client area changes size:
+// mp2 the new width and height in pixels (MPFROM2SHORT), mp1 the old ones.
 constexpr ULONG WM_SIZE = 0x0007;
 constexpr ULONG WM_ACTIVATE = 0x000D;
 constexpr ULONG WM_SETFOCUS = 0x000F;
@@ -152,6 +154,19 @@ constexpr ULONG SWP_MINIMIZE = 0x0400;
 constexpr ULONG SWP_MAXIMIZE = 0x0800;
 constexpr ULONG SWP_RESTORE = 0x1000;
 
+// An accelerator: a key chord that posts WM_COMMAND cmd (source
+// CMDSRC_ACCELERATOR) to the dialog, wherever in it the focus is.
+constexpr USHORT AF_VIRTUALKEY = 0x0002;
+constexpr USHORT AF_CONTROL = 0x0010;
+constexpr USHORT VK_NEWLINE = 0x0008;  // Return.
+constexpr USHORT VK_ENTER = 0x001E;    // Enter of the keypad.
+
+struct ACCEL {
+  USHORT fs = 0;
+  USHORT key = 0;
+  USHORT cmd = 0;
+};
+
 // The position record of WinQueryWindowPos, WinSetWindowPos and
 // WM_MINMAXFRAME. Coordinates are pixels, origin at the lower left of the
 // screen (or of the parent).
@@ -209,6 +224,9 @@ enum WindowClass : ULONG {
   WC_SPINBUTTON = 32,
   WC_CONTAINER = 37,
   WC_NOTEBOOK = 40,
+  // Our own: a details list whose rows the program keeps and the list asks
+  // for as it draws them (platform/win/controls/row_list.h).
+  WC_ROWLIST = 256,
 };
 
 // Window styles common to every control.
@@ -290,6 +308,7 @@ constexpr ULONG SM_QUERYHANDLE = 0x0101;
 // count).
 constexpr ULONG EM_QUERYCHANGED = 0x0140;
 constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
+// Sent as WM_CONTROL (id, EN_CHANGE) after every edit of the user's.
 constexpr USHORT EN_CHANGE = 4;
 
 // List box messages (the numbers the program relies on). LM_INSERTITEM:
@@ -326,6 +345,9 @@ constexpr ULONG MLM_IMPORT = 0x01C1;
 constexpr ULONG MLM_EXPORT = 0x01C2;
 constexpr ULONG MLM_DELETE = 0x01C3;
 constexpr ULONG MLM_SETREADONLY = 0x01C8;
+// MLM_SETSEL: mp1 the anchor, mp2 the cursor, byte offsets (-1: the end);
+// the text between them is selected, and the view scrolls to the cursor.
+constexpr ULONG MLM_SETSEL = 0x01C9;
 
 // Spin button messages and notifications. SPBM_SETLIMITS and
 // SPBM_OVERRIDESETLIMITS: mp1 upper, mp2 lower limit; SPBM_SETCURRENTVALUE:

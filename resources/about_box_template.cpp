@@ -17,7 +17,7 @@ constexpr ULONG kVersionColour = 0x808000;
 
 const ControlTemplate kControls[] = {
     {ABOUT_HEADING, WC_STATIC, "Jotnet/2 ", kCentredText, 32, 89, 162, 16, "14.Helv"},
-    {ABOUT_ICON, WC_STATIC, "", kIcon, 8, 83, 22, 22, nullptr},
+    {ABOUT_ICON, WC_STATIC, "", kIcon, 8, 83, 22, 22, nullptr, 0, 0, "Program icon"},
     {ABOUT_VERSION_LABEL, WC_STATIC, "Version:", kRightText, 60, 79, 50, 8, kFont},
     {ABOUT_VERSION, WC_STATIC, "", kText, 112, 79, 80, 8, kFont, 0, kVersionColour},
     {ABOUT_DESCRIPTION, WC_STATIC,

@@ -31,4 +31,6 @@ const DialogTemplate kAutoReplyPageTemplate = {
     nullptr,
     kControls,
     static_cast<int>(std::size(kControls)),
+    WindowRole::Page,
+    "Auto Reply",
 };

@@ -11,7 +11,7 @@ namespace {
 using namespace template_style;
 
 const ControlTemplate kControls[] = {
-    {CONFIG_PAGE_LIST, WC_CONTAINER, "", kPageList, 6, 24, 60, 124, nullptr},
+    {CONFIG_PAGE_LIST, WC_CONTAINER, "", kPageList, 6, 24, 60, 124, nullptr, 0, 0, "Pages"},
     {CONFIG_NOTEBOOK, WC_NOTEBOOK, "",
      WS_VISIBLE | WS_TABSTOP | BKS_BACKPAGESBR | BKS_MAJORTABRIGHT, 72, 4, 234, 156, nullptr},
     {CONFIG_CAPTION, WC_STATIC, "Click to Select", kCentredText, 6, 150, 60, 9, nullptr},

@@ -48,6 +48,7 @@ const HelpTableEntry kEntries[] = {
     Entry(DLG_AUTOREPLY_PAGE, 2500),
     Entry(DLG_ABOUT, 1050),
     Entry(DLG_THREADS_PAGE, 2400),
+    Entry(DLG_HISTORY, 2600),
 };
 
 }  // namespace

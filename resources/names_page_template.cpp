@@ -17,7 +17,7 @@ const ControlTemplate kControls[] = {
     {NAMES_HOST, WC_ENTRYFIELD, "", kEntryField, 30, 83, 126, 10, nullptr},
     {NAMES_PORT_LABEL, WC_STATIC, "Port", kCentredLineText, 4, 71, 24, 10, nullptr},
     {NAMES_PORT, WC_ENTRYFIELD, "", kEntryField, 30, 71, 40, 10, nullptr},
-    {NAMES_LIST, WC_CONTAINER, "", kNameList, 4, 4, 202, 40, nullptr},
+    {NAMES_LIST, WC_CONTAINER, "", kNameList, 4, 4, 202, 40, nullptr, 0, 0, "Address book"},
     {NAMES_SORT, WC_BUTTON, "Sort", kCheckBox, 4, 57, 40, 10, nullptr},
     {NAMES_LAST_NAME_FIRST, WC_BUTTON, "Last name first", kCheckBox, 48, 57, 90, 10, nullptr},
     {NAMES_PORT_6711, WC_BUTTON, "Port 6711", kCheckBox, 76, 71, 70, 10, nullptr},
@@ -39,4 +39,6 @@ const DialogTemplate kNamesPageTemplate = {
     nullptr,
     kControls,
     static_cast<int>(std::size(kControls)),
+    WindowRole::Page,
+    "Names",
 };

@@ -30,6 +30,7 @@ constexpr PointerEntry kPointers[] = {
     {DLG_AUTOREPLY_DISPLAY, ":/icons/window_autoreply.svg"},
     {DLG_AUTOREPLY_PAGE, ":/icons/page_autoreply.svg"},
     {DLG_ABOUT, ":/icons/window_about.svg"},
+    {DLG_HISTORY, ":/icons/window_history.svg"},
 };
 
 }  // namespace

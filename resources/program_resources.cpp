@@ -23,7 +23,7 @@ const DialogTemplate* const kTemplates[] = {
     &kReceivedNoteTemplate,     &kReplyTemplate,         &kUserPageTemplate,
     &kDebugPageTemplate,        &kSetupPageTemplate,     &kNamesPageTemplate,
     &kAutoReplyDisplayTemplate, &kAutoReplyPageTemplate, &kAboutBoxTemplate,
-    &kThreadsPageTemplate,
+    &kThreadsPageTemplate,      &kHistoryTemplate,
 };
 
 const DialogTemplate* FindDialog(ULONG id) {

@@ -10,7 +10,7 @@ namespace {
 using namespace template_style;
 
 const ControlTemplate kControls[] = {
-    {REPLY_TEXT, WC_MLE, "", kEditor, 16, 21, 200, 47, nullptr},
+    {REPLY_TEXT, WC_MLE, "", kEditor, 16, 21, 200, 47, nullptr, 0, 0, "Reply"},
     {REPLY_HOST, WC_STATIC, "", kText, 24, 78, 184, 8, nullptr},
     {REPLY_TO_GROUP, WC_STATIC, "Reply to:", kGroupBox, 16, 73, 200, 21, nullptr},
     {REPLY_SEND, WC_BUTTON, "Send", kPushButton, 16, 5, 40, 14, nullptr},

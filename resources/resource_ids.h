@@ -24,6 +24,7 @@ constexpr ULONG DLG_AUTOREPLY_DISPLAY = 265;
 constexpr ULONG DLG_AUTOREPLY_PAGE = 267;
 constexpr ULONG DLG_ABOUT = 268;
 constexpr ULONG DLG_THREADS_PAGE = 269;
+constexpr ULONG DLG_HISTORY = 270;
 
 // The main window's popup menu and its commands.
 constexpr ULONG MENU_MAIN_POPUP = 266;
@@ -31,11 +32,12 @@ constexpr ULONG CMD_MENU_SEND = 700;
 constexpr ULONG CMD_MENU_CONFIG = 701;
 constexpr ULONG CMD_MENU_CLEAR = 702;
 constexpr ULONG CMD_MENU_ABOUT = 703;
+constexpr ULONG CMD_MENU_HISTORY = 704;
 constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
 // icon, another start of the program on the same port).
-constexpr ULONG CMD_RAISE_MAIN = 704;
+constexpr ULONG CMD_RAISE_MAIN = 705;
 
 // Pointers. Numbers 256 and up are the frame icons of the templates with the
 // same number; the small numbers are the program icon, the mini icon and the
@@ -103,6 +105,7 @@ constexpr ULONG USER_NAME = 1000;
 constexpr ULONG USER_NAME_GROUP = 1001;
 constexpr ULONG USER_HOST = 1002;
 constexpr ULONG USER_HOST_GROUP = 1003;
+constexpr ULONG USER_NAME_HINT = 1004;
 
 // Debug page (262).
 constexpr ULONG DEBUG_LOG_NOTES = 1000;
@@ -183,3 +186,12 @@ constexpr ULONG ABOUT_CONTACT_MAIL = 1012;
 constexpr ULONG THREADS_COUNT = 1000;
 constexpr ULONG THREADS_COUNT_LABEL = 1001;
 constexpr ULONG THREADS_EXPLANATION = 1002;
+
+// Note history (270).
+constexpr ULONG HISTORY_SEARCH_LABEL = 1000;
+constexpr ULONG HISTORY_SEARCH = 1001;
+constexpr ULONG HISTORY_LIST = 1002;
+constexpr ULONG HISTORY_NOTE = 1003;
+constexpr ULONG HISTORY_REPLY = 1004;
+constexpr ULONG HISTORY_COUNT = 1005;
+constexpr ULONG HISTORY_CLOSE = 1006;

@@ -16,7 +16,7 @@ const ControlTemplate kControls[] = {
     {SEND_NOTE_CLOSE, WC_BUTTON, "Close", kPushButton, 208, 0, 40, 14, nullptr},
     {SEND_NOTE_TO_LABEL, WC_STATIC, "Note to:", kCentredLineText, 13, 120, 52, 10, nullptr},
     {SEND_NOTE_TEXT_LABEL, WC_STATIC, "Note to send", kCentredLineText, 13, 60, 65, 10, nullptr},
-    {SEND_NOTE_NAMES, WC_CONTAINER, "", kNameList, 26, 70, 221, 50, "8.Helv"},
+    {SEND_NOTE_NAMES, WC_CONTAINER, "", kNameList, 26, 70, 221, 50, "8.Helv", 0, 0, "Recipients"},
 };
 
 }  // namespace

@@ -42,4 +42,6 @@ const DialogTemplate kSetupPageTemplate = {
     nullptr,
     kControls,
     static_cast<int>(std::size(kControls)),
+    WindowRole::Page,
+    "Setup",
 };

@@ -9,10 +9,13 @@ namespace {
 
 using namespace template_style;
 
-// Two framed rows: the name to type, and the local host for reference.
+// Two framed rows: the name to type, with a line under it that says why
+// the window stays open while no name is given, and the local host for
+// reference.
 const ControlTemplate kUserControls[] = {
     {USER_NAME_GROUP, WC_STATIC, "Enter your name", kGroupBox, 8, 54, 194, 38, nullptr},
-    {USER_NAME, WC_ENTRYFIELD, "", kEntryField, 16, 63, 178, 12, nullptr},
+    {USER_NAME, WC_ENTRYFIELD, "", kEntryField, 16, 66, 178, 12, nullptr},
+    {USER_NAME_HINT, WC_STATIC, "", kText, 16, 56, 178, 9, "8.Helv"},
     {USER_HOST_GROUP, WC_STATIC, "FYI: Your host", kGroupBox, 8, 10, 194, 38, nullptr},
     {USER_HOST, WC_STATIC, "", kCentredLineText, 16, 19, 178, 12, nullptr},
 };
@@ -35,7 +38,9 @@ const ControlTemplate kThreadsControls[] = {
     {THREADS_EXPLANATION, WC_STATIC,
      "Number of additional SEND Threads. 1 will always be created for you.", kParagraph, 10, 66,
      190, 30, nullptr},
-    {THREADS_COUNT, WC_SPINBUTTON, "", kDigitSpinButton | SPBS_READONLY, 10, 44, 40, 12, nullptr},
+    // Its label stands on its right, where no label is looked for.
+    {THREADS_COUNT, WC_SPINBUTTON, "", kDigitSpinButton | SPBS_READONLY, 10, 44, 40, 12, nullptr, 0,
+     0, "Number of Send Threads"},
     {THREADS_COUNT_LABEL, WC_STATIC, "Number of Send Threads", kCentredLineText, 56, 44, 140, 12,
      nullptr},
 };
@@ -51,6 +56,8 @@ const DialogTemplate kUserPageTemplate = {
     nullptr,
     kUserControls,
     static_cast<int>(std::size(kUserControls)),
+    WindowRole::Page,
+    "User",
 };
 
 const DialogTemplate kDebugPageTemplate = {
@@ -62,6 +69,8 @@ const DialogTemplate kDebugPageTemplate = {
     nullptr,
     kDebugControls,
     static_cast<int>(std::size(kDebugControls)),
+    WindowRole::Page,
+    "Debug",
 };
 
 const DialogTemplate kThreadsPageTemplate = {
@@ -73,4 +82,6 @@ const DialogTemplate kThreadsPageTemplate = {
     nullptr,
     kThreadsControls,
     static_cast<int>(std::size(kThreadsControls)),
+    WindowRole::Page,
+    "Threads",
 };

@@ -1,8 +1,9 @@
 // The dialog templates of the program, one table per window, and the style
 // shorthands the tables are written with.
 //
-// Each table lists its controls in template order, which is also the tab
-// order. Positions and sizes are dialog units from the lower left corner of
+// Each table lists its controls in template order; the window layer makes
+// them, and the tab order follows, in the order they stand on the screen.
+// Positions and sizes are dialog units from the lower left corner of
 // the dialog.
 #pragma once
 
@@ -25,6 +26,7 @@ constexpr ULONG kIcon = WS_VISIBLE | SS_ICON;
 constexpr ULONG kEntryField = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;
 constexpr ULONG kEditor = WS_VISIBLE | WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL;
 constexpr ULONG kViewer = kEditor | MLS_READONLY;
+constexpr ULONG kRowList = WS_VISIBLE | WS_TABSTOP;
 constexpr ULONG kSpinButton = WS_VISIBLE | WS_TABSTOP | SPBS_MASTER;
 constexpr ULONG kDigitSpinButton = kSpinButton | SPBS_NUMERICONLY;
 constexpr ULONG kNameList = WS_VISIBLE | WS_TABSTOP | CCS_EXTENDSEL | CCS_READONLY;
@@ -37,6 +39,9 @@ constexpr ULONG kNoteFrame =
 constexpr ULONG kThinNoteFrame =
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON;
 constexpr ULONG kPageFrame = 0;
+// A window the user sizes, whose controls follow its size.
+constexpr ULONG kSizeableFrame =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_TASKLIST | FCF_ICON;
 
 }  // namespace template_style
 
@@ -53,3 +58,4 @@ extern const DialogTemplate kAutoReplyDisplayTemplate;
 extern const DialogTemplate kAutoReplyPageTemplate;
 extern const DialogTemplate kAboutBoxTemplate;
 extern const DialogTemplate kThreadsPageTemplate;
+extern const DialogTemplate kHistoryTemplate;

@@ -4,10 +4,12 @@
 # tools included, what the user tests drive the desktop with and make their
 # two hosts with (xdotool, iproute2), the desktop parts they run the
 # program beside (a Wayland compositor and Qt's client for it, a tray and a
-# notification server: weston, qt6-wayland, trayer, dunst), the renderer of the installed icons,
-# and what the install check uses to validate the desktop entry and build
-# the Debian package. Does nothing when they are all present. Runs apt-get
-# as root, or through sudo for another user.
+# notification server: weston, qt6-wayland, trayer, dunst), what the
+# screen-reader test reads the windows through (the AT-SPI bus and Python's
+# bindings to it), the renderer of the installed icons, and what the install
+# check uses to validate the desktop entry and build the Debian package. Does
+# nothing when they are all present. Runs apt-get as root, or through sudo
+# for another user.
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   librsvg2-bin desktop-file-utils dpkg-dev file
   weston qt6-wayland trayer dunst
 )

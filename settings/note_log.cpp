@@ -19,7 +19,56 @@ constexpr const char* NOTE_FILE_NAME = "JOTNET2.LOG";
 std::mutex NoteWriting;
 constexpr const char* SEPARATOR = "===========================================\r\n";
 
+// The log kept open for the bursts under way, under NoteWriting.
+struct OpenLog {
+  int bursts = 0;
+  std::string path;
+  ShareFile file;
+};
+OpenLog& TheOpenLog() {
+  static OpenLog* log = new OpenLog;  // Never destroyed; a listener may outlive main.
+  return *log;
+}
+
+// The open log for path: the burst's, opened if it is not yet, else own,
+// opened for this entry alone. Null when it cannot be opened.
+ShareFile* OpenNoteLog(const std::string& path, ShareFile* own) {
+  OpenLog& log = TheOpenLog();
+  ShareFile* file = own;
+  if (log.bursts > 0) {
+    if (log.file.IsOpen() && log.path == path) {
+      return &log.file;
+    }
+    log.file.Close();
+    log.path = path;
+    file = &log.file;
+  }
+  if (!OpenLogFile(path, file)) {
+    WriteFileRefusedLine(path.c_str(), file->Refusal());
+    WriteDebugLine("Error Opening JotnetLog");
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace
+
+std::string NoteLogPath() {
+  return ProgramDir() + NOTE_FILE_NAME;
+}
+
+NoteLogBurst::NoteLogBurst() {
+  std::lock_guard turn(NoteWriting);
+  ++TheOpenLog().bursts;
+}
+
+NoteLogBurst::~NoteLogBurst() {
+  std::lock_guard turn(NoteWriting);
+  OpenLog& log = TheOpenLog();
+  if (--log.bursts == 0) {
+    log.file.Close();
+  }
+}
 
 std::string NoteLogEntry(const DATETIME& time, const char* text) {
   char stamp[64];
@@ -40,17 +89,16 @@ void LogNote(const char* text) {
     return;
   }
   std::lock_guard turn(NoteWriting);
-  const std::string path = ProgramDir() + NOTE_FILE_NAME;
-  ShareFile file;
-  if (!OpenLogFile(path, &file)) {
-    WriteFileRefusedLine(path.c_str(), file.Refusal());
-    WriteDebugLine("Error Opening JotnetLog");
+  const std::string path = NoteLogPath();
+  ShareFile own;
+  ShareFile* file = OpenNoteLog(path, &own);
+  if (file == nullptr) {
     return;
   }
   DATETIME now;
   DosGetDateTime(&now);
   const std::string entry = NoteLogEntry(now, text);
-  if (AppendLogEntry(file, LogKind::NoteLog, entry) == LogWrite::FirstFailure) {
+  if (AppendLogEntry(*file, LogKind::NoteLog, entry) == LogWrite::FirstFailure) {
     WriteDebugLine("Error Writing JotnetLog");
   }
 }

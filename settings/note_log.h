@@ -12,6 +12,23 @@
 // listener.
 void LogNote(const char* text);
 
+// Where the note log is: the program's folder and "JOTNET2.LOG".
+std::string NoteLogPath();
+
+// While one of these lives, the note log stays open (deny-write, as for
+// every entry) from the first entry written to the last: a burst of notes
+// that the listener answers in one turn costs one open, lock and close of
+// the log and one write per entry. A turn lasts milliseconds, well under
+// the retries of another copy waiting for the log. Any thread; entries of
+// other threads meanwhile go to the same open file, one after another.
+class NoteLogBurst {
+ public:
+  NoteLogBurst();
+  ~NoteLogBurst();
+  NoteLogBurst(const NoteLogBurst&) = delete;
+  NoteLogBurst& operator=(const NoteLogBurst&) = delete;
+};
+
 // The whole entry for text at the given time: separator, time stamp
 // (year/month/day hour:minute:second.hundredths), the text, separator.
 std::string NoteLogEntry(const DATETIME& time, const char* text);

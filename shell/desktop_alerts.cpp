@@ -18,12 +18,11 @@
 
 namespace {
 
-// The main window's own popup-menu commands, which it turns into its buttons.
+// The main window's own popup-menu commands, which it turns into its
+// buttons or, for the history, carries out itself.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"~Send", CMD_MENU_SEND},
-    {"~Config", CMD_MENU_CONFIG},
-    {"C~lear", CMD_MENU_CLEAR},
-    {"E~xit", CMD_MENU_EXIT},
+    {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG}, {"C~lear", CMD_MENU_CLEAR},
+    {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.

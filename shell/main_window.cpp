@@ -20,6 +20,7 @@
 #include "transport/transport.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply_display.h"
+#include "windows/history_window.h"
 #include "windows/received_note_window.h"
 #include "windows/send_note_window.h"
 
@@ -148,6 +149,9 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       break;
     case CMD_MENU_MAXIMIZE:
       MaximizeForm(hwnd);
+      break;
+    case CMD_MENU_HISTORY:
+      OpenHistoryWindow();
       break;
     default:
       break;

@@ -26,6 +26,7 @@
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
+#include "settings/note_log.h"
 #include "settings/settings.h"
 #include "transport/connection_order.h"
 #include "transport/note_answerer.h"
@@ -263,6 +264,9 @@ void Reactor::Run() {
       WriteDebugLineF("Receive: waiting for connections failed, LastError=%d", errno);
       return;
     }
+    // The notes answered in this turn share one open of the note log; it
+    // is closed before the next wait.
+    const NoteLogBurst burst;
     for (int index = 0; index < ready; ++index) {
       const std::uint64_t tag = events[index].data.u64;
       if (tag == LISTENING_TAG) {
@@ -419,7 +423,9 @@ void Reactor::End(FinishedRead read) {
     lookup = BeginReverseLookup(read.peerAddress);
   }
   if (lookup) {
-    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
+    const TransportDeadlines deadlines = CurrentTransportDeadlines();
+    const auto bound =
+        std::chrono::milliseconds(std::min(deadlines.reverseLookupMs, deadlines.answerNameWaitMs));
     awaiting_.push_back(AwaitingName{std::move(read), *lookup + bound});
   } else {
     Settle(read);

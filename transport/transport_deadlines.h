@@ -12,6 +12,11 @@ struct TransportDeadlines {
   // reverse lookup of its peer before it is recorded under the dotted
   // address; counted from the start of the lookup.
   int reverseLookupMs = 1000;
+  // The longest a received note waits for its peer's name before it is
+  // answered (and logged under what is known by then); at most
+  // reverseLookupMs. A peer waits for its "OK" no longer than a person
+  // notices.
+  int answerNameWaitMs = 50;
 };
 
 TransportDeadlines CurrentTransportDeadlines();

@@ -109,7 +109,8 @@ MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowAutoReply(hwnd, mp1, mp2);
       return 0;
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == AUTOREPLY_CLOSE) {
+      // Close, or Escape.
+      if (SHORT1FROMMP(mp1) == AUTOREPLY_CLOSE || SHORT1FROMMP(mp1) == DID_CANCEL) {
         WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       }
       return 0;

@@ -1,6 +1,7 @@
 #include "windows/received_note.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
@@ -14,6 +15,19 @@
 namespace {
 
 constexpr std::size_t HOST_CAPACITY = 512;
+
+// A note is answered and logged without waiting long for its peer's name;
+// a name found since is what its window shows.
+std::string NameFoundSinceTheAnswer(ULONG peer, const std::string& recorded) {
+  char dotted[16];
+  FormatDottedAddress(peer, dotted, sizeof dotted);
+  if (recorded != dotted) {
+    return recorded;
+  }
+  char host[HOST_CAPACITY] = {};
+  HostDisplayName(peer, host, sizeof host);
+  return host;
+}
 
 }  // namespace
 
@@ -43,6 +57,9 @@ ReceivedNote TakeReceivedNote(MPARAM mp1, MPARAM mp2) {
     answered.title = ReceivedNoteTitle(record->sequence, AsctimeNow());
   }
   shown.texts = ComposeReceivedNoteTexts(message, answered.host, answered.title);
+  if (shown.answered) {
+    shown.texts.host = NameFoundSinceTheAnswer(record->peerAddress, answered.host);
+  }
   if (!shown.answered) {
     LogNote(shown.texts.logText.c_str());
   }

@@ -128,6 +128,7 @@ MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case RECEIVED_CLOSE:
+        case DID_CANCEL:  // Escape.
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           break;
         case RECEIVED_REPLY:

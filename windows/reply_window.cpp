@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "dialog/default_dialog_proc.h"
 #include "dialog/editor_text.h"
@@ -24,6 +25,12 @@ constexpr LONG RECIPIENT_CAPACITY = 255;
 constexpr LONG REPLY_CAPACITY = 4096;
 // A host name or dotted address fits with room to spare.
 constexpr std::size_t HOST_TEXT_CAPACITY = 512;
+
+// Ctrl+Enter sends, wherever the focus is.
+constexpr ACCEL SEND_ACCELERATORS[] = {
+    {AF_VIRTUALKEY | AF_CONTROL, VK_NEWLINE, REPLY_SEND},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_ENTER, REPLY_SEND},
+};
 
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
@@ -50,6 +57,8 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   if (limit > REPLY_TEXT_LIMIT) {
     WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETTEXTLIMIT, MPFROMLONG(limit), MPVOID);
   }
+  // The reply is typed below the separator.
+  WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETSEL, MPFROMLONG(-1), MPFROMLONG(-1));
   const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
 }
@@ -79,6 +88,8 @@ MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       DefaultDialogProc(hwnd, msg, mp1, mp2);
       WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETTEXTLIMIT, MPFROMLONG(REPLY_TEXT_LIMIT), MPVOID);
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, REPLY_TEXT));
+      WinSetDlgAccelerators(hwnd, SEND_ACCELERATORS, std::size(SEND_ACCELERATORS));
       return 0;
     case UM_REPLY_ADDRESS:
       ShowRecipient(hwnd, mp1);
@@ -92,6 +103,7 @@ MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           Send(hwnd);
           break;
         case REPLY_CANCEL:
+        case DID_CANCEL:  // Escape.
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           break;
         default:

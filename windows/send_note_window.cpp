@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -32,6 +33,12 @@ constexpr int SPLIT_PERCENT_OF_WIDTH = 50;
 // Where the split bar stands until the saved position is applied.
 constexpr LONG FIRST_SPLIT_POSITION = 88;
 
+// Ctrl+Enter sends, wherever the focus is.
+constexpr ACCEL SEND_ACCELERATORS[] = {
+    {AF_VIRTUALKEY | AF_CONTROL, VK_NEWLINE, SEND_NOTE_SEND},
+    {AF_VIRTUALKEY | AF_CONTROL, VK_ENTER, SEND_NOTE_SEND},
+};
+
 // The address book of each open Send Note window. Main thread only.
 std::map<HWND, std::unique_ptr<NameList>>& OpenLists() {
   static std::map<HWND, std::unique_ptr<NameList>> lists;
@@ -59,6 +66,9 @@ void Create(HWND hwnd) {
   }
   PlaceNameSplitBar(*list, SettingNumber(SET_SPLIT_PERCENT_SEND), SPLIT_PERCENT_OF_WIDTH);
   WinSendDlgItemMsg(hwnd, SEND_NOTE_TEXT, MLM_SETTEXTLIMIT, MPFROMLONG(NOTE_TEXT_LIMIT), MPVOID);
+  // What the user types first is the note, never a press of Send.
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, SEND_NOTE_TEXT));
+  WinSetDlgAccelerators(hwnd, SEND_ACCELERATORS, std::size(SEND_ACCELERATORS));
 }
 
 // One request per selected entry (its host may name several, separated by
@@ -120,6 +130,7 @@ MRESULT SendNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           Send(hwnd);
           break;
         case SEND_NOTE_CLOSE:
+        case DID_CANCEL:  // Escape.
           WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
           break;
         default:

@@ -16,7 +16,8 @@ ShareFile::~ShareFile() {
 ShareFile::ShareFile(ShareFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       created_(std::exchange(other.created_, false)),
-      refusal_(std::exchange(other.refusal_, FileRefusal::None)) {}
+      refusal_(std::exchange(other.refusal_, FileRefusal::None)),
+      end_(std::exchange(other.end_, -1)) {}
 
 ShareFile& ShareFile::operator=(ShareFile&& other) noexcept {
   if (this != &other) {
@@ -24,6 +25,7 @@ ShareFile& ShareFile::operator=(ShareFile&& other) noexcept {
     descriptor_ = std::exchange(other.descriptor_, -1);
     created_ = std::exchange(other.created_, false);
     refusal_ = std::exchange(other.refusal_, FileRefusal::None);
+    end_ = std::exchange(other.end_, -1);
   }
   return *this;
 }
@@ -34,6 +36,18 @@ bool ShareFile::OpenDenyWrite(const char* path, mode_t createMode) {
 
 bool ShareFile::OpenForReading(const char* path) {
   return OpenLocked(path, O_RDONLY, 0, LOCK_SH);
+}
+
+bool ShareFile::OpenUnlocked(const char* path) {
+  Close();
+  refusal_ = FileRefusal::None;
+  if (path == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  descriptor_ = OpenRegularFile(path, O_RDONLY, 0);
+  created_ = false;
+  return descriptor_ >= 0;
 }
 
 bool ShareFile::OpenForRewrite(const char* path, mode_t createMode) {
@@ -149,11 +163,15 @@ bool ShareFile::Append(const void* data, std::size_t size) const {
   if (descriptor_ < 0) {
     return false;
   }
-  const off_t end = lseek(descriptor_, 0, SEEK_END);
-  if (end < 0) {
-    return false;
+  if (end_ < 0) {
+    end_ = lseek(descriptor_, 0, SEEK_END);
+    if (end_ < 0) {
+      return false;
+    }
   }
+  const off_t end = end_;
   if (WriteAt(data, size, end)) {
+    end_ = end + static_cast<off_t>(size);
     return true;
   }
   const int writeError = errno;
@@ -192,4 +210,5 @@ void ShareFile::Close() {
     descriptor_ = -1;
   }
   created_ = false;
+  end_ = -1;
 }

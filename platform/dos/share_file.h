@@ -43,6 +43,11 @@ class ShareFile {
   // rewrite holds the exclusive one.
   bool OpenForReading(const char* path);
 
+  // Opens an existing file for reading without any lock, for a reader that
+  // copes with an entry being appended as it reads and must never make a
+  // writer wait (the note log's history).
+  bool OpenUnlocked(const char* path);
+
   // Opens a file read-write under an exclusive lock held for a whole
   // rewrite, waiting while others read or rewrite it. With createMode != 0 a
   // missing file is made (and Created() tells so); otherwise a missing file
@@ -59,7 +64,9 @@ class ShareFile {
   bool ReadAll(std::string* content, std::size_t limit) const;
   // Writes every byte at the end of the file, or none: when a write fails
   // part way (a full disk), the file is cut back to its old length, so that
-  // it never ends in a piece of an entry.
+  // it never ends in a piece of an entry. The end is looked up at the first
+  // append of an open and followed from then on: while the file is open
+  // deny-write, no one else writes to it.
   bool Append(const void* data, std::size_t size) const;
   // Writes every byte at offset.
   bool WriteAt(const void* data, std::size_t size, off_t offset) const;
@@ -76,4 +83,5 @@ class ShareFile {
   int descriptor_ = -1;
   bool created_ = false;
   FileRefusal refusal_ = FileRefusal::None;
+  mutable off_t end_ = -1;  // The end after this open's appends; -1 until the first.
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_table.h"
@@ -60,10 +61,17 @@ HAB WinInitialize(ULONG) {
   if (application == nullptr && QCoreApplication::instance() == nullptr) {
     if (!DisplayAvailable())
       return 0;
+    // Qt's loop over GLib writes to the loop's wake-up descriptor at every
+    // event posted, even on its own thread while it is awake: some thirty
+    // writes for each note window made. Its own loop wakes once for all
+    // that come while a wake-up is pending. Nothing of the program needs
+    // GLib's loop; a user who asks for it (QT_NO_GLIB set) is not overruled.
+    setenv("QT_NO_GLIB", "1", 0);
     application = new QApplication(commandLineCount, commandLineArguments);
     QApplication::setQuitOnLastWindowClosed(false);
   }
   SetMainThread();
+  InstallAccessibility();
   StartMessageQueue();
   return 1;
 }

@@ -1,14 +1,16 @@
 // Templates to windows, modal processing and the default dialog procedure.
-#include <QGroupBox>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/dialog_window.h"
 #include "platform/win/frame.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/pointer.h"
+#include "platform/win/screen_order.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 
@@ -44,11 +46,13 @@ void AddFrameControl(HWND frame, ULONG id) {
   WindowTable::Instance().Insert(std::move(control));
 }
 
+// The controls are made in screen order (screen_order.h): Qt's tab order
+// and the children's order are the order the widgets were made in, and a
+// group box, made before the controls it frames, lies beneath them.
 void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
                     const TemplateLayout& layout) {
   WindowTable& table = WindowTable::Instance();
-  std::vector<QWidget*> groupBoxes;
-  for (int i = 0; i < dialogTemplate.controlCount; ++i) {
+  for (const int i : ScreenOrder(dialogTemplate)) {
     const ControlTemplate& controlTemplate = dialogTemplate.controls[i];
     ControlPlacement placement;
     placement.geometry = layout.controls[i];
@@ -59,8 +63,6 @@ void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
       continue;
     control->parent = dialog->hwnd;
     control->owner = dialog->hwnd;
-    if (qobject_cast<QGroupBox*>(control->widget.data()) != nullptr)
-      groupBoxes.push_back(control->widget);
     const HWND hwnd = table.Insert(std::move(control));
     const bool tabStop =
         (controlTemplate.style & WS_TABSTOP) && !(controlTemplate.style & WS_DISABLED);
@@ -70,12 +72,54 @@ void CreateControls(const DialogTemplate& dialogTemplate, DialogWindow* dialog,
       dialog->SetDefaultButton(hwnd);
     }
   }
-  // A group box frames the controls listed before it; it must not cover them.
-  for (QWidget* box : groupBoxes)
-    box->lower();
+}
+
+// The Qt key sequence of an accelerator; an empty one for a chord the
+// layer does not know.
+QKeySequence AcceleratorKeys(const ACCEL& accelerator) {
+  if (!(accelerator.fs & AF_VIRTUALKEY))
+    return {};
+  Qt::Key key;
+  switch (accelerator.key) {
+    case VK_NEWLINE:
+      key = Qt::Key_Return;
+      break;
+    case VK_ENTER:
+      key = Qt::Key_Enter;
+      break;
+    default:
+      return {};
+  }
+  const Qt::KeyboardModifiers modifiers =
+      (accelerator.fs & AF_CONTROL) ? Qt::ControlModifier : Qt::NoModifier;
+  // The keypad's Enter comes with the keypad modifier.
+  return QKeySequence(
+      QKeyCombination(key == Qt::Key_Enter ? modifiers | Qt::KeypadModifier : modifiers, key));
 }
 
 }  // namespace
+
+BOOL WinSetDlgAccelerators(HWND hwnd, const ACCEL* table, ULONG count) {
+  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
+  if (dialog == nullptr || dialog->destroying || !dialog->widget || (table == nullptr && count))
+    return 0;
+  for (QShortcut* old : dialog->widget->findChildren<QShortcut*>(QStringLiteral("accelerator"),
+                                                                 Qt::FindDirectChildrenOnly))
+    delete old;
+  for (ULONG i = 0; i < count; ++i) {
+    const QKeySequence keys = AcceleratorKeys(table[i]);
+    if (keys.isEmpty())
+      return 0;
+    auto* shortcut = new QShortcut(keys, dialog->widget);
+    shortcut->setObjectName(QStringLiteral("accelerator"));
+    shortcut->setContext(Qt::WindowShortcut);
+    const USHORT command = table[i].cmd;
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [hwnd, command] {
+      WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
+    });
+  }
+  return 1;
+}
 
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templateId,
                 PVOID createParams) {
@@ -109,6 +153,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
     AddFrameControl(hwnd, FID_MINMAX);
   raw->UpdateFrameFlags();
   CreateControls(*dialogTemplate, raw, layout);
+  DescribeDialog(*dialogTemplate, hwnd);
   widget->KeepControlsAtBottom();
   // The title bar goes on top of the template's client area (dialog_units.h).
   if (topLevel && (dialogTemplate->frameFlags & FCF_TITLEBAR)) {
@@ -117,6 +162,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE, ULONG templa
   const SWP place = PositionOf(widget);
   PlaceWidget(widget, place.x, place.y, layout.client.width(),
               layout.client.height() + widget->TitleBarHeight());
+  // A sizeable dialog is never made smaller than its template: below that
+  // its controls would no longer fit.
+  if (topLevel && (dialogTemplate->frameFlags & FCF_SIZEBORDER))
+    widget->setMinimumSize(layout.client);
 
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(raw->initialFocus), MPFROMP(createParams));
   Window* loaded = table.Find(hwnd);

@@ -17,7 +17,15 @@ struct ControlTemplate {
   const char* font;     // A presentation font such as "8.Helv", or nullptr.
   ULONG iconId = 0;     // SS_ICON: the pointer resource shown at creation.
   ULONG textColor = 0;  // 0xRRGGBB when non-zero.
+  // What assistive technology calls the control, for a control whose name
+  // is not its own text nor that of a label beside or above it or of a
+  // group box around it (lists and icons); nullptr to derive it.
+  const char* accessibleName = nullptr;
 };
+
+// What assistive technology is told a window is: the program's main frame,
+// a dialog window, or a page of a notebook.
+enum class WindowRole { Dialog, Frame, Page };
 
 struct DialogTemplate {
   ULONG id;           // The template number, also the window identifier.
@@ -26,7 +34,11 @@ struct DialogTemplate {
   SHORT cx, cy;       // Dialog size in dialog units.
   const char* font;   // Dialog font, nullptr for the default.
   const ControlTemplate* controls;
-  int controlCount;  // In template order, which is also the tab order.
+  int controlCount;  // Made in screen order, which is the tab order (screen_order.h).
+  WindowRole role = WindowRole::Dialog;
+  // A page's name as assistive technology reads it (a frame's or dialog's
+  // name is its title); nullptr when none.
+  const char* accessibleName = nullptr;
 };
 
 struct MenuItemTemplate {

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "platform/win/message_queue.h"
@@ -124,7 +125,8 @@ void DialogWindow::SetFixedSize(bool fixed) {
   if (fixed) {
     widget->setFixedSize(widget->size());
   } else {
-    widget->setMinimumSize(0, 0);
+    if (!(frameFlags & FCF_SIZEBORDER))
+      widget->setMinimumSize(0, 0);
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
 }
@@ -134,6 +136,17 @@ DialogWindow* OwningDialog(HWND control) {
   for (Window* window = table.Find(control); window != nullptr;
        window = table.Find(window->parent)) {
     if (auto* dialog = dynamic_cast<DialogWindow*>(window))
+      return dialog;
+    if (window->parent == window->hwnd)
+      break;
+  }
+  return nullptr;
+}
+
+DialogWindow* TopLevelDialog(HWND hwnd) {
+  WindowTable& table = WindowTable::Instance();
+  for (Window* window = table.Find(hwnd); window != nullptr; window = table.Find(window->parent)) {
+    if (auto* dialog = dynamic_cast<DialogWindow*>(window); dialog != nullptr && dialog->TopLevel())
       return dialog;
     if (window->parent == window->hwnd)
       break;
@@ -173,6 +186,14 @@ void DialogWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   KeepControlsAtBottom();
   FollowGeometry(event->spontaneous(), false);
+  // A dialog that can be sized lays out its controls anew.
+  DialogWindow* dialog = Dialog();
+  if (dialog != nullptr && (dialog->frameFlags & FCF_SIZEBORDER)) {
+    const QSize old = event->oldSize().isValid() ? event->oldSize() : QSize(0, 0);
+    WinSendMsg(dialog->hwnd, WM_SIZE,
+               MPFROM2SHORT(static_cast<USHORT>(old.width()), static_cast<USHORT>(old.height())),
+               MPFROM2SHORT(static_cast<USHORT>(width()), static_cast<USHORT>(height())));
+  }
 }
 
 // The layer's own placements are settled at once (and a move is WM_MOVE at
@@ -229,6 +250,10 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (!plain)
+        break;
+      // A page without a default button of its own leaves Enter to the
+      // window it is in.
+      if (!dialog->TopLevel() && dialog->DefaultButton() == 0)
         break;
       dialog->PressDefaultButton();
       return;

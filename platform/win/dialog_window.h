@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
+#include <vector>
 
 #include "platform/win/window.h"
 
@@ -123,6 +124,10 @@ void WindowManagerStateChanged(HWND dialog, Qt::WindowStates newState);
 // or sized a top-level dialog: a move of the user's is reported as WM_MOVE,
 // the manager's own geometry around a state change is not.
 void WindowManagerMoved(HWND dialog);
+
+// The top-level dialog that hwnd (a control, a page or a dialog) is part
+// of, or null.
+DialogWindow* TopLevelDialog(HWND hwnd);
 
 // Posts the help request for F1 in dialog.
 void RequestHelp(HWND dialog);

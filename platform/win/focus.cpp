@@ -1,12 +1,17 @@
 // Keyboard focus by handle.
 #include <QApplication>
 
+#include "platform/win/dialog_window.h"
 #include "platform/win/window_table.h"
 
+// Until its window is first shown, the control is the one to have the focus
+// then: a window shown gives the focus to its first tab stop otherwise.
 BOOL WinSetFocus(HWND, HWND hwnd) {
   Window* window = WindowTable::Instance().Find(hwnd);
   if (window == nullptr || window->destroying || !window->widget)
     return 0;
+  if (DialogWindow* dialog = TopLevelDialog(hwnd); dialog != nullptr && !dialog->focusPlaced)
+    dialog->initialFocus = hwnd;
   if (window->widget->isWindow())
     window->widget->activateWindow();
   window->widget->setFocus(Qt::OtherFocusReason);

@@ -68,6 +68,10 @@ BOOL WinDismissDlg(HWND dialog, ULONG result);
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,
                 PVOID createParams);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The dialog's accelerators (AF_VIRTUALKEY, with AF_CONTROL or without),
+// which replace any it had. A chord of them is taken in every control of
+// the dialog's window but one that uses it itself (Return in an editor).
+BOOL WinSetDlgAccelerators(HWND dialog, const ACCEL* table, ULONG count);
 
 // Windows, words and relations. WinDestroyWindow stops posts to the window
 // and its children at once, sends WM_DESTROY to the window and then to each
@@ -121,6 +125,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL show);
 BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
+// WinSetFocus on a control of a window not yet shown (during WM_INITDLG)
+// makes it the control that has the focus when the window first shows.
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
 HWND WinQueryFocus(HWND desktop);
 LONG WinQuerySysValue(HWND desktop, LONG index);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <map>
+#include <string>
 
 #include "platform/win/pmwin.h"
 
@@ -13,6 +14,10 @@ constexpr HPOINTER kApplicationIcon = 1;
 
 struct PointerTable {
   std::map<HPOINTER, QIcon> icons;
+  // Each icon file's icon as first loaded. Every window loads its icon, and
+  // a copy shares the first one's drawings, where a new load would draw it
+  // from its file again at every size asked for.
+  std::map<std::string, QIcon> loaded;
   HPOINTER next = 16;
 };
 
@@ -41,10 +46,15 @@ HPOINTER WinLoadPointer(HWND, HMODULE, ULONG id) {
   const char* path = resources->pointerPath(id);
   if (path == nullptr)
     return 0;
-  QIcon icon(QString::fromUtf8(path));
-  if (icon.isNull() || icon.pixmap(32, 32).isNull())
-    return 0;
   PointerTable& table = Pointers();
+  auto loaded = table.loaded.find(path);
+  if (loaded == table.loaded.end()) {
+    QIcon first(QString::fromUtf8(path));
+    if (first.isNull() || first.pixmap(32, 32).isNull())
+      return 0;
+    loaded = table.loaded.emplace(path, first).first;
+  }
+  const QIcon icon = loaded->second;
   const HPOINTER pointer = table.next++;
   table.icons[pointer] = icon;
   return pointer;

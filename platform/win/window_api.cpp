@@ -1,6 +1,7 @@
 // Handles, words, relations, text, visibility and destruction.
 #include <QWidget>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
@@ -51,7 +52,7 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
       window->kind == WindowKind::Object || newParent == hwnd) {
     return 0;
   }
-  window->parent = newParent;
+  WindowTable::Instance().SetParent(window, newParent);
   if (QWidget* widget = window->widget.data()) {
     const bool shown = !widget->isHidden();
     if (parent->kind == WindowKind::Object) {
@@ -125,6 +126,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   if (window == nullptr)
     return 0;
   window->SetText(TextFromBytes(text));
+  FollowLabelText(hwnd);
   return 1;
 }
 

@@ -20,7 +20,25 @@ WindowTable::WindowTable() {
 void WindowTable::InsertSpecial(HWND hwnd, WindowKind kind) {
   auto window = std::make_unique<Window>(kind, 0);
   window->hwnd = hwnd;
+  AddChild(window->parent, hwnd);
   windows_[hwnd] = std::move(window);
+}
+
+void WindowTable::AddChild(HWND parent, HWND child) {
+  std::vector<HWND>& children = children_[parent];
+  children.insert(std::lower_bound(children.begin(), children.end(), child), child);
+}
+
+void WindowTable::RemoveChild(HWND parent, HWND child) {
+  const auto found = children_.find(parent);
+  if (found == children_.end())
+    return;
+  std::vector<HWND>& children = found->second;
+  const auto at = std::lower_bound(children.begin(), children.end(), child);
+  if (at != children.end() && *at == child)
+    children.erase(at);
+  if (children.empty())
+    children_.erase(found);
 }
 
 HWND WindowTable::Insert(std::unique_ptr<Window> window) {
@@ -30,6 +48,7 @@ HWND WindowTable::Insert(std::unique_ptr<Window> window) {
   if (window->widget)
     window->widget->setProperty(kHandleProperty, QVariant::fromValue<uint>(hwnd));
   Window* raw = window.get();
+  AddChild(raw->parent, hwnd);
   windows_[hwnd] = std::move(window);
   {
     std::lock_guard lock(postsMutex_);
@@ -69,11 +88,26 @@ void WindowTable::StopPosts(HWND hwnd) {
 std::vector<Window*> WindowTable::Children(HWND parent) const {
   AssertMainThread("WindowTable::Children");
   std::vector<Window*> children;
-  for (const auto& [hwnd, window] : windows_) {
-    if (window->parent == parent && hwnd != parent && !window->destroying)
-      children.push_back(window.get());
+  const auto found = children_.find(parent);
+  if (found == children_.end())
+    return children;
+  for (const HWND hwnd : found->second) {
+    Window* window = Find(hwnd);
+    if (window != nullptr && hwnd != parent && !window->destroying)
+      children.push_back(window);
   }
   return children;
+}
+
+void WindowTable::SetParent(Window* window, HWND parent) {
+  AssertMainThread("WindowTable::SetParent");
+  if (window->parent == parent)
+    return;
+  if (Find(window->hwnd) == window) {
+    RemoveChild(window->parent, window->hwnd);
+    AddChild(parent, window->hwnd);
+  }
+  window->parent = parent;
 }
 
 std::vector<Window*> WindowTable::Subtree(HWND hwnd) const {
@@ -84,10 +118,14 @@ std::vector<Window*> WindowTable::Subtree(HWND hwnd) const {
     return result;
   result.push_back(root);
   for (std::size_t i = 0; i < result.size(); ++i) {
-    for (const auto& [handle, window] : windows_) {
-      if (window->parent == result[i]->hwnd && handle != result[i]->hwnd &&
-          std::find(result.begin(), result.end(), window.get()) == result.end()) {
-        result.push_back(window.get());
+    const auto found = children_.find(result[i]->hwnd);
+    if (found == children_.end())
+      continue;
+    for (const HWND handle : found->second) {
+      Window* window = Find(handle);
+      if (window != nullptr && handle != result[i]->hwnd &&
+          std::find(result.begin(), result.end(), window) == result.end()) {
+        result.push_back(window);
       }
     }
   }
@@ -102,6 +140,7 @@ void WindowTable::Bury(const std::vector<HWND>& handles) {
     const auto found = windows_.find(hwnd);
     if (found == windows_.end())
       continue;
+    RemoveChild(found->second->parent, hwnd);
     group.push_back(std::move(found->second));
     windows_.erase(found);
   }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,8 +34,12 @@ class WindowTable {
   bool AcceptsPosts(HWND hwnd) const;
   void StopPosts(HWND hwnd);
 
-  // Live children of parent in creation order.
+  // Live children of parent in creation order. Kept per parent, so that
+  // finding a control of one dialog costs the same however many windows
+  // are open.
   std::vector<Window*> Children(HWND parent) const;
+  // Moves a window in the table to another parent.
+  void SetParent(Window* window, HWND parent);
   // hwnd and its descendants, parent before children.
   std::vector<Window*> Subtree(HWND hwnd) const;
 
@@ -48,8 +53,13 @@ class WindowTable {
  private:
   WindowTable();
   void InsertSpecial(HWND hwnd, WindowKind kind);
+  void AddChild(HWND parent, HWND child);
+  void RemoveChild(HWND parent, HWND child);
 
   std::map<HWND, std::unique_ptr<Window>> windows_;
+  // The handles of each parent's children in the table, in creation
+  // (handle) order.
+  std::unordered_map<HWND, std::vector<HWND>> children_;
   std::vector<std::vector<std::unique_ptr<Window>>> graveyard_;
   HWND next_ = 16;
   mutable std::mutex postsMutex_;

@@ -1,8 +1,9 @@
 // The About box as the main window runs it: modally, with the version text
-// and the program icon, closed by Okay or by the frame.
+// and the program icon, closed by Okay, by Escape or by the frame.
 #include "config/about_box.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "tests/config/config_fixture.h"
@@ -50,7 +51,7 @@ TEST_F(AboutBox, NamesTheProjectWithoutAPersonOrAnAddress) {
 }
 
 // Each way out ends the opener's modal loop with the cancel result.
-TEST_F(AboutBox, OkayAndTheFrameCloseBothEndTheModalLoop) {
+TEST_F(AboutBox, OkayEscapeAndTheFrameCloseEndTheModalLoop) {
   const struct {
     const char* label;
     void (*close)(HWND about);
@@ -61,9 +62,13 @@ TEST_F(AboutBox, OkayAndTheFrameCloseBothEndTheModalLoop) {
          QCloseEvent close;
          QApplication::sendEvent(WinQueryWidget(about), &close);
        }},
-      {"other commands and Escape are ignored, then Okay",
+      {"Escape",
        [](HWND about) {
-         WinSendMsg(about, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(WinQueryWidget(WinWindowFromID(about, ABOUT_OKAY)), &escape);
+       }},
+      {"other commands are ignored, then Okay",
+       [](HWND about) {
          WinSendMsg(about, WM_COMMAND, MPFROMSHORT(ABOUT_VERSION), MPVOID);
          EXPECT_TRUE(WinIsWindow(0, about));
          config_test::Click(about, ABOUT_OKAY);

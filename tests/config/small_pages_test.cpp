@@ -2,6 +2,8 @@
 // was opened with, and what its close saves after the user's action.
 #include <unistd.h>
 
+#include <QKeyEvent>
+
 #include "tests/config/config_fixture.h"
 
 namespace {
@@ -246,6 +248,32 @@ TEST_F(ConfigTest, TheNameReachesTheProfileOnlyWhenTheWindowCloses) {
   ASSERT_TRUE(PressDone());
   EXPECT_EQ(StoredSetting(SET_MY_NAME), "Cy");
   EXPECT_EQ(SettingValue(SET_MY_NAME), "Cy");
+}
+
+// A user without a name types it at once: the focus is in the name field,
+// Enter there is Done, and Done without a name keeps the window open with
+// the reason under the field.
+TEST_F(ConfigTest, WithoutANameTheFocusIsInTheNameFieldAndDoneWaitsForOne) {
+  Start({{SET_MY_NAME, ""}});
+  OpenConfig();
+  QApplication::setActiveWindow(WinQueryWidget(config_));
+  const HWND page = Page(DLG_USER_PAGE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, USER_NAME));
+  EXPECT_EQ(Text(page, USER_NAME_HINT), "");
+
+  const auto pressEnter = [page] {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(WinQueryWidget(WinWindowFromID(page, USER_NAME)), &enter);
+  };
+  pressEnter();
+  EXPECT_FALSE(shell_test::PumpUntil([this] { return !WinIsWindow(0, config_); }, 300));
+  EXPECT_EQ(Text(page, USER_NAME_HINT), "Please type your name: every note you send carries it.");
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(page, USER_NAME));
+
+  TypeOver(page, USER_NAME, "Dee");
+  pressEnter();
+  EXPECT_TRUE(shell_test::PumpUntil([this] { return !WinIsWindow(0, config_); }));
+  EXPECT_EQ(StoredSetting(SET_MY_NAME), "Dee");
 }
 
 TEST_F(ConfigTest, TheUserPageShowsTheLocalHostName) {

@@ -37,6 +37,7 @@
 #include "transport/post.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
+#include "windows/history_window.h"
 #include "windows/reply_window.h"
 #include "windows/send_note_window.h"
 
@@ -127,6 +128,12 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   WinSendMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(LOOPBACK), MPVOID);
   checker.Check({"reply", reply, AllWhole});
   CloseWindow(reply);
+  // Opened as the main window's History command opens it, over the note
+  // log that holds the note above. Its frame can be sized, so the window
+  // manager offers to size and maximise it.
+  const HWND history = OpenHistoryWindow();
+  checker.Check({"history", history, AllWhole, true});
+  CloseWindow(history);
 }
 
 const char* PageName(HWND page) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr ULONG kTemplateIds[] = {256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 267, 268, 269};
+constexpr ULONG kTemplateIds[] = {256, 257, 258, 259, 260, 261, 262,
+                                  263, 264, 265, 267, 268, 269, 270};
 
 const ResourceSet& Resources() {
   const ResourceSet* resources = WinQueryResources();
@@ -28,7 +29,7 @@ TEST(ResourceSetTest, FindsEveryTemplateByItsNumberAndNothingElse) {
     ASSERT_NE(dialog, nullptr) << id;
     EXPECT_EQ(dialog->id, id);
   }
-  for (ULONG id : {0u, 1u, 255u, 266u, 270u, 1000u}) {
+  for (ULONG id : {0u, 1u, 255u, 266u, 271u, 1000u}) {
     EXPECT_EQ(Resources().findDialog(id), nullptr) << id;
   }
 }
@@ -64,8 +65,8 @@ TEST(ResourceSetTest, PopupMenuHasItsCommandsInOrder) {
   const MenuTemplate* menu = Resources().findMenu(MENU_MAIN_POPUP);
   ASSERT_NE(menu, nullptr);
   const std::pair<const char*, ULONG> expected[] = {
-      {"~Send", 700}, {"~Config", 701},   {"C~lear", 702}, {"~About", 703},
-      {nullptr, 0},   {"~Maximize", 256}, {"E~xit", 999},
+      {"~Send", 700},    {"~Config", 701}, {"C~lear", 702},    {"~About", 703},
+      {"~History", 704}, {nullptr, 0},     {"~Maximize", 256}, {"E~xit", 999},
   };
   ASSERT_EQ(menu->itemCount, static_cast<int>(std::size(expected)));
   for (int i = 0; i < menu->itemCount; ++i) {
@@ -85,7 +86,8 @@ TEST(ResourceSetTest, PopupMenuHasItsCommandsInOrder) {
 // without a pointer must give none, so that windows fall back to the system
 // icon.
 TEST(ResourceSetTest, EveryPointerLoadsAndDraws) {
-  const ULONG pointers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 256, 257, 258, 259, 260, 265, 267, 268};
+  const ULONG pointers[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
+                            256, 257, 258, 259, 260, 265, 267, 268, 270};
   for (ULONG id : pointers) {
     const char* path = Resources().pointerPath(id);
     ASSERT_NE(path, nullptr) << id;
@@ -100,7 +102,13 @@ TEST(ResourceSetTest, EveryPointerLoadsAndDraws) {
     EXPECT_GT(opaque, image.width() * image.height() / 4) << id << " draws almost nothing";
     const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
     EXPECT_NE(pointer, 0u) << id;
-    WinDestroyPointer(pointer);
+    // Every window loads its own; each load is a handle of its own, which
+    // goes with its own destruction only.
+    const HPOINTER again = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
+    EXPECT_NE(again, pointer) << id;
+    EXPECT_TRUE(WinDestroyPointer(pointer)) << id;
+    EXPECT_FALSE(WinDestroyPointer(pointer)) << id;
+    EXPECT_TRUE(WinDestroyPointer(again)) << id;
   }
   for (ULONG id : {0u, 11u, 261u, 262u, 263u, 264u, 266u, 269u}) {
     EXPECT_EQ(Resources().pointerPath(id), nullptr) << id;

@@ -329,7 +329,7 @@ std::vector<GeometryCase> EveryTemplateAtEachFont() {
       {DLG_DEBUG_PAGE, true},     {DLG_SETUP_PAGE, true},
       {DLG_NAMES_PAGE, true},     {DLG_AUTOREPLY_DISPLAY, false},
       {DLG_AUTOREPLY_PAGE, true}, {DLG_ABOUT, false},
-      {DLG_THREADS_PAGE, true}};
+      {DLG_THREADS_PAGE, true},   {DLG_HISTORY, false}};
   std::vector<GeometryCase> cases;
   for (int points : {0, 12}) {
     for (const auto& [id, page] : templates)

@@ -51,6 +51,8 @@ bool IsOfKind(const QWidget& widget, const ControlTemplate& control) {
       return widget.findChild<QAbstractItemView*>() != nullptr;
     case WC_NOTEBOOK:
       return widget.findChild<QStackedWidget*>() != nullptr;
+    case WC_ROWLIST:
+      return widget.inherits("QAbstractItemView");
     default:
       return false;
   }
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TemplateCase{DLG_DEBUG_PAGE, true}, TemplateCase{DLG_SETUP_PAGE, true},
                     TemplateCase{DLG_NAMES_PAGE, true}, TemplateCase{DLG_AUTOREPLY_DISPLAY, false},
                     TemplateCase{DLG_AUTOREPLY_PAGE, true}, TemplateCase{DLG_ABOUT, false},
-                    TemplateCase{DLG_THREADS_PAGE, true}),
+                    TemplateCase{DLG_THREADS_PAGE, true}, TemplateCase{DLG_HISTORY, false}),
     [](const testing::TestParamInfo<TemplateCase>& info) {
       return "Template" + std::to_string(info.param.id);
     });

@@ -233,4 +233,31 @@ TEST_F(LogTest, ANoteEntryIsDroppedWhileTheFileIsHeld) {
             (std::vector<std::string>{"Logging Jotnet ----", "Error Opening JotnetLog"}));
 }
 
+// A burst of entries shares one open of the log: entries from any thread
+// meanwhile go to it in order, others are kept out (deny-write) only for
+// the burst, and the log is free again once it ends.
+TEST_F(LogTest, ABurstOfNoteEntriesKeepsTheLogOpenUntilItEnds) {
+  dir_.WriteFile(NOTE_FILE, "earlier runs\r\n");
+  ShareFile other;
+  {
+    const NoteLogBurst burst;
+    LogNote("first");
+    std::thread([] { LogNote("second"); }).join();
+    LogNote("third");
+    EXPECT_FALSE(other.OpenDenyWrite(dir_.FilePath(NOTE_FILE).c_str(), 0600))
+        << "held deny-write for the burst";
+  }
+  EXPECT_TRUE(other.OpenDenyWrite(dir_.FilePath(NOTE_FILE).c_str(), 0600));
+  other.Close();
+  LogNote("after");
+  const std::string stamp = "\\d{4}/\\d\\d/\\d{1,2} \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\r\\n";
+  const std::string separator = "={43}\\r\\n";
+  std::string expected = "earlier runs\\r\\n";
+  for (const char* text : {"first", "second", "third", "after"}) {
+    expected += separator + stamp + text + separator;
+  }
+  EXPECT_TRUE(std::regex_match(dir_.ReadFile(NOTE_FILE), std::regex(expected)))
+      << dir_.ReadFile(NOTE_FILE);
+}
+
 }  // namespace

@@ -232,9 +232,8 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
     const char* text;
     std::vector<std::string> commands;
   } items[] = {
-      {"&Send", {"command 700", "command 1000"}},
-      {"&Config", {"command 701", "command 1001"}},
-      {"C&lear", {"command 702", "command 1002"}},
+      {"&Send", {"command 700", "command 1000"}},  {"&Config", {"command 701", "command 1001"}},
+      {"C&lear", {"command 702", "command 1002"}}, {"&History", {"command 704"}},
       {"E&xit", {"command 999", "command 1003"}},
   };
   ASSERT_EQ(WinQueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
@@ -244,6 +243,9 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
     MenuItem(i)->trigger();
     ASSERT_TRUE(PumpUntil([&] { return Events() == items[i].commands; })) << items[i].text;
   }
+  const HWND history = WinWindowFromID(HWND_DESKTOP, DLG_HISTORY);
+  EXPECT_NE(history, 0u) << "History opens the note history";
+  WinDestroyWindow(history);
   ASSERT_TRUE(PumpUntil([] { return QuitPending(); })) << "Exit closes the main window";
   EXPECT_TRUE(TakeQuit());
 }

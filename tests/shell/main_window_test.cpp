@@ -186,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(Menu, PopupMenuCommand,
                                          MenuCase{CMD_MENU_ABOUT, MAIN_ABOUT},
                                          MenuCase{CMD_MENU_EXIT, MAIN_EXIT}));
 
+// History has no button: the menu command opens the note history, and
+// again only brings the one open to the front.
+TEST_F(MainWindowTest, HistoryMenuCommandOpensOneNoteHistory) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(false), 0u);
+  for (int i = 0; i < 2; ++i) {
+    WinPostMsg(main_, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(CMD_MENU_HISTORY)),
+               MPFROM2SHORT(CMDSRC_MENU, 0));
+    ASSERT_TRUE(PumpUntil([] {
+      return WinQueryQueuedCount() == 0 && WinWindowFromID(HWND_DESKTOP, DLG_HISTORY) != 0;
+    }));
+  }
+  const HWND history = WinWindowFromID(HWND_DESKTOP, DLG_HISTORY);
+  WinDestroyWindow(history);
+  EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY), 0u) << "a second history was opened";
+}
+
 TEST_F(MainWindowTest, DoubleClickOpensSendNote) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(false), 0u);

@@ -429,6 +429,16 @@ TEST_F(ReceiveListenerTest, RecordsTheNoteUnderThePeersNameOnceItIsKnown) {
   EXPECT_EQ(Recorded(Notes()[0]).host, fake_resolver::PEER_NAME);
 }
 
+TEST_F(ReceiveListenerTest, AnswersWithoutWaitingForTheNameAsLongAsAWindowWould) {
+  SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
+  SetDeadline(&TransportDeadlines::reverseLookupMs, 600000);
+  fake_resolver::Hanging resolver;
+  StartTransport();
+  EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(Recorded(Notes()[0]).host, "127.0.0.1");
+}
+
 TEST_F(ReceiveListenerTest, AnswersUnderTheDottedAddressWhenTheResolverHangs) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
   SetDeadline(&TransportDeadlines::reverseLookupMs, 200);

@@ -46,6 +46,7 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
 TEST_F(StopTest, EndsAtOnceWhileANoteWaitsForTheNameOfItsPeer) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
   SetDeadline(&TransportDeadlines::reverseLookupMs, 600000);
+  SetDeadline(&TransportDeadlines::answerNameWaitMs, 600000);
   fake_resolver::Hanging resolver;
   StartTransport();
   RawPeer peer(port_);

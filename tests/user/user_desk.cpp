@@ -92,9 +92,9 @@ bool UserDesk::ClickCheckBox(unsigned long window, const ControlKey& key) {
   return at && Click(at->x, at->y);
 }
 
-bool UserDesk::ClickControl(unsigned long window, const ControlKey& key) {
+bool UserDesk::ClickControl(unsigned long window, const ControlKey& key, int button) {
   const std::optional<Point> at = ControlOnScreen(window, key);
-  return at && Click(at->x, at->y);
+  return at && Click(at->x, at->y, button);
 }
 
 bool UserDesk::TypeInto(unsigned long window, const ControlKey& key, const std::string& text) {

@@ -24,8 +24,9 @@ class UserDesk {
   void Step(const std::string& name, const std::vector<UserProgram*>& programs);
   const std::string& Folder() const { return folder_; }
 
-  // Gives the window the focus and clicks the middle of a control in it.
-  bool ClickControl(unsigned long window, const ControlKey& key);
+  // Gives the window the focus and clicks the middle of a control in it
+  // (with the second mouse button for 3).
+  bool ClickControl(unsigned long window, const ControlKey& key, int button = 1);
   // Clicks the box of a check box.
   bool ClickCheckBox(unsigned long window, const ControlKey& key);
   // Clicks an entry field (or editor) and types text into it.

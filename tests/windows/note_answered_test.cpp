@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "tests/transport/fake_resolver.h"
 #include "tests/windows/note_window_fixture.h"
 #include "transport/answered_notes.h"
 #include "transport/received_note_text.h"
+#include "transport/reverse_lookup.h"
 #include "windows/received_note_window.h"
 
 namespace {
@@ -61,6 +63,25 @@ TEST_F(AnsweredNoteWindow, ShowsWhatTheListenerLoggedAndLogsNothingAgain) {
   EXPECT_EQ(NoteLog(), "");
   EXPECT_EQ(FreedRecords(), 1);
   EXPECT_EQ(NotesHeld(), 1) << "held while its window is open";
+}
+
+// The listener answers without waiting long for the name; the window shows
+// the name that has come since, while the log keeps what was known then.
+TEST_F(AnsweredNoteWindow, ShowsTheNameFoundSinceTheNoteWasLoggedUnderItsAddress) {
+  WriteProfile({{SET_REVERSE_LOOKUP, "Yes"}});
+  ReadAllSettings();
+  SetReverseResolver(fake_resolver::NamesEveryone);
+  std::string name;
+  BeginReverseLookup(htonl(INADDR_LOOPBACK));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return KnownHostName(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named; }));
+  const AnsweredNote dotted{"127.0.0.1", recorded_.title};
+  const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, dotted));
+  EXPECT_EQ(Text(note, RECEIVED_HOST), fake_resolver::PEER_NAME);
+  EXPECT_EQ(NoteLog(), "");
+  const HWND named = Show(AnsweredRecord("0003Bob0005Hello", 10, {"other.example", "title"}));
+  EXPECT_EQ(Text(named, RECEIVED_HOST), "other.example") << "a name logged stays";
+  SetReverseResolver(nullptr);
 }
 
 TEST_F(AnsweredNoteWindow, RepliesToTheSendersOwnAddressNotToTheNameShown) {

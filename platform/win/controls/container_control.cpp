@@ -74,7 +74,7 @@ Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* sta
   icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stack_->addWidget(tree_);
   stack_->addWidget(icons_);
-  stack_->setCurrentWidget(tree_);
+  SetView(ContainerView::Details);
 }
 
 void Container::Attached() {
@@ -182,6 +182,9 @@ QList<QStandardItem*> Container::RowItems(const QString& caption, HPOINTER icon,
     items << item;
   }
   auto* captionItem = new QStandardItem(PointerIcon(icon), caption);
+  // A caption drawn on two lines ("Auto\nReply") is read as one.
+  if (caption.contains(QLatin1Char('\n')))
+    captionItem->setData(caption.simplified(), Qt::AccessibleTextRole);
   captionItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
   captionItem->setEditable(false);
   items << captionItem;

@@ -41,12 +41,12 @@ class Container : public Control {
   void SetSplitColumn(int column) { splitColumn_ = column; }
   LONG SplitBar() const;
   void SetSplitBar(LONG pixels);
+  // The view shown takes the focus given to the container, so that the
+  // container is one stop of the tab order.
   void SetView(ContainerView view) {
-    if (view == ContainerView::Icon) {
-      stack_->setCurrentWidget(icons_);
-    } else {
-      stack_->setCurrentWidget(tree_);
-    }
+    QWidget* shown = view == ContainerView::Icon ? static_cast<QWidget*>(icons_) : tree_;
+    stack_->setCurrentWidget(shown);
+    stack_->setFocusProxy(shown);
   }
   HRECORD Insert(const QString& caption, HPOINTER icon, const QStringList& values, void* data);
   BOOL SetValues(HRECORD record, const QStringList& values);

@@ -11,10 +11,12 @@ Control::Control(const ControlTemplate& controlTemplate, QWidget* controlWidget)
 }
 
 void Control::Notify(USHORT code, MPARAM notifyData) {
+  NotifyValue(code, notifyData != 0 ? notifyData : MPFROMHWND(hwnd));
+}
+
+void Control::NotifyValue(USHORT code, MPARAM value) {
   BusyGuard busyControl(this);
-  const HWND self = hwnd;
-  WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), code),
-             notifyData != 0 ? notifyData : MPFROMHWND(self));
+  WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(id), code), value);
 }
 
 std::unique_ptr<Window> CreateControl(const ControlTemplate& controlTemplate, QWidget* parent,
@@ -44,6 +46,9 @@ std::unique_ptr<Window> CreateControl(const ControlTemplate& controlTemplate, QW
       break;
     case WC_NOTEBOOK:
       control = CreateNotebook(controlTemplate, parent);
+      break;
+    case WC_ROWLIST:
+      control = CreateRowList(controlTemplate, parent);
       break;
     case WC_FRAME:
       break;

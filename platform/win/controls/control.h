@@ -15,6 +15,8 @@ class Control : public Window {
   // Sends WM_CONTROL (id, code) with this control's handle, or with
   // notifyData when it is given, to the owner.
   void Notify(USHORT code, MPARAM notifyData = 0);
+  // Sends WM_CONTROL (id, code) with value as it is, 0 included.
+  void NotifyValue(USHORT code, MPARAM value);
 };
 
 // Places widget at the control's rectangle and gives it the font.
@@ -36,3 +38,4 @@ std::unique_ptr<Window> CreateSpinButton(const ControlTemplate& controlTemplate,
 std::unique_ptr<Window> CreateListBox(const ControlTemplate& controlTemplate, QWidget* parent);
 std::unique_ptr<Window> CreateContainer(const ControlTemplate& controlTemplate, QWidget* parent);
 std::unique_ptr<Window> CreateNotebook(const ControlTemplate& controlTemplate, QWidget* parent);
+std::unique_ptr<Window> CreateRowList(const ControlTemplate& controlTemplate, QWidget* parent);

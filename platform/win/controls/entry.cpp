@@ -64,6 +64,7 @@ class EntryField : public Control {
       const QSignalBlocker blocker(edit_);
       edit_->setText(kept);
     }
+    Notify(EN_CHANGE);
   }
 
   QLineEdit* edit_;

@@ -1,6 +1,7 @@
 // List box: the main window's status list.
 #include <QListWidget>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/controls/control.h"
 #include "platform/win/text_codec.h"
 
@@ -25,6 +26,7 @@ class ListBox : public Control {
         const auto* text = static_cast<const char*>(PVOIDFROMMP(mp2));
         const int at = index < 0 || index > count ? count : index;
         list_->insertItem(at, TextFromBytes(text));
+        AnnounceNewRow(list_, at);
         return static_cast<MRESULT>(at);
       }
       case LM_DELETEITEM:

@@ -18,6 +18,8 @@
 //   MLM_SETREADONLY  mp1 TRUE or FALSE
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <climits>
 
 #include "platform/win/controls/control.h"
@@ -50,6 +52,25 @@ QString ExportForm(const QString& text) {
   return result.replace('\n', "\r\n");
 }
 
+// Qt shapes a paragraph's text for its layout and then drops the glyphs, so
+// that every cursor or selection rectangle asked for afterwards (at each
+// focus change and activation of the window) shapes the whole paragraph
+// again. The paragraphs of a changed range keep their glyphs from the
+// layout on: the document announces a change before it lays it out. A long
+// note is then shaped once.
+void KeepShapedText(QTextDocument* document) {
+  QObject::connect(
+      document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+        const QTextBlock last = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+          if (QTextLayout* layout = block.layout())
+            layout->setCacheEnabled(true);
+          if (block == last)
+            break;
+        }
+      });
+}
+
 class MultiLineEntry : public Control {
  public:
   MultiLineEntry(const ControlTemplate& controlTemplate, QPlainTextEdit* edit)
@@ -59,11 +80,13 @@ class MultiLineEntry : public Control {
                                                                   : QPlainTextEdit::NoWrap);
     edit_->setFrameShape((controlTemplate.style & MLS_BORDER) ? QFrame::StyledPanel
                                                               : QFrame::NoFrame);
-    edit_->setVerticalScrollBarPolicy(
-        (controlTemplate.style & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar_ = (controlTemplate.style & MLS_VSCROLL) != 0;
+    edit_->setVerticalScrollBarPolicy(verticalScrollBar_ ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
     edit_->setHorizontalScrollBarPolicy(
         (controlTemplate.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setTabChangesFocus(true);
+    KeepShapedText(edit_->document());
   }
 
   void Attached() override {
@@ -104,6 +127,9 @@ class MultiLineEntry : public Control {
         changed_ = LONGFROMMP(mp1) != 0;
         return wasChanged ? 1 : 0;
       }
+      case MLM_SETSEL:
+        Select(static_cast<IPT>(LONGFROMMP(mp1)), static_cast<IPT>(LONGFROMMP(mp2)));
+        return 1;
       case MLM_SETREADONLY: {
         const bool wasReadOnly = edit_->isReadOnly();
         edit_->setReadOnly(LONGFROMMP(mp1) != 0);
@@ -181,10 +207,31 @@ class MultiLineEntry : public Control {
     return static_cast<LONG>(delivered);
   }
 
+  // A negative offset is the end of the text.
+  void Select(IPT anchor, IPT cursorAt) {
+    const QString text = edit_->toPlainText();
+    const auto character = [&text](IPT offset) {
+      return offset < 0 ? static_cast<int>(text.size()) : CharacterAt(text, offset);
+    };
+    QTextCursor cursor = edit_->textCursor();
+    cursor.setPosition(character(anchor));
+    cursor.setPosition(character(cursorAt), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
+  }
+
   // Text the program sets is kept whole; the limit holds what the user types.
+  // A scroll bar that came with the text would narrow the field under a
+  // text just laid out, and a long note would be laid out twice. The text
+  // is laid out with the bar shown; a text that fits gives it back, and is
+  // laid out again only then, when that costs little.
   void Replace(const QString& text) {
     settingText_ = true;
+    if (verticalScrollBar_)
+      edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit_->setPlainText(text);
+    if (verticalScrollBar_)
+      edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     settingText_ = false;
   }
 
@@ -202,6 +249,7 @@ class MultiLineEntry : public Control {
   }
 
   QPlainTextEdit* edit_;
+  bool verticalScrollBar_ = false;
   LONG limit_ = -1;
   bool changed_ = false;
   bool settingText_ = false;

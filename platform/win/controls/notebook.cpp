@@ -55,6 +55,9 @@ Notebook::Notebook(const ControlTemplate& controlTemplate, QWidget* root)
   buttons->addStretch(1);
   previous_->setArrowType(Qt::LeftArrow);
   next_->setArrowType(Qt::RightArrow);
+  // The arrows have no text; a screen reader reads these names.
+  previous_->setAccessibleName(QStringLiteral("Previous page"));
+  next_->setAccessibleName(QStringLiteral("Next page"));
   buttons->addWidget(previous_);
   buttons->addWidget(next_);
   layout->addLayout(buttons);
@@ -141,7 +144,7 @@ BOOL Notebook::AttachWindow(ULONG pageId, HWND window) {
   Window* page = WindowTable::Instance().Find(window);
   if (index < 0 || page == nullptr || page->destroying || !page->widget)
     return 0;
-  page->parent = hwnd;
+  WindowTable::Instance().SetParent(page, hwnd);
   pages_[index].window = window;
   page->widget->setParent(pages_[index].holder);
   pages_[index].holder->layout()->addWidget(page->widget);

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/win/accessibility.h"
 #include "platform/win/help/help_library.h"
 #include "platform/win/help/help_viewer.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 // Help handles start far above any window handle the window table gives out.
 constexpr HWND kFirstHelpHandle = 0x7E000001;
+constexpr std::size_t kFirstSweep = 64;
 
 // A bound on the walk from a control up to its window, so that a broken
 // parent chain cannot hold F1 in a loop.
@@ -33,6 +36,10 @@ struct HelpInstance {
 struct HelpManagerState {
   std::map<HWND, std::unique_ptr<HelpInstance>> instances;
   std::map<HWND, HWND> associations;  // Window to help instance.
+  // The associations of destroyed windows are swept out once there are
+  // this many in all, so that associating a window costs the same however
+  // many are open.
+  std::size_t sweepAt = kFirstSweep;
   HWND nextHandle = kFirstHelpHandle;
 };
 
@@ -89,6 +96,33 @@ void ShowPanel(HelpInstance& instance, ULONG id) {
     instance.viewer->ShowPanel(id, panel->title, panel->text);
   } else {
     instance.viewer->ShowPanel(id, kMissingPanelTitle, kMissingPanelText);
+  }
+}
+
+// A panel's opening, as a description that a screen reader reads after a
+// name: its first paragraph up to any list in it.
+QString Summary(const HelpInstance& instance, ULONG panel) {
+  const HelpPanel* found = instance.library.FindPanel(panel);
+  if (found == nullptr)
+    return QString();
+  const std::string& text = found->text;
+  return QString::fromUtf8(text.substr(0, text.find('\n')));
+}
+
+// The window and the controls of its help subtable are described by their
+// panels.
+void DescribeFromHelp(HWND window, const HelpInstance& instance) {
+  const ULONG windowId = WinQueryWindowUShort(window, QWS_ID);
+  for (int i = 0; i < instance.table->entryCount; ++i) {
+    const HelpTableEntry& entry = instance.table->entries[i];
+    if (entry.windowId != windowId)
+      continue;
+    DescribeWindow(window, Summary(instance, entry.extendedPanel));
+    for (int k = 0; k < entry.subtableCount; ++k) {
+      if (const HWND control = WinWindowFromID(window, entry.subtable[k].controlId))
+        DescribeWindow(control, Summary(instance, entry.subtable[k].panel));
+    }
+    return;
   }
 }
 
@@ -195,9 +229,13 @@ BOOL WinAssociateHelpInstance(HWND helpInstance, HWND hwnd) {
   }
   // Windows destroyed without detaching would otherwise pile up over a long
   // run; window handles are never reused, so theirs can go.
-  std::erase_if(associations,
-                [](const auto& association) { return !WinIsWindow(0, association.first); });
+  if (associations.size() >= State().sweepAt) {
+    std::erase_if(associations,
+                  [](const auto& association) { return !WinIsWindow(0, association.first); });
+    State().sweepAt = std::max(kFirstSweep, 2 * associations.size());
+  }
   associations[hwnd] = helpInstance;
+  DescribeFromHelp(hwnd, *FindInstance(helpInstance));
   return 1;
 }
 

@@ -45,6 +45,8 @@ HelpViewer::HelpViewer(const std::string& windowTitle)
 void HelpViewer::ShowPanel(ULONG id, const std::string& title, const std::string& text) {
   panel_ = id;
   heading_->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  // The text is read under the panel's title, the heading above it.
+  text_->setAccessibleName(heading_->text());
   text_->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   show();
   raise();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <cstring>
 #include <string>
@@ -271,6 +272,28 @@ TEST_F(Editors, ChangedFlagAndLimitFollowTheUserNotTheProgram) {
   auto* viewer = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kViewer)));
   EXPECT_TRUE(viewer->isReadOnly());
   EXPECT_EQ(QPlainTextEdit::WidgetWidth, edit->lineWrapMode());
+}
+
+// The field lays a text out with its scroll bar shown, so that a long text
+// keeps the width it was laid out at; a text that fits gives the bar back.
+TEST_F(Editors, TheScrollBarComesWithALongTextOnlyAndKeepsItsWidth) {
+  auto* edit = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kEditor)));
+  WinShowWindow(dialog, 1);
+  std::string text;
+  for (int word = 0; word < 400; ++word)
+    text += "word" + std::to_string(word) + " ";
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), text.c_str());
+  QCoreApplication::processEvents();
+  EXPECT_GT(edit->document()->lineCount(), 1) << "the text wraps";
+  EXPECT_TRUE(edit->verticalScrollBar()->isVisible()) << "and does not fit";
+
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), "short");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
+  const int fullWidth = edit->viewport()->width();
+  WinSetWindowText(WinWindowFromID(dialog, kEditor), "short again");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fullWidth, edit->viewport()->width());
 }
 
 TEST_F(Editors, SpinButtonKeepsItsLimitsAndNotifiesOnlyUserChanges) {

@@ -53,7 +53,9 @@ TEST_F(DialogMessages, CreationSendsInitDlgWithFocusAndParamsBeforeShowing) {
     return false;
   });
   const HWND dialog = Load(kButtonDialog, HWND_DESKTOP, &params);
-  const HWND firstTabStop = WinWindowFromID(dialog, kOkButton);
+  // The first tab stop on the screen, from the top: the check box in the
+  // group, above the OK button that the template lists first.
+  const HWND firstTabStop = WinWindowFromID(dialog, kCheckBox);
   ExpectSequence({{dialog, WM_INITDLG, kSent, MPFROMHWND(firstTabStop), MPFROMP(&params)}},
                  Recorded(kLifeMessages));
   EXPECT_FALSE(visibleAtInit);

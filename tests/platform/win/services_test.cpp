@@ -55,7 +55,8 @@ TEST_F(Services, FocusFollowsTheTemplateAndF1AsksForHelpOnTheFocusedControl) {
   const HWND dialog = Load(kButtonDialog);
   WinShowWindow(dialog, 1);
   QApplication::setActiveWindow(WinQueryWidget(dialog));
-  EXPECT_EQ(WinWindowFromID(dialog, kOkButton), WinQueryFocus(HWND_DESKTOP));
+  // The first tab stop from the top of the screen has the focus.
+  EXPECT_EQ(WinWindowFromID(dialog, kCheckBox), WinQueryFocus(HWND_DESKTOP));
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kEntry)));
   EXPECT_EQ(WinWindowFromID(dialog, kEntry), WinQueryFocus(HWND_DESKTOP));
 

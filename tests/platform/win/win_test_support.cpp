@@ -44,6 +44,11 @@ const ControlTemplate kListControls[] = {
     {kNotebook, WC_NOTEBOOK, "", WS_VISIBLE, 214, 4, 120, 80, nullptr},
 };
 
+const ControlTemplate kRowControls[] = {
+    {kRowSearch, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 4, 70, 150, 10, nullptr},
+    {kRows, WC_ROWLIST, "", WS_VISIBLE | WS_TABSTOP, 4, 4, 150, 60, nullptr},
+};
+
 const ControlTemplate kPageControls[] = {
     {kOkButton, WC_BUTTON, "Add", kPush | BS_DEFAULT, 4, 4, 40, 14, nullptr},
     {kStatusLine, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_ELIDEMIDDLE, 4, 24, 90, 8, "8.Helv"},
@@ -58,6 +63,8 @@ const DialogTemplate kDialogs[] = {
      static_cast<int>(std::size(kListControls))},
     {kPageDialog, "", 0, 100, 40, nullptr, kPageControls,
      static_cast<int>(std::size(kPageControls))},
+    {kRowDialog, "Rows", kFrame | FCF_SIZEBORDER, 160, 84, nullptr, kRowControls,
+     static_cast<int>(std::size(kRowControls))},
 };
 
 const MenuItemTemplate kMenuItems[] = {

@@ -17,6 +17,7 @@ constexpr ULONG kButtonDialog = 100;  // push buttons, statics, check box, entry
 constexpr ULONG kEditorDialog = 101;  // multi-line entry field and spin buttons
 constexpr ULONG kListDialog = 102;    // container and notebook
 constexpr ULONG kPageDialog = 103;    // a page without frame controls
+constexpr ULONG kRowDialog = 104;     // row list and entry field, in a sizeable frame
 constexpr ULONG kTestMenu = 110;
 
 // Control ids of kButtonDialog.
@@ -40,6 +41,8 @@ constexpr ULONG kFixedSpin = 23;
 constexpr ULONG kContainer = 30;
 constexpr ULONG kIconContainer = 31;
 constexpr ULONG kNotebook = 32;
+constexpr ULONG kRows = 40;
+constexpr ULONG kRowSearch = 41;
 
 void RegisterTestResources();
 

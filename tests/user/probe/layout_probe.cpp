@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   RegisterProgramResources();
   bool measured = true;
   for (ULONG templateId :
-       {DLG_MAIN, DLG_RECEIVED_NOTE, DLG_REPLY, DLG_AUTOREPLY_DISPLAY, DLG_ABOUT}) {
+       {DLG_MAIN, DLG_RECEIVED_NOTE, DLG_REPLY, DLG_AUTOREPLY_DISPLAY, DLG_ABOUT, DLG_HISTORY}) {
     measured = ProbePlainWindow(templateId) && measured;
   }
   measured = ProbeSendNote() && measured;

@@ -1,0 +1,146 @@
+// Opening the note history over a note log of 100,000 entries, and
+// searching it key by key, against reading the file once. The window
+// layer runs on its offscreen platform; each keystroke is a key press in
+// the search field, as the user types it, up to the list shown anew.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/win/controls/row_list.h"
+#include "platform/win/pmwin.h"
+#include "platform/win/test_seams.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
+#include "settings/note_log.h"
+#include "settings/settings.h"
+#include "settings/startup_values.h"
+#include "windows/history_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ENTRIES = 100000;
+constexpr int ROUNDS = 5;
+constexpr const char* TYPED = "person 4711 lunch";
+
+double Milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+bool NothingQueued(void*) {
+  return WinQueryQueuedCount() == 0;
+}
+
+// Entries as the windows write them: received notes and sent ones, with
+// notes of a line or three.
+std::string GeneratedLog() {
+  std::string log;
+  DATETIME time{};
+  time.year = 2026;
+  time.month = 7;
+  time.day = 4;
+  for (int i = 0; i < ENTRIES; ++i) {
+    time.hours = static_cast<UCHAR>(i / 3600 % 24);
+    time.minutes = static_cast<UCHAR>(i / 60 % 60);
+    time.seconds = static_cast<UCHAR>(i % 60);
+    const std::string person = "Person " + std::to_string(i % 9973);
+    const std::string host = "host" + std::to_string(i % 251) + ".example.lan";
+    const std::string note = "Note number " + std::to_string(i) +
+                             ": shall we meet for lunch at noon?\r\nThe usual place.";
+    const std::string text = i % 2 == 0 ? "<<<--- Received Jotnet !\r\n" + person + "\r\n" + host +
+                                              "\r\nNote # 1 @ Sat Jul  4 09:05:03 2026\n\r\n" +
+                                              note + "\r\n"
+                                        : ">>>--- Sent Jotnet\r\nSat Jul  4 09:05:03 2026\n\r\n" +
+                                              person + "\r\n" + host + "\r\n" + note + "\r\n";
+    log += NoteLogEntry(time, text.c_str());
+  }
+  return log;
+}
+
+double ReadOnce(const std::string& path, std::size_t* size) {
+  const Clock::time_point start = Clock::now();
+  std::string content;
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char piece[1 << 16];
+  for (ssize_t got; descriptor >= 0 && (got = read(descriptor, piece, sizeof piece)) > 0;) {
+    content.append(piece, static_cast<std::size_t>(got));
+  }
+  if (descriptor >= 0) {
+    close(descriptor);
+  }
+  *size = content.size();
+  return Milliseconds(Clock::now() - start);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string dir = "/tmp/jotnet-history-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  SetStartupValues(StartupValues{dir + "/", dir + "/Jotnet2.INI", "6711", "Jotnet/2"});
+  WinSetCommandLine(argc, argv);
+  const HAB hab = WinInitialize(0);
+  RegisterProgramResources();
+  ReadAllSettings();
+  {
+    const std::string log = GeneratedLog();
+    FILE* file = std::fopen(NoteLogPath().c_str(), "wb");
+    if (file == nullptr || std::fwrite(log.data(), 1, log.size(), file) != log.size()) {
+      std::perror("writing the log");
+      return 1;
+    }
+    std::fclose(file);
+  }
+
+  std::vector<double> reads, opens, keystrokes;
+  std::size_t bytes = 0;
+  LONG shown = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    reads.push_back(ReadOnce(NoteLogPath(), &bytes));
+    const Clock::time_point start = Clock::now();
+    const HWND window = OpenHistoryWindow();
+    WinPumpUntil(NothingQueued, nullptr, 1000);
+    opens.push_back(Milliseconds(Clock::now() - start));
+    shown = RowListQueryRowCount(WinWindowFromID(window, HISTORY_LIST));
+    QWidget* field = WinQueryWidget(WinWindowFromID(window, HISTORY_SEARCH));
+    for (const char* typed = TYPED; *typed != '\0'; ++typed) {
+      const Clock::time_point before = Clock::now();
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*typed)));
+      QApplication::sendEvent(field, &press);
+      WinPumpUntil(NothingQueued, nullptr, 1000);
+      keystrokes.push_back(Milliseconds(Clock::now() - before));
+    }
+    WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+    WinPumpUntil(NothingQueued, nullptr, 1000);
+  }
+  std::printf("note history over %d entries (%zu bytes, %ld shown), median of %d:\n", ENTRIES,
+              bytes, static_cast<long>(shown), ROUNDS);
+  std::printf("  read the file once %8.1f ms\n", Median(reads));
+  std::printf("  open               %8.1f ms\n", Median(opens));
+  std::printf("  keystroke median   %8.1f ms\n", Median(keystrokes));
+  std::printf("  keystroke slowest  %8.1f ms\n",
+              *std::max_element(keystrokes.begin(), keystrokes.end()));
+  WinTerminate(hab);
+  std::system(("rm -rf '" + dir + "'").c_str());
+  return shown == ENTRIES ? 0 : 1;
+}

@@ -1,0 +1,237 @@
+#include "platform/win/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+#include "platform/win/accessible_names.h"
+#include "platform/win/dialog_window.h"
+#include "platform/win/help/help_viewer.h"
+#include "platform/win/window_table.h"
+
+namespace {
+
+// Properties of the widgets: a dialog's role, and the label whose text is
+// a control's name.
+constexpr const char* kRoleProperty = "jotnetAccessibleRole";
+constexpr const char* kNamedByProperty = "jotnetNamedBy";
+
+// Events are made only while assistive technology listens: each one makes
+// the interfaces it names, which Qt otherwise keeps for nobody.
+bool Listening() {
+  return QAccessible::isActive();
+}
+
+QAccessible::Role QtRole(WindowRole role) {
+  switch (role) {
+    case WindowRole::Frame:
+      return QAccessible::Window;
+    case WindowRole::Page:
+      return QAccessible::PropertyPage;
+    case WindowRole::Dialog:
+      break;
+  }
+  return QAccessible::Dialog;
+}
+
+// A dialog: the role its template gives it, and its children in the order
+// of the window's children, which is its tab order. Qt would list the child
+// widgets in their stacking order, which a raise or lower of one changes.
+class DialogAccessible : public QAccessibleWidget {
+ public:
+  explicit DialogAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
+
+  QAccessible::Role role() const override {
+    const QVariant role = widget()->property(kRoleProperty);
+    if (role.isValid())
+      return QtRole(static_cast<WindowRole>(role.toInt()));
+    return widget()->isWindow() ? QAccessible::Dialog : QAccessible::PropertyPage;
+  }
+
+  int childCount() const override { return static_cast<int>(Children().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> children = Children();
+    if (index < 0 || index >= static_cast<int>(children.size()))
+      return nullptr;
+    return QAccessible::queryAccessibleInterface(children[index]);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr)
+      return -1;
+    const std::vector<QWidget*> children = Children();
+    const auto found = std::find(children.begin(), children.end(), child->object());
+    return found == children.end() ? -1 : static_cast<int>(found - children.begin());
+  }
+
+ private:
+  std::vector<QWidget*> Children() const {
+    std::vector<QWidget*> ordered;
+    WindowTable& table = WindowTable::Instance();
+    if (Window* dialog = table.FindByWidget(widget()); dialog && dialog->widget == widget()) {
+      for (Window* child : table.Children(dialog->hwnd)) {
+        QWidget* childWidget = child->widget.data();
+        if (childWidget != nullptr && childWidget->parentWidget() == widget())
+          ordered.push_back(childWidget);
+      }
+    }
+    for (QObject* object : widget()->children()) {
+      auto* childWidget = qobject_cast<QWidget*>(object);
+      if (childWidget != nullptr && !childWidget->isWindow() &&
+          std::find(ordered.begin(), ordered.end(), childWidget) == ordered.end()) {
+        ordered.push_back(childWidget);
+      }
+    }
+    return ordered;
+  }
+};
+
+// The layer's windows: its dialogs, and the help viewer, a dialog beside
+// the window it explains. Qt would expose a plain widget as a filler.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget"))
+    return nullptr;
+  if (auto* dialog = dynamic_cast<DialogWidget*>(object))
+    return new DialogAccessible(dialog);
+  if (auto* viewer = dynamic_cast<HelpViewer*>(object))
+    return new QAccessibleWidget(viewer, QAccessible::Dialog);
+  return nullptr;
+}
+
+// A control built of views stacked on each other (the container) is read
+// through the view on top, so each view carries the control's name; the
+// stack itself stays unnamed, a part that stands for nothing of its own.
+std::vector<QWidget*> NamedWidgets(QWidget* control) {
+  auto* stack = qobject_cast<QStackedWidget*>(control);
+  if (stack == nullptr)
+    return {control};
+  std::vector<QWidget*> views;
+  for (int i = 0; i < stack->count(); ++i)
+    views.push_back(stack->widget(i));
+  return views;
+}
+
+void SetName(QWidget* control, const QString& name) {
+  for (QWidget* widget : NamedWidgets(control)) {
+    if (widget->accessibleName() != name)
+      widget->setAccessibleName(name);
+  }
+}
+
+// An interface that Qt made for the dialog before the layer knew it (while
+// the widget was being set up) is dropped, so that the next query makes the
+// dialog's own.
+void ForgetEarlyInterface(QWidget* widget) {
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleInterface* early = QAccessible::queryAccessibleInterface(widget);
+  if (early != nullptr && dynamic_cast<DialogAccessible*>(early) == nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+}
+
+// Reports a top-level dialog's first showing as a new child of the
+// application, so that a window that comes up without the focus (a note
+// that arrives while the user works elsewhere) is heard of all the same.
+class ArrivalReporter : public QObject {
+ public:
+  explicit ArrivalReporter(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show)
+      return false;
+    watched->removeEventFilter(this);
+    if (Listening()) {
+      QAccessibleEvent arrival(watched, QAccessible::ObjectCreated);
+      QAccessible::updateAccessibility(&arrival);
+    }
+    deleteLater();
+    return false;
+  }
+};
+
+void NameControl(const DialogTemplate& dialogTemplate, int index, HWND dialog) {
+  const AccessibleNameSource source = AccessibleNameSourceFor(dialogTemplate, index);
+  const HWND control = WinWindowFromID(dialog, dialogTemplate.controls[index].id);
+  Window* window = WindowTable::Instance().Find(control);
+  if (window == nullptr || !window->widget)
+    return;
+  switch (source.kind) {
+    case AccessibleNameSource::Kind::Given:
+      SetName(window->widget, QString::fromUtf8(source.given));
+      break;
+    case AccessibleNameSource::Kind::Labelled: {
+      const HWND label = WinWindowFromID(dialog, source.labelId);
+      window->widget->setProperty(kNamedByProperty, QVariant::fromValue<uint>(label));
+      if (Window* labelWindow = WindowTable::Instance().Find(label))
+        SetName(window->widget, labelWindow->Text());
+      break;
+    }
+    case AccessibleNameSource::Kind::OwnText:
+    case AccessibleNameSource::Kind::None:
+      break;
+  }
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  static bool installed = false;
+  if (installed)
+    return;
+  installed = true;
+  QAccessible::installFactory(&WindowFactory);
+}
+
+void DescribeDialog(const DialogTemplate& dialogTemplate, HWND dialog) {
+  Window* window = WindowTable::Instance().Find(dialog);
+  if (window == nullptr || !window->widget)
+    return;
+  QWidget* widget = window->widget;
+  widget->setProperty(kRoleProperty, static_cast<int>(dialogTemplate.role));
+  if (dialogTemplate.accessibleName != nullptr)
+    widget->setAccessibleName(QString::fromUtf8(dialogTemplate.accessibleName));
+  ForgetEarlyInterface(widget);
+  for (int i = 0; i < dialogTemplate.controlCount; ++i)
+    NameControl(dialogTemplate, i, dialog);
+  if (widget->isWindow())
+    new ArrivalReporter(widget);
+}
+
+void FollowLabelText(HWND label) {
+  WindowTable& table = WindowTable::Instance();
+  Window* labelWindow = table.Find(label);
+  if (labelWindow == nullptr || labelWindow->windowClass != WC_STATIC)
+    return;
+  for (Window* sibling : table.Children(labelWindow->parent)) {
+    if (sibling->widget && sibling->widget->property(kNamedByProperty).toUInt() == label)
+      SetName(sibling->widget, labelWindow->Text());
+  }
+}
+
+void DescribeWindow(HWND hwnd, const QString& description) {
+  Window* window = WindowTable::Instance().Find(hwnd);
+  if (window == nullptr || !window->widget)
+    return;
+  for (QWidget* widget : NamedWidgets(window->widget)) {
+    if (widget->accessibleDescription() != description)
+      widget->setAccessibleDescription(description);
+  }
+}
+
+void AnnounceNewRow(QAbstractItemView* view, int row) {
+  if (view == nullptr || !Listening())
+    return;
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+  QAccessibleInterface* item = table != nullptr ? table->cellAt(row, 0) : nullptr;
+  if (item == nullptr)
+    return;
+  QAccessibleEvent arrival(item, QAccessible::ObjectCreated);
+  QAccessible::updateAccessibility(&arrival);
+}

@@ -1,0 +1,354 @@
+// Reading the note log's entries back.
+#include "settings/note_log_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t SEPARATOR_EQUALS = 43;
+constexpr std::string_view EQUALS_RUN = "===========================================";
+static_assert(EQUALS_RUN.size() == SEPARATOR_EQUALS);
+// The longest time stamp line: a five-digit year, every other field two
+// digits, CR LF.
+constexpr std::size_t STAMP_LONGEST = 25;
+
+constexpr std::string_view SENT_HEADER = ">>>--- Sent Jotnet";
+constexpr std::string_view RECEIVED_HEADER = "<<<--- Received Jotnet !";
+constexpr std::string_view AUTOREPLY_HEADER = "< >--- AutoReply";
+// The information lines of an automatic reply, "label = value", with the
+// labels the answering copy sends.
+constexpr std::string_view INFO_JOIN = " = ";
+constexpr std::string_view RECEIVED_BY_LABEL = "Received by";
+constexpr std::array<std::string_view, 3> INFO_LABELS = {RECEIVED_BY_LABEL, "Jotnet Version",
+                                                         "At Local Time"};
+
+// The length of the line end at at ("\r\n" or "\n"), 0 when there is none.
+std::size_t LineEndAt(std::string_view bytes, std::size_t at) {
+  if (at < bytes.size() && bytes[at] == '\n') {
+    return 1;
+  }
+  if (at + 1 < bytes.size() && bytes[at] == '\r' && bytes[at + 1] == '\n') {
+    return 2;
+  }
+  return 0;
+}
+
+// The length of the separator line at at, 0 when none starts there.
+std::size_t SeparatorAt(std::string_view bytes, std::size_t at) {
+  if (bytes.compare(at, SEPARATOR_EQUALS, EQUALS_RUN) != 0) {
+    return 0;
+  }
+  const std::size_t ending = LineEndAt(bytes, at + SEPARATOR_EQUALS);
+  return ending == 0 ? 0 : SEPARATOR_EQUALS + ending;
+}
+
+// Reads count decimal digits (from fewest to most) at *at into *value.
+bool Digits(std::string_view bytes, std::size_t* at, std::size_t fewest, std::size_t most,
+            int* value) {
+  std::size_t count = 0;
+  *value = 0;
+  while (count < most && *at < bytes.size() && bytes[*at] >= '0' && bytes[*at] <= '9') {
+    *value = *value * 10 + (bytes[*at] - '0');
+    ++*at;
+    ++count;
+  }
+  return count >= fewest;
+}
+
+bool Byte(std::string_view bytes, std::size_t* at, char expected) {
+  if (*at >= bytes.size() || bytes[*at] != expected) {
+    return false;
+  }
+  ++*at;
+  return true;
+}
+
+// The time stamp line at at: "%d/%02d/%d %02d:%02d:%02d.%02d" and its line
+// end. Returns the line's length (0 when it is none) and the time as shown.
+std::size_t StampAt(std::string_view bytes, std::size_t at, std::string* time) {
+  int year, month, day, hour, minute, second, hundredths;
+  std::size_t p = at;
+  const bool read =
+      Digits(bytes, &p, 1, 5, &year) && Byte(bytes, &p, '/') && Digits(bytes, &p, 2, 2, &month) &&
+      Byte(bytes, &p, '/') && Digits(bytes, &p, 1, 2, &day) && Byte(bytes, &p, ' ') &&
+      Digits(bytes, &p, 2, 2, &hour) && Byte(bytes, &p, ':') && Digits(bytes, &p, 2, 2, &minute) &&
+      Byte(bytes, &p, ':') && Digits(bytes, &p, 2, 2, &second) && Byte(bytes, &p, '.') &&
+      Digits(bytes, &p, 2, 2, &hundredths);
+  const std::size_t ending = read ? LineEndAt(bytes, p) : 0;
+  if (ending == 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+      second > 60) {
+    return 0;
+  }
+  if (time != nullptr) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
+                  minute, second);
+    *time = shown;
+  }
+  return p + ending - at;
+}
+
+// The length of an entry's opening (separator and time stamp) at at, 0
+// when no entry starts there.
+std::size_t OpeningAt(std::string_view bytes, std::size_t at, std::string* time) {
+  const std::size_t separator = SeparatorAt(bytes, at);
+  if (separator == 0) {
+    return 0;
+  }
+  const std::size_t stamp = StampAt(bytes, at + separator, time);
+  return stamp == 0 ? 0 : separator + stamp;
+}
+
+// Whether the bytes from at to the end could still grow into an entry's
+// opening: they are too few to say.
+bool MayBecomeOpening(std::string_view bytes, std::size_t at) {
+  const std::string_view rest = bytes.substr(at);
+  if (rest.size() >= SEPARATOR_EQUALS + 2 + STAMP_LONGEST) {
+    return false;
+  }
+  const std::size_t equals = std::min(rest.size(), SEPARATOR_EQUALS);
+  if (rest.substr(0, equals) != EQUALS_RUN.substr(0, equals)) {
+    return false;
+  }
+  return rest.size() <= SEPARATOR_EQUALS + 2 || SeparatorAt(bytes, at) != 0;
+}
+
+// Where a line at the end of bytes, at or after from, could still grow
+// into an entry's opening; the end of bytes when none could. A whole
+// separator line at the very end counts only when partOnly is off: after
+// an entry's text it is that entry's closing separator.
+std::size_t PendingOpening(std::string_view bytes, std::size_t from, bool partOnly) {
+  const std::size_t longest = SEPARATOR_EQUALS + 2 + STAMP_LONGEST;
+  std::size_t at = std::max(from, bytes.size() - std::min(bytes.size(), longest));
+  for (; at < bytes.size(); ++at) {
+    if ((at == 0 || bytes[at - 1] == '\n') && MayBecomeOpening(bytes, at)) {
+      const std::size_t separator = SeparatorAt(bytes, at);
+      const bool wholeSeparator = separator != 0 && at + separator == bytes.size();
+      if (!(partOnly && wholeSeparator)) {
+        return at;
+      }
+    }
+  }
+  return bytes.size();
+}
+
+// The next place at or after from where an entry's opening starts; npos
+// when there is none. Its separator is the last 43 of a run of equals
+// signs: an entry cut short in its closing separator leaves a piece of one
+// on the line that the next entry's opening then continues.
+std::size_t NextOpening(std::string_view bytes, std::size_t from) {
+  std::size_t at = from;
+  for (;;) {
+    const std::size_t run = bytes.find(EQUALS_RUN, at);
+    if (run == std::string_view::npos) {
+      return run;
+    }
+    std::size_t end = run + SEPARATOR_EQUALS;
+    while (end < bytes.size() && bytes[end] == '=') {
+      ++end;
+    }
+    if (OpeningAt(bytes, end - SEPARATOR_EQUALS, nullptr) != 0) {
+      return end - SEPARATOR_EQUALS;
+    }
+    at = end;
+  }
+}
+
+// Where the separator that closes an entry's text lies in region, the
+// bytes from the text's start to the next entry's opening: the last
+// separator there (the note may hold separators of its own, and anything
+// after the closing one is no entry's). npos when there is none.
+std::size_t ClosingSeparator(std::string_view region) {
+  std::size_t end = region.size();
+  while (end > 0) {
+    const std::size_t run = region.rfind(EQUALS_RUN, end - 1);
+    if (run == std::string_view::npos) {
+      return run;
+    }
+    std::size_t runEnd = run + SEPARATOR_EQUALS;
+    while (runEnd < region.size() && region[runEnd] == '=') {
+      ++runEnd;
+    }
+    if (LineEndAt(region, runEnd) != 0) {
+      return runEnd - SEPARATOR_EQUALS;
+    }
+    end = run;
+  }
+  return std::string_view::npos;
+}
+
+// Where the separator line that region ends with starts; npos when it
+// ends otherwise.
+std::size_t FinalSeparator(std::string_view region) {
+  const std::size_t closing = ClosingSeparator(region);
+  return closing != std::string_view::npos &&
+                 closing + SeparatorAt(region, closing) == region.size()
+             ? closing
+             : std::string_view::npos;
+}
+
+// Whether the last entry's region is whole: it ends with its separator,
+// and that separator does not follow another one right away (which could
+// as well be the closing one, with the next entry's opening begun).
+bool LastEntryWhole(std::string_view region) {
+  const std::size_t final = FinalSeparator(region);
+  return final != std::string_view::npos &&
+         FinalSeparator(region.substr(0, final)) == std::string_view::npos;
+}
+
+std::string_view Bounded(std::string_view text, std::size_t longest) {
+  if (text.size() <= longest) {
+    return text;
+  }
+  // A cut inside a UTF-8 character would leave bytes that are not UTF-8,
+  // and the whole text would then be shown as Latin-1.
+  std::size_t end = longest;
+  for (int steps = 0;
+       steps < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++steps) {
+    --end;
+  }
+  return text.substr(0, end);
+}
+
+// Takes the next line of *rest (without its line end) off its front.
+std::string_view TakeLine(std::string_view* rest) {
+  const std::size_t end = rest->find('\n');
+  std::string_view line = rest->substr(0, end);
+  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The time text that the windows put into their entries ends in its own
+// line feed, so an empty line follows it.
+void SkipEmptyLine(std::string_view* rest) {
+  std::string_view copy = *rest;
+  if (!copy.empty() && TakeLine(&copy).empty()) {
+    *rest = copy;
+  }
+}
+
+// The note: what is left, less the one line end the window added.
+std::string NoteText(std::string_view rest) {
+  if (rest.ends_with("\r\n")) {
+    rest.remove_suffix(2);
+  } else if (rest.ends_with('\n')) {
+    rest.remove_suffix(1);
+  }
+  return std::string(Bounded(rest, LOGGED_TEXT_LONGEST));
+}
+
+bool IsInformationLine(std::string_view line, std::string_view* value) {
+  const std::size_t join = line.find(INFO_JOIN);
+  if (join == std::string_view::npos) {
+    return false;
+  }
+  for (std::string_view label : INFO_LABELS) {
+    if (line.starts_with(label)) {
+      *value = line.substr(join + INFO_JOIN.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReadAutoReply(std::string_view rest, LoggedNote* note) {
+  note->host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
+  TakeLine(&rest);  // The display's title.
+  SkipEmptyLine(&rest);
+  for (;;) {
+    std::string_view copy = rest;
+    std::string_view value;
+    const std::string_view line = TakeLine(&copy);
+    if (!IsInformationLine(line, &value)) {
+      break;
+    }
+    if (line.starts_with(RECEIVED_BY_LABEL)) {
+      note->who = Bounded(value, LOGGED_NAME_LONGEST);
+    }
+    rest = copy;
+  }
+  note->text = NoteText(rest);
+}
+
+}  // namespace
+
+LoggedNote ReadLoggedNote(std::string_view entryText) {
+  LoggedNote note;
+  std::string_view rest = entryText;
+  const std::string_view header = TakeLine(&rest);
+  if (header == SENT_HEADER) {
+    note.kind = LoggedNoteKind::Sent;
+    TakeLine(&rest);  // When it was sent, as the window's clock said it.
+    SkipEmptyLine(&rest);
+    note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
+    note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
+    note.text = NoteText(rest);
+  } else if (header == RECEIVED_HEADER) {
+    note.kind = LoggedNoteKind::Received;
+    note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
+    note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
+    TakeLine(&rest);  // The window's title.
+    SkipEmptyLine(&rest);
+    note.text = NoteText(rest);
+  } else if (header == AUTOREPLY_HEADER) {
+    note.kind = LoggedNoteKind::AutoReply;
+    ReadAutoReply(rest, &note);
+  } else {
+    note.text = NoteText(entryText);
+  }
+  return note;
+}
+
+// Reads the entry whose text is region, when it has its closing separator
+// (one cut short has none and is skipped).
+void ReadEntry(std::string_view region, std::string* time, NoteLogReading* reading) {
+  const std::size_t closing = ClosingSeparator(region);
+  if (closing != std::string_view::npos) {
+    LoggedNote note = ReadLoggedNote(region.substr(0, closing));
+    note.time = std::move(*time);
+    reading->notes.push_back(std::move(note));
+  }
+}
+
+NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
+  NoteLogReading reading;
+  std::string time;
+  std::size_t at = OpeningAt(bytes, 0, nullptr) != 0 ? 0 : NextOpening(bytes, 0);
+  if (at == std::string_view::npos) {
+    // Nothing framed: skipped, but for a line at the end that could still
+    // grow into an opening.
+    reading.consumed = PendingOpening(bytes, 0, false);
+    return reading;
+  }
+  reading.consumed = at;
+  while (at < bytes.size()) {
+    const std::size_t text = at + OpeningAt(bytes, at, &time);
+    const std::size_t next = NextOpening(bytes, text);
+    if (next != std::string_view::npos) {
+      ReadEntry(bytes.substr(text, next - text), &time, &reading);
+      at = reading.consumed = next;
+      continue;
+    }
+    // The last entry: the next one's opening may have begun after it, or
+    // it may still be being written itself.
+    const std::size_t pending = PendingOpening(bytes, text, true);
+    const std::string_view region = bytes.substr(text, pending - text);
+    if (pending < bytes.size() && ClosingSeparator(region) != std::string_view::npos) {
+      ReadEntry(region, &time, &reading);
+      reading.consumed = pending;
+    } else if (endOfFile && LastEntryWhole(region)) {
+      ReadEntry(region, &time, &reading);
+      reading.consumed = bytes.size();
+    } else if (bytes.size() - at > LOGGED_ENTRY_LONGEST) {
+      // One that has not closed within the longest entry never will.
+      reading.consumed = PendingOpening(bytes, at + 1, false);
+    }
+    break;
+  }
+  return reading;
+}

@@ -1,0 +1,106 @@
+// The note history on the desktop: a note sent to the copy itself gives a
+// sent and a received entry in the note log; the history, opened from the
+// main window's menu, shows both, the search field lets through one or the
+// other as the user types, and Reply on the received note sends a reply
+// that reaches its sender (the copy itself) and shows up in the history.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "resources/resource_ids.h"
+#include "tests/user/user_actions.h"
+#include "tests/user/user_checks.h"
+#include "tests/user/user_desk.h"
+
+namespace user_test {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* LOOPBACK = "127.0.0.1";
+constexpr const char* NOTE = "Lunch at noon?";
+constexpr const char* REPLY = "Noon is fine";
+
+// Opens the history from the main window's popup menu: a click of the
+// second mouse button on the window (its version label takes none of its
+// own) and the menu item's mnemonic.
+unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = MainWindow(program);
+  EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
+  unsigned long history = 0;
+  for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
+    EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PressKey("h"));
+    history = WaitForWindow(program.Pid(), "^Note History$", seconds(5));
+  }
+  return history;
+}
+
+TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
+  UserDesk desk;
+  UserProgram program;
+  const std::string port = std::to_string(FreeLoopbackPort());
+  program.WriteSetting("MyName", "Bob Jones", port);
+  program.WriteSetting("DebugLog", "Yes", port);
+  program.WriteSetting("PopUpJotnet", "No", port);
+  program.WriteNames({{"Carl Cook", LOOPBACK}});
+  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+
+  unsigned long sendNote = 0;
+  SendFromMainWindow(desk, program, NOTE, &sendNote);
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(WaitUntil([&] {
+    return EntriesStartingWith(program.NoteLog(), SENT_HEAD).size() == 1 &&
+           EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 1;
+  })) << program.NoteLog();
+  CloseSendNote(desk, program, sendNote);
+
+  const unsigned long history = OpenHistory(desk, program);
+  ASSERT_NE(history, 0u) << WindowTitles(program.Pid());
+  desk.Step("history-sent-and-received", {&program});
+
+  // The sent note went to the entry "Cook, Carl": Reply has no sender
+  // there, and pressing it opens nothing.
+  ASSERT_TRUE(desk.TypeInto(history, Control(DLG_HISTORY, HISTORY_SEARCH), "carl"));
+  desk.Step("history-search-sent", {&program});
+  ASSERT_TRUE(desk.ClickControl(history, Control(DLG_HISTORY, HISTORY_REPLY)));
+  EXPECT_EQ(WaitForWindow(program.Pid(), "^Reply To:$", seconds(2)), 0u)
+      << "Reply on a sent note opened a reply window";
+
+  // The received note came from "Bob Jones", the copy's own name.
+  ASSERT_TRUE(desk.TypeInto(history, Control(DLG_HISTORY, HISTORY_SEARCH), "bob"));
+  desk.Step("history-search-received", {&program});
+  ASSERT_TRUE(desk.ClickControl(history, Control(DLG_HISTORY, HISTORY_REPLY)));
+  const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
+  ASSERT_NE(reply, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk.TypeInto(reply, Control(DLG_REPLY, REPLY_TEXT), REPLY));
+  desk.Step("history-reply-written", {&program});
+  ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_SEND)));
+
+  // The reply reaches its sender, which logs it; the history follows.
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto received = EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD);
+    return received.size() == 2 &&
+           received[1].find(std::string(REPLY) + "\r\n") != std::string::npos;
+  })) << program.NoteLog();
+  std::this_thread::sleep_for(seconds(2));
+  desk.Step("history-follows-the-reply", {&program});
+
+  // The window is sized as the user likes; maximised, its list and note
+  // take the room.
+  const std::optional<Rect> before = SettledClientRect(history);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(desk.ClickFrameButton(history, FrameButton::Maximise));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<Rect> now = SettledClientRect(history);
+    return now && now->width > before->width && now->height > before->height;
+  })) << "the history did not take the room of its maximised frame";
+  desk.Step("history-maximised", {&program});
+  ExitFromMainWindow(desk, program);
+}
+
+}  // namespace
+}  // namespace user_test
