@@ -1,7 +1,8 @@
 // The notes a listener has answered, from the answer until a window shows
-// them, and the two limits a note must pass before it is answered: the
+// them, and the two limits a note must pass for a window of its own: the
 // bound on received notes held open at once (in flight to a window, or
-// shown in one), and each peer address's share of the MessageHeap.
+// shown in one), and each peer address's share of the MessageHeap. A note
+// past them is answered without a window and waits in the note history.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,14 @@ APIRET ReleaseReceivedRecord(NoteRecord* record);
 
 // Received notes held now.
 int NotesHeld();
+
+// A note answered and logged without a window of its own: it waits in the
+// note history. Counted for mainWindow, which is posted UM_NOTES_IN_HISTORY
+// when the count was 0, so that a flood costs it one message, not one a
+// note.
+void CountNoteInHistory(HWND mainWindow);
+// The notes counted since the last call (the main window, at the message).
+ULONG TakeNotesInHistory();
 
 // Lowers (or restores, with NOTES_HELD_BOUND) the bound, for tests.
 void SetNotesHeldBound(int bound);

@@ -106,7 +106,7 @@ class Reactor {
   void Add(int socket, ULONG peer);
   void Read(Connection& connection);
   void Drain(Connection& connection);
-  void Finish(Connection& connection, long count);
+  void Finish(Connection& connection, long count, bool timedOut = false);
   void End(FinishedRead read);
   void Settle(const FinishedRead& read);
   void StartDrain(int socket);
@@ -406,8 +406,9 @@ void Reactor::Drain(Connection& connection) {
   }
 }
 
-void Reactor::Finish(Connection& connection, long count) {
+void Reactor::Finish(Connection& connection, long count, bool timedOut) {
   FinishedRead read = MakeFinishedRead(connection.socket, connection.peer, count, {});
+  read.timedOut = timedOut;
   if (count > 0) {
     read.bytes = std::move(connection.bytes);
   }
@@ -492,8 +493,8 @@ void Reactor::ExpireDue(Clock::time_point now) {
     if (connection.draining) {
       CloseConnection(socket);
     } else {
-      Finish(connection,
-             connection.bytes.empty() ? -1 : static_cast<long>(connection.bytes.size()));
+      Finish(connection, connection.bytes.empty() ? -1 : static_cast<long>(connection.bytes.size()),
+             true);
     }
   }
 }

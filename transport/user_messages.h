@@ -10,3 +10,4 @@ constexpr ULONG UM_AUTOREPLY_RECEIVED = WM_USER + 4;  // NoteRecord, its size
 constexpr ULONG UM_RESTORE_WINDOW = WM_USER + 5;      // 0, 0
 constexpr ULONG UM_REPLY_QUOTE = WM_USER + 6;         // QuotedNoteRecord, 0
 constexpr ULONG UM_DELIVERY_FAILED = WM_USER + 7;     // DeliveryFailure, its size
+constexpr ULONG UM_NOTES_IN_HISTORY = WM_USER + 8;    // 0, 0 (TakeNotesInHistory)

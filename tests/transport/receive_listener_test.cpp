@@ -369,29 +369,68 @@ TEST_F(ReceiveListenerTest, LogsEachNoteBeforeItsAnswerAndKeepsWhatItLogged) {
             "<<<--- Received Jotnet !\r\nBob\r\n127.0.0.1\r\n" + recorded.title + "\r\nHello\r\n");
 }
 
-TEST_F(ReceiveListenerTest, RefusesNotesBeyondTheBoundOfNotesHeldUntilOneIsReleased) {
+TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryOnceLogged) {
   SetSettingValue(SET_DEBUG_LOG, "Yes");
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
   SetNotesHeldBound(4);  // Two for a peer alone.
   StartTransport();
-  EXPECT_EQ(Answer("0003Bob0001a"), "OK\r\n");
-  EXPECT_EQ(Answer("0003Bob0001b"), "OK\r\n");
-  EXPECT_EQ(Answer("0003Bob0001c"), "") << "closed unanswered";
-  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_REFUSED, LoopbackAddress()); }));
-  char text[64];
-  StatusText(ST_NOTE_REFUSED, LoopbackAddress(), text, sizeof text);
-  EXPECT_STREQ(text, "Note from [127.0.0.1] refused: too many notes open");
-  EXPECT_NE(dir_.ReadFile("JOTNET2.DBG")
-                .find("Receive: note from 127.0.0.1 refused, too many notes open; not answered"),
-            std::string::npos);
+  for (const char* message : {"0003Bob0001a", "0003Bob0001b", "0003Bob0001c", "0003Bob0001d"}) {
+    EXPECT_EQ(Answer(message), "OK\r\n") << message;
+  }
+  // Read at the answers: every note is in the log, numbered in turn.
+  const auto entries = program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG"));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_NE(entries[3].text.find("Note # 4 @ "), std::string::npos) << entries[3].text;
+  EXPECT_NE(entries[3].text.find("\r\nd\r\n"), std::string::npos) << entries[3].text;
+  // Two have windows; the main window was told once of the two without.
   ASSERT_TRUE(NotesArrived(2));
+  const auto toldOfHistory = [] {
+    const auto posted = PostSink::Posted();
+    return std::count_if(posted.begin(), posted.end(), [](const PostedMessage& message) {
+      return message.hwnd == MAIN_WINDOW && message.msg == UM_NOTES_IN_HISTORY;
+    });
+  };
+  EXPECT_EQ(toldOfHistory(), 1);
+  EXPECT_EQ(TakeNotesInHistory(), 2u);
   EXPECT_EQ(Notes().size(), 2u);
-  // Its window closed: the next note is answered, and the refused one took
-  // no number.
+  // Without the note log a note beyond the bound could be kept nowhere.
+  SetSettingValue(SET_LOG_JOTNET, "No");
+  EXPECT_EQ(Answer("0003Bob0001e"), "") << "closed unanswered";
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_NO_ROOM, LoopbackAddress()); }));
+  EXPECT_NE(dir_.ReadFile("JOTNET2.DBG")
+                .find("Receive: note from 127.0.0.1 refused, no window for it and not in the note "
+                      "log; not answered"),
+            std::string::npos);
+  // Its window closed: the next note has one again, and the refused one
+  // took no number.
   Recorded(Notes()[0]);
   ReleaseHeldNote(LoopbackAddress());
-  EXPECT_EQ(Answer("0003Bob0001d"), "OK\r\n");
+  EXPECT_EQ(Answer("0003Bob0001f"), "OK\r\n");
   ASSERT_TRUE(NotesArrived(3));
-  EXPECT_EQ(Notes()[2]->sequence, 3u);
+  EXPECT_EQ(Notes()[2]->sequence, 5u);
+  // A note counted after the main window took the count tells it again.
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
+  EXPECT_EQ(Answer("0003Bob0001g"), "OK\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return toldOfHistory() == 2; }));
+  EXPECT_EQ(TakeNotesInHistory(), 1u);
+}
+
+TEST_F(ReceiveListenerTest, GivesNoWindowToAReadThatRanOutOfTimeInItsHeader) {
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 200);
+  StartTransport();
+  // Stalled within the header, then within the note: both answered and
+  // logged, only the second shown.
+  for (const char* stalled : {"0003Bo", "0003Bob0009Hi"}) {
+    RawPeer peer(port_);
+    peer.Send(stalled);
+    EXPECT_EQ(peer.ReadToClose(), "OK\r\n") << stalled;
+  }
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0009Hi");
+  EXPECT_EQ(Notes()[0]->sequence, 2u);
+  EXPECT_EQ(TakeNotesInHistory(), 1u);
+  EXPECT_EQ(program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG")).size(), 2u);
 }
 
 TEST_F(ReceiveListenerTest, AnswersANewPeerBesideEightPeersFloodingTheHeap) {
