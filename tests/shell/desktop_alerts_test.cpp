@@ -14,6 +14,7 @@
 #include "platform/win/tray_seams.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
+#include "transport/answered_notes.h"
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST(NoteAlertTest, TextsStayWithinTheRecord) {
     EXPECT_EQ(alert.summary, c.summary) << c.message;
     EXPECT_EQ(alert.body, c.body) << c.message;
   }
+}
+
+TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOpensTheHistory) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  const std::size_t before = Bus()->server.Recorded().size();
+  for (int note = 0; note < 3; ++note) {
+    CountNoteInHistory(main_);  // As the listener does for each note without a window.
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
+  EXPECT_EQ(Bus()->server.Recorded().back().summary, "3 notes wait in the note history");
+  EXPECT_EQ(Bus()->server.Recorded().back().body,
+            "More notes came than windows are opened for; each was answered and logged.");
+  Bus()->Activate(Bus()->server.Recorded().back().id);
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_HISTORY) != 0; }));
+  WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
+  // The next run of them counts from nothing again: the history was opened.
+  CountNoteInHistory(main_);
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 2); }));
+  EXPECT_EQ(Bus()->server.Recorded().back().summary, "1 note waits in the note history");
 }
 
 // A record block holding text, for the alerts that only read it.
@@ -269,6 +290,20 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   MenuItem(2)->trigger();
   ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
+}
+
+TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
+  WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  CountNoteInHistory(main_);
+  CountNoteInHistory(main_);
+  ASSERT_TRUE(PumpUntil([] {
+    return ToolTip() == "Jotnet/2: 0 note windows open\n2 notes wait in the note history";
+  })) << ToolTip();
+  WinSendMsg(main_, WM_COMMAND, MPFROMSHORT(CMD_MENU_HISTORY), MPFROM2SHORT(CMDSRC_OTHER, 0));
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
 }
 
 }  // namespace
