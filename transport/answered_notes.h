@@ -14,10 +14,11 @@
 #include "transport/transport.h"
 
 // How many received notes may be held at once (one peer alone: half of
-// them). Beyond it a person could not read them anyway, while every window
-// costs memory and its creation holds the window thread. 256 windows with
-// 3 KB notes take some 65 MB, which keeps the program near 110 MB in all,
-// and are made in about a second.
+// them); the notes past it are answered without a window. Beyond it a
+// person could not read them anyway, while every window costs memory and
+// its creation holds the window thread. 256 windows take some 115 MB
+// offscreen, which keeps the program under 150 MB in all, and are made in
+// about a second.
 constexpr int NOTES_HELD_BOUND = 256;
 
 // Of the MessageHeap, received notes may take this many bytes in all; the

@@ -4,9 +4,12 @@
 // stays bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
@@ -61,6 +64,15 @@ TEST(ProgramUnderACrowd,
   EXPECT_EQ(missing, 0) << "of " << answered.size() << " answered";
   EXPECT_GT(answered.size(), static_cast<std::size_t>(2 * NOTE_WINDOWS_BOUND));
   if (!SANITIZED) {
+    // The window thread may still be making the windows of the notes
+    // answered last: the peak is read once memory has stopped growing.
+    long settled = 0;
+    for (int look = 0, steady = 0; look < 150 && steady < 5; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const long now = std::stol(copy.Status("VmRSS"));
+      steady = now <= settled ? steady + 1 : 0;
+      settled = std::max(settled, now);
+    }
     const std::string peak = copy.Status("VmHWM");
     ASSERT_FALSE(peak.empty());
     EXPECT_LT(std::stol(peak), 150L * 1024) << peak;
