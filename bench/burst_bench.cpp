@@ -6,10 +6,15 @@
 //   the signal to the end of the process;
 // - how long a sender waits for its "OK" beside 8 silent and 8 dripping
 //   peers, and beside 200 idle connections;
-// - the peak memory after 10,000 notes of 3 KB from 4 peers;
+// - the longest wait of a sender below the listener's connection cap, and
+//   at the cap while 12,000 silent connections churn past it (each one the
+//   listener closes to make room is opened again at once);
+// - the peak memory after 10,000 notes of 3 KB from 4 peers, and from 250;
 // - a 1.5 KB note every 100 ms from a well-behaved peer beside 8 peers
 //   flooding 3 KB notes: how many get through, and the wait.
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +28,8 @@
 
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
+#include "tests/support/harness/wait.h"
+#include "transport/receive_listener.h"
 
 namespace {
 
@@ -161,7 +168,88 @@ void WaitBesideIdleConnections() {
   }
 }
 
-void MemoryAfter10000Notes() {
+// Silent connections kept open: each one the program closes is opened
+// again at once, until stopped.
+class Churn {
+ public:
+  Churn(int port, std::size_t connections) : port_(port), sockets_(connections, -1) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Churn() {
+    stop_.store(true);
+    thread_.join();
+    for (int socket : sockets_) {
+      if (socket >= 0) {
+        ::close(socket);
+      }
+    }
+  }
+  // Whether every connection has been opened once.
+  bool AllOpened() const { return allOpened_.load(); }
+  long Reopened() const { return reopened_.load(); }
+
+ private:
+  void Run() {
+    std::vector<pollfd> watched(sockets_.size());
+    while (!stop_.load()) {
+      bool all = true;
+      for (std::size_t index = 0; index < sockets_.size() && !stop_.load(); ++index) {
+        if (sockets_[index] < 0) {
+          sockets_[index] = program_copy::ConnectLoopback(port_);
+          reopened_ += allOpened_.load() ? 1 : 0;
+        }
+        all = all && sockets_[index] >= 0;
+        watched[index] = {sockets_[index], POLLIN, 0};
+      }
+      allOpened_.store(allOpened_.load() || all);
+      ::poll(watched.data(), watched.size(), 10);
+      for (std::size_t index = 0; index < sockets_.size(); ++index) {
+        if (sockets_[index] >= 0 && watched[index].revents != 0) {
+          ::close(sockets_[index]);
+          sockets_[index] = -1;
+        }
+      }
+    }
+  }
+
+  int port_;
+  std::vector<int> sockets_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> allOpened_{false};
+  std::atomic<long> reopened_{0};
+  std::thread thread_;
+};
+
+void WaitAtTheConnectionCap() {
+  constexpr std::size_t CHURNING = 12000;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, CHURNING + 1024);
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < CHURNING + 1024) {
+    std::printf("not enough descriptors for %zu connections\n", CHURNING);
+    return;
+  }
+  ProgramCopy copy(SETTINGS);
+  if (!copy.Start()) {
+    return;
+  }
+  const std::size_t below = LISTENER_CONNECTIONS_AT_ONCE / 2;
+  {
+    Churn idle(copy.Port(), below);
+    test_harness::WaitUntil([&] { return idle.AllOpened(); });
+    Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 40, 100, std::chrono::milliseconds(25));
+    waits.Print("a sender below the connection cap");
+  }
+  Churn churn(copy.Port(), CHURNING);
+  test_harness::WaitUntil([&] { return churn.AllOpened(); }, std::chrono::seconds(60));
+  Waits waits = TimedNotes(copy.Port(), LoopbackHost(50), 40, 100, std::chrono::milliseconds(25));
+  waits.Print("a sender at the cap, 12,000 churning");
+  std::printf("  (%ld connections opened again meanwhile)\n", churn.Reopened());
+  copy.Signal(SIGTERM);
+  copy.WaitForExit();
+}
+
+void MemoryAfter10000Notes(int peerCount) {
   ProgramCopy copy(SETTINGS);
   if (!copy.Start()) {
     return;
@@ -169,7 +257,7 @@ void MemoryAfter10000Notes() {
   std::atomic<int> sent{0};
   std::atomic<int> answered{0};
   std::vector<std::thread> peers;
-  for (int peer = 0; peer < 4; ++peer) {
+  for (int peer = 0; peer < peerCount; ++peer) {
     peers.emplace_back([&, peer] {
       const std::string message = program_copy::NoteMessage("Peer", std::string(3000, 'x'));
       while (sent.fetch_add(1) < 10000) {
@@ -183,8 +271,9 @@ void MemoryAfter10000Notes() {
   }
   // The windows of the notes answered last are made after the last answer.
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  std::printf("10,000 notes of 3 KB from 4 peers: %d answered, peak memory %s, now %s\n",
-              answered.load(), copy.Status("VmHWM").c_str(), copy.Status("VmRSS").c_str());
+  std::printf("10,000 notes of 3 KB from %d peers: %d answered, peak memory %s, now %s\n",
+              peerCount, answered.load(), copy.Status("VmHWM").c_str(),
+              copy.Status("VmRSS").c_str());
   copy.Signal(SIGTERM);
   copy.WaitForExit();
 }
@@ -210,7 +299,9 @@ int main() {
   SignalDuringAFlood();
   WaitBesideSilentAndDrippingPeers();
   WaitBesideIdleConnections();
-  MemoryAfter10000Notes();
+  WaitAtTheConnectionCap();
+  MemoryAfter10000Notes(4);
+  MemoryAfter10000Notes(250);
   WellBehavedPeerBesideFlooders();
   return 0;
 }

@@ -47,6 +47,7 @@ constexpr auto LOAD_TIME = std::chrono::milliseconds(400);
 // falls on both alike.
 constexpr int ROUNDS = 6;
 constexpr int LATENCY_NOTES = 50;
+constexpr auto LATENCY_PAUSE = std::chrono::milliseconds(50);
 const char NOTE_MESSAGE[] = "0003Bob0002Hi";
 
 std::atomic<long> HandedOver{0};
@@ -86,12 +87,27 @@ double QueuedNoteMicroseconds(int port) {
   return std::chrono::duration<double, std::micro>(LastSent - start).count();
 }
 
+// The source address of the next note: each from another address of
+// 127.1.0.0/16 in turn, since the listener holds every address to a rate
+// of notes a second far below what this load sends, and what is measured
+// is how fast it answers, not how it holds one address back.
+sockaddr_in NextSourceAddress() {
+  static std::atomic<unsigned> next{0};
+  const unsigned host = 1 + next.fetch_add(1) % 65534;
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | host);
+  return source;
+}
+
 // One note over one connection; true when the answer began with "OK".
 bool SendOneNote(int port) {
   int connection = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = LoopbackSocketAddress(port);
+  const sockaddr_in source = NextSourceAddress();
   bool answered = false;
-  if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+  if (bind(connection, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
+      connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
       send(connection, NOTE_MESSAGE, sizeof NOTE_MESSAGE - 1, MSG_NOSIGNAL) ==
           static_cast<ssize_t>(sizeof NOTE_MESSAGE - 1)) {
     char answer[4096];
@@ -237,7 +253,12 @@ int main() {
   std::vector<double> queued;
   std::vector<double> raw;
   for (int note = 0; note < LATENCY_NOTES; ++note) {
+    // Both notes come from 127.0.0.1: paced within the rate the listener
+    // holds an address to, each after the same pause, which the times
+    // measured do not include.
+    std::this_thread::sleep_for(LATENCY_PAUSE);
     queued.push_back(QueuedNoteMicroseconds(port));
+    std::this_thread::sleep_for(LATENCY_PAUSE);
     Clock::time_point start = Clock::now();
     ExchangeOnce(port);
     raw.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());

@@ -138,7 +138,13 @@ figure sigterm-flood-answered-not-logged "$(field_before "$burst" "answered but 
 figure exit-after-sigterm-ms "$(field_before "$burst" "after the signal" "ms")" -
 figure sender-wait-beside-slow-peers-ms "$(field_before "$burst" "^a sender beside 8 silent" "ms,")" -
 figure sender-wait-beside-idle-connections-ms "$(field_before "$burst" "^a sender beside 200 idle" "ms,")" -
-figure peak-memory-after-10000-notes-kib "$(field_before "$burst" "^10,000 notes" "kB,")" -
+# The longest wait of a sender at the connection cap while 12,000 silent
+# connections churn past it, against its longest wait below the cap.
+figure sender-longest-wait-at-connection-cap-ms "$(field_before "$burst" "^a sender at the cap" "ms")" \
+  "$(field_before "$burst" "^a sender below the connection cap" "ms")"
+figure peak-memory-after-10000-notes-kib "$(field_before "$burst" "^10,000 notes of 3 KB from 4 " "kB,")" -
+figure peak-memory-after-10000-notes-250-peers-kib \
+  "$(field_before "$burst" "^10,000 notes of 3 KB from 250 " "kB,")" -
 
 # The names benchmark reports one pass, then key by key, for the section
 # with ports (Default6711 off) and without (Default6711 on).

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "sender/plain_text.h"
+#include "platform/text/shown_text.h"
 #include "transport/status.h"
 #include "transport/wire.h"
 
@@ -32,16 +32,16 @@ void AppendIndentedLines(std::string text, std::string* printed) {
 void AppendAutoReply(const std::string& prefix, std::string_view body, std::string* printed) {
   const AutoReplyReading reading = ReadAutoReplyBody(body);
   *printed += prefix + "Automatic reply:\n";
-  AppendIndentedLines(PlainText(reading.replyText), printed);
+  AppendIndentedLines(ShownText(reading.replyText, LineBreaks::Kept), printed);
   for (const InformationLine& line : reading.lines) {
-    AppendIndentedLines(PlainText(line.label) + PlainText(line.value), printed);
+    AppendIndentedLines(ShownText(line.label) + ShownText(line.value), printed);
   }
 }
 
 }  // namespace
 
 std::string OutcomeText(const std::string& host, const HostOutcome& outcome) {
-  const std::string prefix = PlainText(host) + ": ";
+  const std::string prefix = ShownText(host) + ": ";
   std::string printed;
   for (const auto& [code, value] : outcome.statuses) {
     char text[STATUS_TEXT_CAPACITY];

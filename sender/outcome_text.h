@@ -9,5 +9,7 @@
 // texts of the program's status list; then, when the host sent an
 // automatic reply, a line "HOST: Automatic reply:" and the reply's text
 // and information lines ("Received by : Ann"), each indented by two
-// blanks. Everything from outside is plain text (PlainText).
+// blanks. Everything from outside is shown as ShownText makes it: the
+// reply's lines as lines, and nothing that could pass for another line or
+// reorder one.
 std::string OutcomeText(const std::string& host, const HostOutcome& outcome);

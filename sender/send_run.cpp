@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/text/shown_text.h"
 #include "sender/command_line.h"
 #include "sender/host_delivery.h"
 #include "sender/note_input.h"
 #include "sender/outcome_text.h"
-#include "sender/plain_text.h"
 #include "sender/sender_profile.h"
 #include "settings/settings.h"
 #include "transport/wire.h"
@@ -40,7 +40,7 @@ bool ChooseSending(const std::string& programPath, const SenderOptions& options,
     // happen when a literal is put before a temporary text, or assigned
     // into one that may already hold text.
     std::string text = "\"";
-    text += PlainText(*options.portText);
+    text += ShownText(*options.portText);
     text += "\" is not a port (1 to 65535)";
     *reason = std::move(text);
     return false;

@@ -83,22 +83,24 @@ std::string NoteLogEntry(const DATETIME& time, const char* text) {
   return entry;
 }
 
-void LogNote(const char* text) {
+bool LogNote(const char* text) {
   WriteDebugLine("Logging Jotnet ----");
   if (SettingIsOff(SET_LOG_JOTNET)) {
-    return;
+    return false;
   }
   std::lock_guard turn(NoteWriting);
   const std::string path = NoteLogPath();
   ShareFile own;
   ShareFile* file = OpenNoteLog(path, &own);
   if (file == nullptr) {
-    return;
+    return false;
   }
   DATETIME now;
   DosGetDateTime(&now);
   const std::string entry = NoteLogEntry(now, text);
-  if (AppendLogEntry(*file, LogKind::NoteLog, entry) == LogWrite::FirstFailure) {
+  const LogWrite written = AppendLogEntry(*file, LogKind::NoteLog, entry);
+  if (written == LogWrite::FirstFailure) {
     WriteDebugLine("Error Writing JotnetLog");
   }
+  return written == LogWrite::Written;
 }

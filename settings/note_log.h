@@ -9,8 +9,9 @@
 // Appends one entry around text, whole or not at all (a failed write
 // leaves the file as it was, and the first failure of a run is told in the
 // debug log and to the log failure reporter); the window thread and the
-// listener.
-void LogNote(const char* text);
+// listener. Whether the entry is in the log: false while LogJotnet is off
+// and when it could not be written.
+bool LogNote(const char* text);
 
 // Where the note log is: the program's folder and "JOTNET2.LOG".
 std::string NoteLogPath();

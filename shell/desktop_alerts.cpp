@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/shown_text.h"
 #include "platform/win/notifications.h"
 #include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
+#include "transport/answered_notes.h"
 #include "transport/status.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply.h"
@@ -40,6 +42,7 @@ struct TrayState {
   ULONG open = 0;
   ULONG unread = 0;
   std::string failure;
+  ULONG inHistory = 0;  // Notes answered without a window since the history was opened.
 };
 
 TrayState& Tray() {
@@ -47,14 +50,17 @@ TrayState& Tray() {
   return state;
 }
 
-std::string FirstLine(const std::string& text) {
-  return text.substr(0, text.find_first_of("\r\n"));
+// The first line of a peer's text as it is shown: decoded as a whole, as
+// its window decodes it, before the line is cut.
+std::string ShownFirstLine(const std::string& text) {
+  const std::string shown = ShownText(text, LineBreaks::Kept);
+  return shown.substr(0, shown.find('\n'));
 }
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure).c_str());
-  WinSetTrayMark(tray.unread > 0);
+  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
 void FollowWatchedWindows(ULONG open, ULONG unread) {
@@ -79,7 +85,8 @@ NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {
   std::string note;
   SplitNoteMessage(NoteRecordText(record), NoteRecordTextRoom(size), &name, &note);
   // A note without a name still says where it came from.
-  return {name.empty() ? DottedAddress(record->peerAddress) : name, FirstLine(note)};
+  return {name.empty() ? DottedAddress(record->peerAddress) : ShownText(name),
+          ShownFirstLine(note)};
 }
 
 NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
@@ -88,7 +95,7 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
   const std::string who = reply.hasReceivedBy && !reply.receivedBy.empty()
                               ? reply.receivedBy
                               : DottedAddress(record->peerAddress);
-  return {"AutoReply from " + who, FirstLine(reply.replyText)};
+  return {"AutoReply from " + ShownText(who), ShownFirstLine(reply.replyText)};
 }
 
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
@@ -99,18 +106,49 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
           reason + " (" + host + ", port " + std::to_string(port) + ")"};
 }
 
-std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows,
-                        const std::string& failure) {
+std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const std::string& failure,
+                        ULONG notesInHistory) {
   std::string tip = openNoteWindows == 1
                         ? "Jotnet/2: 1 note window open"
                         : "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
   if (unreadNoteWindows > 0) {
     tip += ", " + std::to_string(unreadNoteWindows) + " unread";
   }
+  if (notesInHistory > 0) {
+    tip += "\n" + NotesInHistoryAlert(notesInHistory).summary;
+  }
   if (!failure.empty()) {
     tip += "\n" + failure;
   }
   return tip;
+}
+
+NoteAlert NotesInHistoryAlert(ULONG count) {
+  return {count == 1 ? "1 note waits in the note history"
+                     : std::to_string(count) + " notes wait in the note history",
+          "More notes came than windows are opened for; each was answered and logged."};
+}
+
+void AlertNotesInHistory(HWND mainWindow) {
+  const ULONG count = TakeNotesInHistory();
+  if (count == 0) {
+    return;
+  }
+  TrayState& tray = Tray();
+  tray.inHistory += count;
+  ShowTrayState();
+  WriteDebugLineF("%u notes answered without a window wait in the note history",
+                  static_cast<unsigned>(count));
+  if (!SettingIsOff(SET_NOTIFY)) {
+    const NoteAlert alert = NotesInHistoryAlert(tray.inHistory);
+    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str(),
+                        static_cast<USHORT>(CMD_MENU_HISTORY));
+  }
+}
+
+void NoteHistoryOpened() {
+  Tray().inHistory = 0;
+  ShowTrayState();
 }
 
 void StartDesktopAlerts(HWND mainWindow) {

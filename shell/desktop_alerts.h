@@ -38,8 +38,19 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
 // failure in the tooltip has been seen.
 void MainWindowRaised();
 
+// UM_NOTES_IN_HISTORY: notes were answered and logged without a window of
+// their own (the note windows were at their bound). Counts them for the
+// tray icon's mark and tooltip and, when "Notify" is on, shows a
+// notification saying how many wait in the note history; activating it
+// opens the history (CMD_MENU_HISTORY to mainWindow).
+void AlertNotesInHistory(HWND mainWindow);
+// The note history has been opened: the notes waiting there have been seen.
+void NoteHistoryOpened();
+
 // The notification's texts for a record: summary is who sent it, body the
-// first line of the note or reply, both as the peer sent them.
+// first line of the note or reply, both as ShownText shows them (decoded as
+// their window decodes them, every character that could dress them up
+// replaced by '?').
 struct NoteAlert {
   std::string summary;
   std::string body;
@@ -52,7 +63,11 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size);
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
                                ULONG code);
 
+// The notification's texts for count notes waiting in the note history.
+NoteAlert NotesInHistoryAlert(ULONG count);
+
 // The tooltip of the tray icon: the open note windows, how many of them are
-// unread, and the last failure's line ("" for none).
+// unread, the last failure's line ("" for none), and the notes that wait
+// in the note history without a window.
 std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
-                        const std::string& failure = "");
+                        const std::string& failure = "", ULONG notesInHistory = 0);

@@ -154,6 +154,7 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       break;
     case CMD_MENU_HISTORY:
       OpenHistoryWindow();
+      NoteHistoryOpened();
       break;
     default:
       break;
@@ -277,6 +278,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_TRANSPORT_STATUS:
       ShowStatus(hwnd, mp1, mp2);
       FollowListenerStatus(hwnd, ListenPort.load(), LONGFROMMP(mp1), LONGFROMMP(mp2));
+      return 0;
+    case UM_NOTES_IN_HISTORY:
+      AlertNotesInHistory(hwnd);
       return 0;
     case UM_DELIVERY_FAILED:
       if (Closing.load()) {

@@ -6,7 +6,13 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "transport/post.h"
+#include "transport/user_messages.h"
+
 namespace {
+
+// Notes answered without a window since the main window last took them.
+std::atomic<ULONG> NotesInHistory{0};
 
 // What one peer address holds: notes not yet released, and the bytes of
 // its records still in the MessageHeap.
@@ -164,4 +170,15 @@ void ForgetAnsweredNotes() {
   ledger.kept.clear();
   ledger.held = 0;
   ledger.bytes = 0;
+  NotesInHistory.store(0);
+}
+
+void CountNoteInHistory(HWND mainWindow) {
+  if (NotesInHistory.fetch_add(1) == 0) {
+    TransportPost(mainWindow, UM_NOTES_IN_HISTORY, MPVOID, MPVOID);
+  }
+}
+
+ULONG TakeNotesInHistory() {
+  return NotesInHistory.exchange(0);
 }

@@ -1,7 +1,8 @@
 // The notes a listener has answered, from the answer until a window shows
-// them, and the two limits a note must pass before it is answered: the
+// them, and the two limits a note must pass for a window of its own: the
 // bound on received notes held open at once (in flight to a window, or
-// shown in one), and each peer address's share of the MessageHeap.
+// shown in one), and each peer address's share of the MessageHeap. A note
+// past them is answered without a window and waits in the note history.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +14,11 @@
 #include "transport/transport.h"
 
 // How many received notes may be held at once (one peer alone: half of
-// them). Beyond it a person could not read them anyway, while every window
-// costs memory and its creation holds the window thread. 256 windows with
-// 3 KB notes take some 65 MB, which keeps the program near 110 MB in all,
-// and are made in about a second.
+// them); the notes past it are answered without a window. Beyond it a
+// person could not read them anyway, while every window costs memory and
+// its creation holds the window thread. 256 windows take some 115 MB
+// offscreen, which keeps the program under 150 MB in all, and are made in
+// about a second.
 constexpr int NOTES_HELD_BOUND = 256;
 
 // Of the MessageHeap, received notes may take this many bytes in all; the
@@ -59,6 +61,14 @@ APIRET ReleaseReceivedRecord(NoteRecord* record);
 
 // Received notes held now.
 int NotesHeld();
+
+// A note answered and logged without a window of its own: it waits in the
+// note history. Counted for mainWindow, which is posted UM_NOTES_IN_HISTORY
+// when the count was 0, so that a flood costs it one message, not one a
+// note.
+void CountNoteInHistory(HWND mainWindow);
+// The notes counted since the last call (the main window, at the message).
+ULONG TakeNotesInHistory();
 
 // Lowers (or restores, with NOTES_HELD_BOUND) the bound, for tests.
 void SetNotesHeldBound(int bound);

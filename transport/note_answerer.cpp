@@ -130,27 +130,29 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
     WriteDebugLine("Receive: answering has stopped, not answered");
     return false;
   }
+  if (!WithinRate(read.peerAddress)) {
+    return false;
+  }
   const ULONG size = static_cast<ULONG>(read.count) + RECEIVED_NOTE_EXTRA;
-  const Admission admission = AdmitNote(read.peerAddress, size);
-  if (admission != Admission::Admitted) {
-    const bool tooMany = admission == Admission::TooManyNotesHeld;
-    Refuse(read, tooMany ? ST_NOTE_REFUSED : ST_NOTE_NO_ROOM,
-           tooMany ? "too many notes open" : "no share of the heap left");
-    return false;
-  }
-  void* block = SubHeapAlloc(MessageHeap(), size);
-  if (block == nullptr) {
-    WithdrawNote(read.peerAddress, size);
-    Refuse(read, ST_NOTE_NO_ROOM, "no room for the note");
-    return false;
-  }
-  NoteRecord* record = FillRecord(block, size, read, sequence_++);
+  void* block = WindowPlace(read, size);
+  const ULONG sequence = sequence_;
   const AnsweredNote answered{RecordedHost(read.peerAddress),
-                              ReceivedNoteTitle(record->sequence, AsctimeNow())};
-  LogNote(
+                              ReceivedNoteTitle(sequence, AsctimeNow())};
+  const bool logged = LogNote(
       ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
                           answered.host, answered.title)
           .c_str());
+  if (block == nullptr && !logged) {
+    Refuse(read, ST_NOTE_NO_ROOM, "no window for it and not in the note log");
+    return false;
+  }
+  ++sequence_;
+  if (block == nullptr) {
+    SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
+    CountNoteInHistory(target_.mainWindow);
+    return true;
+  }
+  NoteRecord* record = FillRecord(block, size, read, sequence);
   KeepAnsweredNote(record, answered);
   SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
   if (!TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {
@@ -160,6 +162,39 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
     ReleaseReceivedRecord(record);
   }
   return true;
+}
+
+// Whether peer's note is within its rate; the first note past it in a burst
+// is named in the debug log, the rest of the burst is not.
+bool NoteAnswerer::WithinRate(ULONG peer) {
+  const PeerRate::Verdict verdict = rate_.Take(peer, std::chrono::steady_clock::now());
+  if (verdict == PeerRate::Verdict::FirstRefused) {
+    char dotted[16];
+    FormatDottedAddress(peer, dotted, sizeof dotted);
+    WriteDebugLineF(
+        "Receive: notes from %s come faster than %d a second; not answered until they slow down",
+        dotted, static_cast<int>(PeerRate::NOTES_PER_SECOND));
+  }
+  return verdict == PeerRate::Verdict::Passes;
+}
+
+// The record of a note that gets a window of its own, or nullptr when it
+// gets none: the bound of note windows (or the peer's share of it, or of
+// the heap) is reached, the heap has no room, or the read ran out of time
+// before its header was whole, which no well-behaved peer does, so that
+// connections that stall cannot take windows from those that do not.
+void* NoteAnswerer::WindowPlace(const FinishedRead& read, ULONG size) {
+  if (read.timedOut && !NoteHeaderComplete(read.bytes)) {
+    return nullptr;
+  }
+  if (AdmitNote(read.peerAddress, size) != Admission::Admitted) {
+    return nullptr;
+  }
+  void* block = SubHeapAlloc(MessageHeap(), size);
+  if (block == nullptr) {
+    WithdrawNote(read.peerAddress, size);
+  }
+  return block;
 }
 
 void NoteAnswerer::Refuse(const FinishedRead& read, ULONG code, const char* reason) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -22,12 +23,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
 #include "settings/note_log.h"
 #include "settings/settings.h"
+#include "transport/connection_order.h"
 #include "transport/note_answerer.h"
 #include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
@@ -50,9 +51,6 @@ constexpr auto ACCEPT_REST = std::chrono::milliseconds(50);
 // peer has read its answer.
 constexpr std::size_t DRAIN_LIMIT = 65536;
 constexpr auto DRAIN_TIME = std::chrono::milliseconds(1000);
-// The most connections read at once; beyond it the one idle longest makes
-// room, so that peers who say nothing cannot keep out those who do.
-constexpr std::size_t CONNECTIONS_AT_ONCE = 4096;
 // Accepted per wake-up at most. Under load the next connection is usually
 // waiting already, and taking it at once saves a wait; the bound keeps a
 // flood of connections from holding up the reads of those accepted before
@@ -108,11 +106,12 @@ class Reactor {
   void Add(int socket, ULONG peer);
   void Read(Connection& connection);
   void Drain(Connection& connection);
-  void Finish(Connection& connection, long count);
+  void Finish(Connection& connection, long count, bool timedOut = false);
   void End(FinishedRead read);
   void Settle(const FinishedRead& read);
   void StartDrain(int socket);
   void CloseConnection(int socket);
+  void Forget(int socket);
   void HandAwaited(Clock::time_point now);
   void ExpireDue(Clock::time_point now);
   Clock::time_point Deadline(const Connection& connection) const;
@@ -123,10 +122,8 @@ class Reactor {
   int wake_ = -1;
   bool accepting_ = true;
   Clock::time_point acceptResumes_;
-  // No connection's deadline comes before this; it may come later, since
-  // a connection's deadline moves on with every byte.
-  Clock::time_point earliest_ = Clock::time_point::max();
   std::unordered_map<int, Connection> connections_;
+  ConnectionOrder order_;  // Of connections_, by silence and by deadline.
   std::deque<AwaitingName> awaiting_;
   NoteAnswerer answerer_;
 };
@@ -301,7 +298,7 @@ void Reactor::AcceptSome() {
     const int socket = accept4(listening_, reinterpret_cast<sockaddr*>(&peer), &length,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (socket >= 0) {
-      if (connections_.size() >= CONNECTIONS_AT_ONCE) {
+      if (connections_.size() >= LISTENER_CONNECTIONS_AT_ONCE) {
         EvictIdlest();
       }
       Add(socket, peer.sin_addr.s_addr);
@@ -326,18 +323,11 @@ void Reactor::AcceptSome() {
 // Closes the connection whose peer has been silent longest, a read before a
 // drain; false when there is none.
 bool Reactor::EvictIdlest() {
-  auto idlest = connections_.end();
-  for (auto entry = connections_.begin(); entry != connections_.end(); ++entry) {
-    if (idlest == connections_.end() || entry->second.draining < idlest->second.draining ||
-        (entry->second.draining == idlest->second.draining &&
-         entry->second.lastActive < idlest->second.lastActive)) {
-      idlest = entry;
-    }
-  }
-  if (idlest == connections_.end()) {
+  const int idlest = order_.Idlest();
+  if (idlest < 0) {
     return false;
   }
-  CloseConnection(idlest->first);
+  CloseConnection(idlest);
   return true;
 }
 
@@ -365,7 +355,7 @@ void Reactor::Add(int socket, ULONG peer) {
   connection.end = now + std::chrono::milliseconds(deadlines.listenerTotalMs);
   connection.idle = std::chrono::milliseconds(deadlines.listenerIdleMs);
   connection.bytes.assign(bytes);
-  earliest_ = std::min(earliest_, Deadline(connection));
+  order_.Add(socket, ConnectionOrder::Kind::Read, Deadline(connection));
   Arm(connection);
 }
 
@@ -381,6 +371,7 @@ void Reactor::Read(Connection& connection) {
         Finish(connection, static_cast<long>(connection.bytes.size()));
         return;
       }
+      order_.Touch(connection.socket, Deadline(connection));
     } else if (count == 0) {
       Finish(connection, static_cast<long>(had));  // The peer closed: what came is the note.
       return;
@@ -415,12 +406,13 @@ void Reactor::Drain(Connection& connection) {
   }
 }
 
-void Reactor::Finish(Connection& connection, long count) {
+void Reactor::Finish(Connection& connection, long count, bool timedOut) {
   FinishedRead read = MakeFinishedRead(connection.socket, connection.peer, count, {});
+  read.timedOut = timedOut;
   if (count > 0) {
     read.bytes = std::move(connection.bytes);
   }
-  connections_.erase(read.socket);
+  Forget(read.socket);
   End(std::move(read));
 }
 
@@ -451,6 +443,11 @@ void Reactor::Settle(const FinishedRead& read) {
 
 void Reactor::CloseConnection(int socket) {
   close(socket);
+  Forget(socket);
+}
+
+void Reactor::Forget(int socket) {
+  order_.Remove(socket);
   connections_.erase(socket);
 }
 
@@ -461,7 +458,7 @@ void Reactor::StartDrain(int socket) {
   connection.lastActive = now;
   connection.end = now + DRAIN_TIME;
   connection.draining = true;
-  earliest_ = std::min(earliest_, connection.end);
+  order_.Add(socket, ConnectionOrder::Kind::Drain, connection.end);
   Drain(connection);
 }
 
@@ -484,35 +481,26 @@ Clock::time_point Reactor::Deadline(const Connection& connection) const {
                              : std::min(connection.end, connection.lastActive + connection.idle);
 }
 
-// Ends the reads and drains whose deadline has passed. A read that got
-// some bytes ends with them; one that got none ends as failed.
+// Ends the reads and drains whose deadline has passed, the earliest
+// first. A read that got some bytes ends with them; one that got none ends
+// as failed. Each leaves the order as it ends; a read answered here may
+// come back as a drain, with a deadline still to come.
 void Reactor::ExpireDue(Clock::time_point now) {
-  if (now < earliest_) {
-    return;
-  }
-  earliest_ = Clock::time_point::max();
-  std::vector<int> due;
-  for (const auto& [socket, connection] : connections_) {
-    const Clock::time_point deadline = Deadline(connection);
-    if (deadline <= now) {
-      due.push_back(socket);
-    } else {
-      earliest_ = std::min(earliest_, deadline);
-    }
-  }
-  for (int socket : due) {
-    Connection& connection = connections_[socket];
+  for (int socket; (socket = order_.FirstDue(now)) >= 0;) {
+    auto found = connections_.find(socket);
+    assert(found != connections_.end());
+    Connection& connection = found->second;
     if (connection.draining) {
       CloseConnection(socket);
     } else {
-      Finish(connection,
-             connection.bytes.empty() ? -1 : static_cast<long>(connection.bytes.size()));
+      Finish(connection, connection.bytes.empty() ? -1 : static_cast<long>(connection.bytes.size()),
+             true);
     }
   }
 }
 
 int Reactor::WaitMilliseconds(Clock::time_point now) const {
-  Clock::time_point next = earliest_;
+  Clock::time_point next = order_.Earliest();
   for (const AwaitingName& waiting : awaiting_) {
     next = std::min(next, waiting.deadline);
   }

@@ -3,7 +3,13 @@
 // handed to the slot's window as its read ends.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/types.h"
+
+// The most connections read at once; beyond it the one idle longest makes
+// room, so that peers who say nothing cannot keep out those who do.
+constexpr std::size_t LISTENER_CONNECTIONS_AT_ONCE = 4096;
 
 // Thread entry; the argument is the slot index.
 void RecvThread(ULONG slot);

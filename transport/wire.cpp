@@ -181,6 +181,12 @@ bool NoteMessageComplete(std::string_view received) {
   return received.size() >= noteField + FIELD_DIGITS + static_cast<std::size_t>(noteLength);
 }
 
+bool NoteHeaderComplete(std::string_view received) {
+  const long nameLength = StrictLengthField(received, 0);
+  return nameLength >= 0 &&
+         StrictLengthField(received, FIELD_DIGITS + static_cast<std::size_t>(nameLength)) >= 0;
+}
+
 AutoReplyReading ReadAutoReplyBody(std::string_view body) {
   AutoReplyReading reading;
   const std::size_t marker = body.find("\xE1\n");

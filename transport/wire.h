@@ -70,6 +70,10 @@ NoteMessageReading ReadNoteMessage(std::string_view message);
 // digits never count as complete; the receiver then waits for the peer to
 // close, for its buffer to fill or for its deadline.
 bool NoteMessageComplete(std::string_view received);
+// True once the bytes received hold the header of a note message: the name
+// length field, the name and the note length field (both fields exactly
+// four decimal digits).
+bool NoteHeaderComplete(std::string_view received);
 
 // One information line "[label][value]" of an automatic-reply body. The
 // label keeps its own " : ", such as "Received by : ".

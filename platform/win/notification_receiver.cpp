@@ -3,17 +3,24 @@
 
 #include "platform/win/pmwin.h"
 
-void NotificationReceiver::Remember(uint id, HWND window) {
-  windows_[id] = window;
+void NotificationReceiver::Remember(uint id, HWND window, USHORT command) {
+  targets_[id] = Target{window, command};
 }
 
 void NotificationReceiver::ActionInvoked(uint id, const QString& actionKey) {
-  const auto found = windows_.find(id);
-  if (found != windows_.end() && actionKey == DEFAULT_ACTION) {
-    WinRaiseWindow(found->second);
+  const auto found = targets_.find(id);
+  if (found == targets_.end() || actionKey != DEFAULT_ACTION) {
+    return;
+  }
+  const Target target = found->second;
+  if (target.command != 0) {
+    WinPostMsg(target.window, WM_COMMAND, MPFROMSHORT(target.command),
+               MPFROM2SHORT(CMDSRC_OTHER, 0));
+  } else {
+    WinRaiseWindow(target.window);
   }
 }
 
 void NotificationReceiver::NotificationClosed(uint id, uint) {
-  windows_.erase(id);
+  targets_.erase(id);
 }

@@ -1,5 +1,6 @@
 // Internal to the window layer: the receiver of the notification server's
-// signals, which keeps the window each shown notification raises.
+// signals, which keeps the window each shown notification raises (or the
+// command it posts).
 #pragma once
 
 #include <QObject>
@@ -17,7 +18,9 @@ class NotificationReceiver : public QObject {
   // The action of a click on the notification itself.
   static constexpr const char* DEFAULT_ACTION = "default";
 
-  void Remember(uint id, HWND window);
+  // What activating notification id does: post WM_COMMAND command to
+  // window, or raise window when command is 0.
+  void Remember(uint id, HWND window, USHORT command);
 
  public slots:
   // The user chose an action of notification id.
@@ -25,5 +28,9 @@ class NotificationReceiver : public QObject {
   void NotificationClosed(uint id, uint reason);
 
  private:
-  std::map<uint, HWND> windows_;
+  struct Target {
+    HWND window;
+    USHORT command;
+  };
+  std::map<uint, Target> targets_;
 };

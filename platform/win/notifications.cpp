@@ -80,7 +80,7 @@ QDBusMessage NotifyMessage(PCSZ summary, PCSZ body) {
 
 }  // namespace
 
-BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body) {
+BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body, USHORT command) {
   AssertMainThread("WinShowNotification");
   Notifier& notifier = TheNotifier();
   if (!ConnectOnce(notifier)) {
@@ -91,10 +91,10 @@ BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body) {
   auto* watcher = new QDBusPendingCallWatcher(call, notifier.receiver);
   NotificationReceiver* receiver = notifier.receiver;
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver,
-                   [receiver, window](QDBusPendingCallWatcher* finished) {
+                   [receiver, window, command](QDBusPendingCallWatcher* finished) {
                      const QDBusPendingReply<uint> reply = *finished;
                      if (reply.isValid()) {
-                       receiver->Remember(reply.value(), window);
+                       receiver->Remember(reply.value(), window, command);
                      }
                      finished->deleteLater();
                    });

@@ -11,6 +11,7 @@
 // Shows a notification with the given summary and body, both plain text
 // (the body's markup characters are escaped, since servers may read the
 // body as markup). Activating the notification raises window, if it still
-// exists. Returns TRUE when the call was sent, FALSE when there is no
-// session bus to send it on.
-BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body);
+// exists; with a command other than 0, it posts WM_COMMAND with that
+// command to window instead. Returns TRUE when the call was sent, FALSE
+// when there is no session bus to send it on.
+BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body, USHORT command = 0);

@@ -1,22 +1,11 @@
 #include "platform/win/text_codec.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "platform/text/shown_text.h"
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with lead, or 0 for a byte that
-// cannot start one.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80)
-    return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return 2;
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return 3;
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return 4;
-  return 0;
-}
 
 bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
@@ -36,29 +25,7 @@ std::size_t CharacterBoundary(const QByteArray& text, std::size_t limit) {
 }  // namespace
 
 bool IsValidUtf8(const char* bytes, std::size_t length) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-  std::size_t i = 0;
-  while (i < length) {
-    const int size = SequenceLength(data[i]);
-    if (size == 0 || i + size > length)
-      return false;
-    for (int k = 1; k < size; ++k) {
-      if (!IsContinuation(data[i + k]))
-        return false;
-    }
-    // Overlong three- and four-byte forms, surrogates and code points past
-    // U+10FFFF are not valid UTF-8.
-    if (size == 3 && data[i] == 0xE0 && data[i + 1] < 0xA0)
-      return false;
-    if (size == 3 && data[i] == 0xED && data[i + 1] >= 0xA0)
-      return false;
-    if (size == 4 && data[i] == 0xF0 && data[i + 1] < 0x90)
-      return false;
-    if (size == 4 && data[i] == 0xF4 && data[i + 1] >= 0x90)
-      return false;
-    i += size;
-  }
-  return true;
+  return IsValidUtf8(std::string_view(bytes, length));
 }
 
 QString TextFromBytes(const char* bytes, std::size_t length) {

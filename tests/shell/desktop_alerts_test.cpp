@@ -14,6 +14,7 @@
 #include "platform/win/tray_seams.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
+#include "transport/answered_notes.h"
 
 namespace {
 
@@ -119,6 +120,97 @@ TEST(NoteAlertTest, TextsStayWithinTheRecord) {
   }
 }
 
+TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOpensTheHistory) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  const std::size_t before = Bus()->server.Recorded().size();
+  for (int note = 0; note < 3; ++note) {
+    CountNoteInHistory(main_);  // As the listener does for each note without a window.
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
+  EXPECT_EQ(Bus()->server.Recorded().back().summary, "3 notes wait in the note history");
+  EXPECT_EQ(Bus()->server.Recorded().back().body,
+            "More notes came than windows are opened for; each was answered and logged.");
+  Bus()->Activate(Bus()->server.Recorded().back().id);
+  ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_HISTORY) != 0; }));
+  WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
+  // The next run of them counts from nothing again: the history was opened.
+  CountNoteInHistory(main_);
+  ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 2); }));
+  EXPECT_EQ(Bus()->server.Recorded().back().summary, "1 note waits in the note history");
+}
+
+// A record block holding text, for the alerts that only read it.
+std::vector<char> RecordBlock(const std::string& text) {
+  std::vector<char> block(offsetof(NoteRecord, text) + text.size() + 1, '\0');
+  std::copy(text.begin(), text.end(), NoteRecordText(reinterpret_cast<NoteRecord*>(block.data())));
+  return block;
+}
+
+TEST(NoteAlertTest, HostileNamesNotesAndRepliesShowNothingThatDressesUp) {
+  struct Case {
+    const char* title;
+    bool autoReply;
+    std::string text;  // The note message, or the automatic reply as it came.
+    std::string summary;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"RightToLeftOverride", false, "0009Bob\xE2\x80\xAEnnA0013\xE2\x80\xAEtneS\xE2\x80\xAC ok",
+       "Bob?nnA", "?tneS? ok"},
+      {"Isolates", false,
+       "0009\xE2\x81\xA6"
+       "Bob\xE2\x81\xA9"
+       "0011\xE2\x81\xA7"
+       "a\xE2\x81\xA8"
+       "b",
+       "?Bob?", "?a?b"},
+      {"LineSeparatorDoesNotEndTheLine", false,
+       "0003Bob0008a\xE2\x80\xA8"
+       "b\r\nc",
+       "Bob", "a?b"},
+      {"ParagraphSeparator", false,
+       "0003Bob0005a\xE2\x80\xA9"
+       "b",
+       "Bob", "a?b"},
+      {"EscapeBellAndTab", false,
+       "0005B\x1B[1m0007\x07"
+       "a\tb\x1B]",
+       "B?[1m", "?a?b?]"},
+      {"Utf8C1Control", false,
+       "0004Bo\xC2\x9B"
+       "0004x\xC2\x9B"
+       "2",
+       "Bo?", "x?2"},
+      {"Latin1C1Control", false,
+       "0003B\x9Bm0004\x9B"
+       "2Jx",
+       "B?m", "?2Jx"},
+      {"InvalidUtf8ReadAsLatin1", false,
+       "0004Ren\xE9"
+       "0006caf\xE9\r\n",
+       "Ren\xC3\xA9", "caf\xC3\xA9"},
+      // The name is valid UTF-8 but the note is not: each as its window reads it.
+      {"NameAndNoteDecodedApart", false,
+       "0005Ren\xC3\xA9"
+       "0003\xC3\xA9\xFF",
+       "Ren\xC3\xA9", "\xC3\x83\xC2\xA9\xC3\xBF"},
+      {"AutoReplyFromAHostileName", true,
+       "Away\x1B[2J\r\nx\xE1\n[Received by : ][Ann\xE2\x80\xAE\x07]\n", "AutoReply from Ann??",
+       "Away?[2J"},
+      {"AutoReplyOfOverriddenText", true, "\xE2\x81\xA6\xE2\x80\xAEtneS\x09",
+       "AutoReply from 0.0.0.0", "??tneS?"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> block = RecordBlock(c.text);
+    const auto* record = reinterpret_cast<const NoteRecord*>(block.data());
+    const NoteAlert alert = c.autoReply ? AutoReplyAlert(record, block.size())
+                                        : ReceivedNoteAlert(record, block.size());
+    EXPECT_EQ(alert.summary, c.summary) << c.title;
+    EXPECT_EQ(alert.body, c.body) << c.title;
+  }
+}
+
 class TrayIconTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -198,6 +290,20 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   MenuItem(2)->trigger();
   ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
+}
+
+TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
+  WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  CountNoteInHistory(main_);
+  CountNoteInHistory(main_);
+  ASSERT_TRUE(PumpUntil([] {
+    return ToolTip() == "Jotnet/2: 0 note windows open\n2 notes wait in the note history";
+  })) << ToolTip();
+  WinSendMsg(main_, WM_COMMAND, MPFROMSHORT(CMD_MENU_HISTORY), MPFROM2SHORT(CMDSRC_OTHER, 0));
+  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
 }
 
 }  // namespace

@@ -65,28 +65,30 @@ TEST_F(RoundTrip, AnsweredNoteIsShownUnderTheTitleItWasLoggedWithAndLoggedOnce) 
       << log;
 }
 
-TEST_F(RoundTrip, NotesBeyondTheBoundOfNotesHeldAreRefusedUntilAWindowCloses) {
+TEST_F(RoundTrip, NotesBeyondTheBoundOfNotesHeldAreAnsweredAndLoggedWithoutAWindow) {
   SetNotesHeldBound(1);
   OpenWithTransport();
   const auto send = [&](const char* note) {
     ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", note), 0u);
   };
+  const auto sent = [&] {
+    const auto lines = StatusLines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("Message Sent! # characters = ", 0) == 0;
+    });
+  };
   send("first");
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
   send("second");
-  ASSERT_TRUE(PumpUntil([&] {
-    return HasStatus("Note from [127.0.0.1] refused: too many notes open") &&
-           HasStatus("Message was not SENT");
-  })) << testing::PrintToString(StatusLines());
+  ASSERT_TRUE(PumpUntil([&] { return sent() == 2; })) << testing::PrintToString(StatusLines());
+  EXPECT_NE(NoteLog().find("\r\nsecond\r\n"), std::string::npos) << "answered once logged";
   WinSendMsg(main_, WM_COMMAND, MPFROMSHORT(MAIN_CLEAR), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-  ASSERT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
+  ASSERT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u) << "no window for the second";
   send("third");
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "third"; }));
-  const std::string log = NoteLog();
-  EXPECT_EQ(log.find("\r\nsecond\r\n"), std::string::npos) << "a refused note is not logged";
-  EXPECT_NE(log.find("Note # 2 @ "), std::string::npos) << "and takes no number";
+  EXPECT_NE(NoteLog().find("Note # 3 @ "), std::string::npos) << "the second took its number";
 }
 
 }  // namespace

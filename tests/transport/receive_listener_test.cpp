@@ -1,5 +1,8 @@
 // The receive listener on loopback, spoken to by raw peers.
+#include "transport/receive_listener.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -267,6 +270,72 @@ TEST_F(ReceiveListenerTest, AnswersASenderBeside200IdleConnections) {
             200);
 }
 
+// The soft limit of open descriptors raised to at least wanted while it
+// lives, as far as the hard limit lets it.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t wanted) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit raised = saved_;
+    raised.rlim_cur = std::max(saved_.rlim_cur, std::min(saved_.rlim_max, wanted));
+    setrlimit(RLIMIT_NOFILE, &raised);
+    reached_ = raised.rlim_cur >= wanted;
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  bool Reached() const { return reached_; }
+
+ private:
+  rlimit saved_{};
+  bool reached_ = false;
+};
+
+TEST_F(ReceiveListenerTest, AnswersASenderWhileSilentConnectionsChurnPastTheCap) {
+  // Peers that connect and say nothing, three times as many as the
+  // listener reads at once: each new one closes the one silent longest.
+  // Those closed are closed here too as they are seen, as churning peers
+  // would, so that both ends together stay within the descriptors given.
+  constexpr std::size_t CHURNED = 12000;
+  constexpr std::size_t SWEEP_EVERY = 500;
+  DescriptorLimit limit(2 * LISTENER_CONNECTIONS_AT_ONCE + 2 * SWEEP_EVERY + 512);
+  if (!limit.Reached()) {
+    GTEST_SKIP() << "the hard limit of open descriptors is too low for the connections";
+  }
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
+  SetDeadline(&TransportDeadlines::listenerTotalMs, 600000);
+  StartTransport();
+  std::vector<std::unique_ptr<RawPeer>> peers(CHURNED);
+  const auto sweep = [&] {
+    for (auto& peer : peers) {
+      if (peer && !peer->StillWaiting()) {
+        peer.reset();
+      }
+    }
+  };
+  for (std::size_t index = 0; index < CHURNED; ++index) {
+    peers[index] = std::make_unique<RawPeer>(port_);
+    ASSERT_TRUE(peers[index]->Connected()) << index;
+    if (index % SWEEP_EVERY == SWEEP_EVERY - 1) {
+      sweep();
+    }
+  }
+  EXPECT_EQ(Answer("0003Ann0005Hello", LoopbackHost(50)), "OK\r\n");
+  // Every connection before the sender's was taken in before its note; the
+  // sender's own took the place of one more.
+  sweep();
+  const auto kept = static_cast<std::ptrdiff_t>(LISTENER_CONNECTIONS_AT_ONCE - 1);
+  const auto open = [](const auto& peer) { return peer != nullptr; };
+  EXPECT_EQ(std::count_if(peers.begin(), peers.end() - kept, open), 0) << "the oldest made room";
+  EXPECT_EQ(std::count_if(peers.end() - kept, peers.end(), open), kept) << "the newest are read";
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Ann0005Hello");
+  // The listener closes first, so that the thousands of ends waiting out
+  // their close are its own, on its port, and not on ports a later
+  // listener may be given.
+  StopTransport();
+}
+
 TEST_F(ReceiveListenerTest, NumbersNotesInTheOrderTheirReadsEnd) {
   SetDeadline(&TransportDeadlines::listenerIdleMs, 600000);
   StartTransport();
@@ -300,29 +369,68 @@ TEST_F(ReceiveListenerTest, LogsEachNoteBeforeItsAnswerAndKeepsWhatItLogged) {
             "<<<--- Received Jotnet !\r\nBob\r\n127.0.0.1\r\n" + recorded.title + "\r\nHello\r\n");
 }
 
-TEST_F(ReceiveListenerTest, RefusesNotesBeyondTheBoundOfNotesHeldUntilOneIsReleased) {
+TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryOnceLogged) {
   SetSettingValue(SET_DEBUG_LOG, "Yes");
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
   SetNotesHeldBound(4);  // Two for a peer alone.
   StartTransport();
-  EXPECT_EQ(Answer("0003Bob0001a"), "OK\r\n");
-  EXPECT_EQ(Answer("0003Bob0001b"), "OK\r\n");
-  EXPECT_EQ(Answer("0003Bob0001c"), "") << "closed unanswered";
-  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_REFUSED, LoopbackAddress()); }));
-  char text[64];
-  StatusText(ST_NOTE_REFUSED, LoopbackAddress(), text, sizeof text);
-  EXPECT_STREQ(text, "Note from [127.0.0.1] refused: too many notes open");
-  EXPECT_NE(dir_.ReadFile("JOTNET2.DBG")
-                .find("Receive: note from 127.0.0.1 refused, too many notes open; not answered"),
-            std::string::npos);
+  for (const char* message : {"0003Bob0001a", "0003Bob0001b", "0003Bob0001c", "0003Bob0001d"}) {
+    EXPECT_EQ(Answer(message), "OK\r\n") << message;
+  }
+  // Read at the answers: every note is in the log, numbered in turn.
+  const auto entries = program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG"));
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_NE(entries[3].text.find("Note # 4 @ "), std::string::npos) << entries[3].text;
+  EXPECT_NE(entries[3].text.find("\r\nd\r\n"), std::string::npos) << entries[3].text;
+  // Two have windows; the main window was told once of the two without.
   ASSERT_TRUE(NotesArrived(2));
+  const auto toldOfHistory = [] {
+    const auto posted = PostSink::Posted();
+    return std::count_if(posted.begin(), posted.end(), [](const PostedMessage& message) {
+      return message.hwnd == MAIN_WINDOW && message.msg == UM_NOTES_IN_HISTORY;
+    });
+  };
+  EXPECT_EQ(toldOfHistory(), 1);
+  EXPECT_EQ(TakeNotesInHistory(), 2u);
   EXPECT_EQ(Notes().size(), 2u);
-  // Its window closed: the next note is answered, and the refused one took
-  // no number.
+  // Without the note log a note beyond the bound could be kept nowhere.
+  SetSettingValue(SET_LOG_JOTNET, "No");
+  EXPECT_EQ(Answer("0003Bob0001e"), "") << "closed unanswered";
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_NO_ROOM, LoopbackAddress()); }));
+  EXPECT_NE(dir_.ReadFile("JOTNET2.DBG")
+                .find("Receive: note from 127.0.0.1 refused, no window for it and not in the note "
+                      "log; not answered"),
+            std::string::npos);
+  // Its window closed: the next note has one again, and the refused one
+  // took no number.
   Recorded(Notes()[0]);
   ReleaseHeldNote(LoopbackAddress());
-  EXPECT_EQ(Answer("0003Bob0001d"), "OK\r\n");
+  EXPECT_EQ(Answer("0003Bob0001f"), "OK\r\n");
   ASSERT_TRUE(NotesArrived(3));
-  EXPECT_EQ(Notes()[2]->sequence, 3u);
+  EXPECT_EQ(Notes()[2]->sequence, 5u);
+  // A note counted after the main window took the count tells it again.
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
+  EXPECT_EQ(Answer("0003Bob0001g"), "OK\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return toldOfHistory() == 2; }));
+  EXPECT_EQ(TakeNotesInHistory(), 1u);
+}
+
+TEST_F(ReceiveListenerTest, GivesNoWindowToAReadThatRanOutOfTimeInItsHeader) {
+  SetSettingValue(SET_LOG_JOTNET, "Yes");
+  SetDeadline(&TransportDeadlines::listenerIdleMs, 200);
+  StartTransport();
+  // Stalled within the header, then within the note: both answered and
+  // logged, only the second shown.
+  for (const char* stalled : {"0003Bo", "0003Bob0009Hi"}) {
+    RawPeer peer(port_);
+    peer.Send(stalled);
+    EXPECT_EQ(peer.ReadToClose(), "OK\r\n") << stalled;
+  }
+  ASSERT_TRUE(NotesArrived(1));
+  EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0009Hi");
+  EXPECT_EQ(Notes()[0]->sequence, 2u);
+  EXPECT_EQ(TakeNotesInHistory(), 1u);
+  EXPECT_EQ(program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG")).size(), 2u);
 }
 
 TEST_F(ReceiveListenerTest, AnswersANewPeerBesideEightPeersFloodingTheHeap) {
