@@ -114,11 +114,15 @@ std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const st
   if (unreadNoteWindows > 0) {
     tip += ", " + std::to_string(unreadNoteWindows) + " unread";
   }
+  // Appended piece by piece: GCC 12 warns of an overlap that cannot happen
+  // when a literal is put before a temporary text.
   if (notesInHistory > 0) {
-    tip += "\n" + NotesInHistoryAlert(notesInHistory).summary;
+    tip += '\n';
+    tip += NotesInHistoryAlert(notesInHistory).summary;
   }
   if (!failure.empty()) {
-    tip += "\n" + failure;
+    tip += '\n';
+    tip += failure;
   }
   return tip;
 }
