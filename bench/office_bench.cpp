@@ -13,8 +13,10 @@
 // is left behind; the addresses (10.77.0.0/16) exist only inside them. The
 // benchmark is skipped, saying why, where namespaces cannot be made. Prints
 // "office-N-seconds: OURS REFERENCE" and "office-N-peak-memory-mib: OURS
-// REFERENCE" (the sum of the copies' peak resident memory), or "- -" for a
-// skipped size.
+// REFERENCE" (the sum of the copies' peak resident memory), and
+// "office-N-settled-seconds: OURS REFERENCE", the time until no copy has
+// used the processor for half a second (the notes' windows made too), or
+// "- -" for a skipped size.
 //
 //   office_bench [ROUNDS]
 #include <fcntl.h>
@@ -60,6 +62,10 @@ constexpr long MIB_ABORT_BELOW = 1024;
 const auto START_DEADLINE = seconds(180);
 const auto EXCHANGE_DEADLINE = seconds(300);
 const auto POLL = std::chrono::milliseconds(20);
+// Less processor time than this between two polls, summed over every copy,
+// for this long, is a settled office.
+constexpr double QUIET_MICROSECONDS = 2000;
+const auto QUIET_SPELL = std::chrono::milliseconds(500);
 
 enum class Kind { Ours, BareQt };
 
@@ -208,6 +214,23 @@ std::vector<pid_t> ProcessTree(pid_t pid) {
   return tree;
 }
 
+// Processor time of pid and everything it started, in microseconds.
+double CpuMicroseconds(pid_t pid) {
+  double total = 0;
+  for (pid_t member : ProcessTree(pid)) {
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(member) + "/task", error)) {
+      std::ifstream stat(task.path() / "schedstat");
+      double nanoseconds = 0;
+      if (stat >> nanoseconds) {
+        total += nanoseconds / 1000;
+      }
+    }
+  }
+  return total;
+}
+
 long PeakResidentKib(pid_t pid) {
   long total = 0;
   for (pid_t member : ProcessTree(pid)) {
@@ -285,6 +308,7 @@ class Copy {
 
 struct Outcome {
   double seconds = 0;
+  double settledSeconds = 0;
   long peakMemoryMib = 0;
 };
 
@@ -365,6 +389,33 @@ std::optional<Outcome> Exchange(Kind kind, const Office& office, std::string* pr
   }
   Outcome outcome;
   outcome.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+  // The notes are answered and logged; the windows that show them may be
+  // made later. The exchange has settled when no copy has used the
+  // processor for a while.
+  const auto busy = [&] {
+    double total = 0;
+    for (auto& copy : copies) {
+      total += CpuMicroseconds(copy->Pid());
+    }
+    return total;
+  };
+  double last = busy();
+  auto lastChange = Clock::now();
+  const auto quiet = [&] {
+    const double now = busy();
+    if (now - last > QUIET_MICROSECONDS) {
+      lastChange = Clock::now();
+    }
+    last = now;
+    return Clock::now() - lastChange >= QUIET_SPELL;
+  };
+  if (!Await(
+          quiet, [] { return std::string(); }, EXCHANGE_DEADLINE, "the copies did not settle",
+          problem)) {
+    return std::nullopt;
+  }
+  outcome.settledSeconds =
+      std::max(outcome.seconds, std::chrono::duration<double>(lastChange - begun).count());
   for (auto& copy : copies) {
     outcome.peakMemoryMib += PeakResidentKib(copy->Pid());
   }
@@ -407,13 +458,17 @@ std::optional<std::string> TooBig(int hosts) {
   return std::nullopt;
 }
 
+void PrintSkipped(int hosts, const std::string& why) {
+  std::printf("office-%d: skipped: %s\n", hosts, why.c_str());
+  for (const char* figure : {"seconds", "settled-seconds", "peak-memory-mib"}) {
+    std::printf("office-%d-%s: - -\n", hosts, figure);
+  }
+}
+
 // Runs the office of hosts; false when it could not be measured.
 bool Measure(int hosts, int rounds) {
   const std::string name = "office-" + std::to_string(hosts);
-  const auto skip = [&](const std::string& why) {
-    std::printf("%s: skipped: %s\n%s-seconds: - -\n%s-peak-memory-mib: - -\n", name.c_str(),
-                why.c_str(), name.c_str(), name.c_str());
-  };
+  const auto skip = [&](const std::string& why) { PrintSkipped(hosts, why); };
   if (const auto why = TooBig(hosts)) {
     skip(*why);
     return true;
@@ -425,6 +480,7 @@ bool Measure(int hosts, int rounds) {
     return true;
   }
   std::vector<double> seconds[2];
+  std::vector<double> settled[2];
   long memory[2] = {0, 0};
   for (int round = 0; round < rounds; ++round) {
     for (Kind kind : {Kind::Ours, Kind::BareQt}) {
@@ -435,14 +491,18 @@ bool Measure(int hosts, int rounds) {
                     problem.c_str());
         return false;
       }
-      std::fprintf(stderr, "%s round %d %s: %.2f s, %ld MiB\n", name.c_str(), round,
-                   index == 0 ? "jotnet2" : "bare Qt", outcome->seconds, outcome->peakMemoryMib);
+      std::fprintf(stderr, "%s round %d %s: %.2f s, settled %.2f s, %ld MiB\n", name.c_str(), round,
+                   index == 0 ? "jotnet2" : "bare Qt", outcome->seconds, outcome->settledSeconds,
+                   outcome->peakMemoryMib);
       seconds[index].push_back(outcome->seconds);
+      settled[index].push_back(outcome->settledSeconds);
       memory[index] = std::max(memory[index], outcome->peakMemoryMib);
     }
   }
   std::printf("%s: %d notes a round, %d rounds\n", name.c_str(), hosts * (hosts - 1), rounds);
   std::printf("%s-seconds: %.2f %.2f\n", name.c_str(), Median(seconds[0]), Median(seconds[1]));
+  std::printf("%s-settled-seconds: %.2f %.2f\n", name.c_str(), Median(settled[0]),
+              Median(settled[1]));
   std::printf("%s-peak-memory-mib: %ld %ld\n", name.c_str(), memory[0], memory[1]);
   std::fflush(stdout);
   return true;
@@ -454,9 +514,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, MAX_ROUNDS) : DEFAULT_ROUNDS;
   if (const auto why = Unavailable()) {
     for (int hosts : {25, 100}) {
-      std::printf(
-          "office-%d: skipped: %s\noffice-%d-seconds: - -\noffice-%d-peak-memory-mib: - -\n", hosts,
-          why->c_str(), hosts, hosts);
+      PrintSkipped(hosts, *why);
     }
     return 0;
   }

@@ -137,8 +137,8 @@ figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]}
 run office_bench
 office=$(report office_bench)
 office_value() { awk -v name="$1:" -v field="$2" '$1 == name { print $field; exit }' "$office"; }
-for name in office-25-seconds office-100-seconds office-25-peak-memory-mib \
-  office-100-peak-memory-mib; do
+for name in office-25-seconds office-100-seconds office-25-settled-seconds \
+  office-100-settled-seconds office-25-peak-memory-mib office-100-peak-memory-mib; do
   figure "$name" "$(office_value "$name" 2)" "$(office_value "$name" 3)"
 done
 grep ': skipped: ' "$office" >&2
