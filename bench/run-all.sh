@@ -9,8 +9,9 @@
 # or its reference is 0. The goals of start-up, memory and idle processor
 # time follow, one line each. Each benchmark's own report is kept in
 # build/bench-results/NAME.txt; progress goes to standard error. Network
-# benchmarks talk to loopback only; the start-up benchmark runs on an X
-# server of its own (scripts/xvfb-session.sh).
+# benchmarks talk to loopback only, or to hosts in network namespaces of
+# their own (the office benchmark, run as root); the start-up benchmark runs
+# on an X server of its own (scripts/xvfb-session.sh).
 #
 #   bash bench/run-all.sh           # JOBS=N limits the build's parallel jobs
 #
@@ -131,6 +132,17 @@ done
 figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]}" \
   "${ours_of[cpu-per-shown-note-us]}"
 
+# The office benchmark's lines are "NAME: OURS REFERENCE", "- -" for a size
+# it skipped (not root, no ip tool, no namespaces, too little memory).
+run office_bench
+office=$(report office_bench)
+office_value() { awk -v name="$1:" -v field="$2" '$1 == name { print $field; exit }' "$office"; }
+for name in office-25-seconds office-100-seconds office-25-settled-seconds \
+  office-100-settled-seconds office-25-peak-memory-mib office-100-peak-memory-mib; do
+  figure "$name" "$(office_value "$name" 2)" "$(office_value "$name" 3)"
+done
+grep ': skipped: ' "$office" >&2
+
 run burst_bench
 burst=$(report burst_bench)
 figure sigterm-flood-answered "$(field_before "$burst" "answered but not logged" "answered,")" -
@@ -197,6 +209,12 @@ goal "at most 3 main-loop wake-ups per note (and the log entry's write)" \
   "${ours_of[write-calls-per-note]}" "v <= 4"
 goal "processor time per note within 10 % from 10 to 250 open windows" \
   "${ratio_of[cpu-per-note-250-windows-us]}" "v <= 1.1"
+if [ "${ours_of[office-100-seconds]}" = "-" ]; then
+  echo "goal: an office of 100 at most twice the bare Qt program's time: skipped"
+else
+  goal "an office of 100 at most twice the bare Qt program's time" \
+    "${ratio_of[office-100-seconds]}" "v <= 2"
+fi
 goal "start-up at most 1.5 times the bare dialog" "${ratio_of[startup-ms]}" "v <= 1.5"
 goal "resident memory at most 1.5 times the bare dialog" "${ratio_of[rss-kib]}" "v <= 1.5"
 goal "no processor tick in 10 idle seconds" "${ours_of[idle-cpu-ticks-10s]}" "v == 0"
