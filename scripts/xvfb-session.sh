@@ -32,32 +32,62 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
+# Starts Xvfb, which picks a free display and writes its number once it
+# accepts clients, and openbox on it; false, with the logs on standard error,
+# when either does not come up.
+start_session() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  server=$!
+  for _ in $(seq 100); do
+    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; then
+    echo "X session: no X server could be started" >&2
+    cat "$work/xvfb.log" >&2
+    return 2
+  fi
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  manager=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "X session: openbox did not start on $DISPLAY" >&2
+  cat "$work/openbox.log" "$work/xvfb.log" >&2
+  return 1
+}
+
+# Stop what a failed start left, so the next attempt begins afresh.
+stop_session() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  manager=
+  server=
+}
+
+unset WAYLAND_DISPLAY
+# A server that another start on the machine raced for its display, or that
+# went away before openbox reached it, is started once more, twice at most.
+result=1
+for attempt in 1 2 3; do
+  start_session
+  result=$?
+  [ $result -eq 0 ] && break
+  stop_session
+  [ $result -eq 2 ] && [ $attempt -eq 3 ] && break
 done
-if [ ! -s "$work/display" ]; then
+if [ $result -eq 2 ]; then
   echo "X session skipped: no X server could be started" >&2
-  cat "$work/xvfb.log" >&2
   exit $skip
 fi
-display=$(head -n 1 "$work/display")
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+if [ $result -ne 0 ]; then
   echo "X session failed: openbox did not start" >&2
-  cat "$work/openbox.log" >&2
   exit 1
 fi
 
