@@ -18,6 +18,7 @@
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
+#include "tests/support/loopback.h"
 #include "windows/send_note_window.h"
 
 namespace {
@@ -25,28 +26,6 @@ namespace {
 using shell_test::Bus;
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
-
-// A port on 127.0.0.1 that is bound and never listened on: every
-// connection to it is refused while the test holds it.
-class ClosedPort {
- public:
-  ClosedPort() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { ::close(socket_); }
-  int Port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  int port_ = 0;
-};
 
 class DeliveryFailureTest : public MainWindowTest {
  protected:
@@ -88,14 +67,14 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
   if (!Bus()->serving) {
     GTEST_SKIP() << "no dbus-daemon could be started";
   }
-  ClosedPort closed;
-  OpenWithEntry("Second Copy", closed.Port(), {{SET_CLOSE_AFTER_SEND, "Yes"}});
+  const ReservedPort closed;
+  OpenWithEntry("Second Copy", closed.Number(), {{SET_CLOSE_AFTER_SEND, "Yes"}});
   const std::size_t before = Bus()->server.Recorded().size();
   const HWND window = SendFromNewWindow("Are you there?");
 
   ASSERT_TRUE(PumpUntil([&] { return Bus()->server.Recorded().size() == before + 1; }));
   EXPECT_FALSE(WinIsWindow(0, window));
-  const std::string port = std::to_string(closed.Port());
+  const std::string port = std::to_string(closed.Number());
   const shell_test::Shown shown = Bus()->server.Recorded().back();
   EXPECT_EQ(shown.summary, "Note to Second Copy not delivered");
   EXPECT_EQ(shown.body, "Cannot connect (127.0.0.1, port " + port + ")");
@@ -120,8 +99,8 @@ TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNoti
   if (!Bus()->serving) {
     GTEST_SKIP() << "no dbus-daemon could be started";
   }
-  ClosedPort closed;
-  OpenWithEntry("Second Copy", closed.Port(), {{SET_CLOSE_AFTER_SEND, "No"}});
+  const ReservedPort closed;
+  OpenWithEntry("Second Copy", closed.Number(), {{SET_CLOSE_AFTER_SEND, "No"}});
   const std::size_t before = Bus()->server.Recorded().size();
   const HWND window = SendFromNewWindow("Anyone?");
   ASSERT_TRUE(PumpUntil(
@@ -141,8 +120,8 @@ TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNoti
 }
 
 TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
-  ClosedPort unused;
-  OpenWithEntry("Nobody", unused.Port());
+  const ReservedPort unused;
+  OpenWithEntry("Nobody", unused.Number());
   WinSetWindowPos(main_, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   SWP place;
   ASSERT_TRUE(WinQueryWindowPos(main_, &place));
@@ -162,8 +141,8 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
 }
 
 TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
-  ClosedPort unused;
-  OpenWithEntry("Nobody", unused.Port(), {{SET_NOTIFY, "No"}});
+  const ReservedPort unused;
+  OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
   const QIcon plain = WinQueryTrayIcon()->icon();
   for (int i = 0; i < 2; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));

@@ -12,6 +12,7 @@
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
+#include "tests/support/loopback.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/send_note_window.h"
 
@@ -19,28 +20,6 @@ namespace {
 
 using shell_test::AnsweringPeer;
 using shell_test::PumpUntil;
-
-// A port on 127.0.0.1 that is bound and never listened on, so that every
-// connection to it is refused while the test holds it.
-class ClosedPort {
- public:
-  ClosedPort() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { ::close(socket_); }
-  int Port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  int port_ = 0;
-};
 
 struct Entry {
   std::string name;
@@ -115,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(EntryPortTest, AFailedDeliveryStaysInTheStatusLineUntilTheNextSend) {
-  ClosedPort closed;
+  const ReservedPort closed;
   AnsweringPeer here("OK\r\n", 2);
-  Start({{"Gone", "127.0.0.1", std::to_string(closed.Port())},
+  Start({{"Gone", "127.0.0.1", std::to_string(closed.Number())},
          {"Here", "127.0.0.1", std::to_string(here.Port())}},
         here.Port(), "No");
   const std::string refused = "Can not connect to HOST [127.0.0.1]";
