@@ -1,7 +1,7 @@
 // The address book in a window's list: loading, the name forms, sorting,
 // the lookup by host with its debug lines, saving, the entries' texts in the
 // window's heap, and the calls the two windows make on it.
-#include "settings/address_book.h"
+#include "book/address_book.h"
 
 #include <gtest/gtest.h>
 
