@@ -18,6 +18,7 @@
 #include "settings/name_store.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "tests/support/names_by_key/names_by_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
