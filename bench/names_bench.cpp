@@ -18,6 +18,7 @@
 #include "settings/name_store.h"
 #include "settings/profile.h"
 #include "settings/startup_values.h"
+#include "tests/support/names_by_key/names_by_key.h"
 
 namespace {
 

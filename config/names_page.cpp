@@ -11,12 +11,12 @@
 #include <iterator>
 #include <string>
 
+#include "book/address_book.h"
 #include "config/config_pages.h"
 #include "config/network_copies_window.h"
 #include "config/page_support.h"
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
-#include "settings/address_book.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
 #include "transport/reverse_lookup.h"

@@ -13,6 +13,7 @@
 
 #include "settings/name_store.h"
 #include "settings/startup_values.h"
+#include "tests/support/names_by_key/names_by_key.h"
 
 namespace {
 

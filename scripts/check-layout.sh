@@ -3,9 +3,10 @@
 #
 # - Folders depend only downward. Each folder has a rank; a file may include
 #   headers of its own folder and of lower-ranked folders only, so folders
-#   of one rank (settings and resources; windows, config and sender) never
-#   include each other. tests/, bench/, fuzz/ and cmake/ are exempt; no other file
-#   includes from them. A folder with sources but without a rank fails.
+#   of one rank (settings and resources; dialog and book; windows, config
+#   and sender) never include each other. tests/, bench/, fuzz/ and cmake/
+#   are exempt; no other file includes from them. A folder with sources but
+#   without a rank fails.
 # - The platform layer says on the first line of each header who may
 #   include it: "// Public:" (anyone), "// Public to tests:" (the layer,
 #   tests/ and bench/, which drive windows as tests do) or "// Internal to the window layer:" (the layer itself and
@@ -18,7 +19,7 @@ set -uo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 cd "$root" || exit 2
 
-declare -A rank=([platform]=0 [settings]=1 [resources]=1 [transport]=2 [dialog]=3
+declare -A rank=([platform]=0 [settings]=1 [resources]=1 [transport]=2 [dialog]=3 [book]=3
   [windows]=4 [config]=4 [sender]=4 [shell]=5)
 declare -A exempt=([tests]=1 [bench]=1 [fuzz]=1 [cmake]=1)
 # How widely a platform header may be included: a higher number is wider.

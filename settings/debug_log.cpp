@@ -15,23 +15,39 @@
 #include <mutex>
 
 #include "settings/log_file.h"
-#include "settings/settings.h"
-#include "settings/startup_values.h"
 
 namespace {
 
-constexpr std::uint64_t DEBUG_LINE_LIMIT = 10000;
 constexpr const char* DEBUG_FILE_NAME = "JOTNET2.DBG";
 // "hh:mm:ss.hh " (room for three digits a field, whatever the clock says)
 // + 200 bytes + CR LF, and the terminator.
 constexpr std::size_t DEBUG_LINE_CAPACITY = 16 + 200 + 2 + 1;
 
+std::atomic<bool> DebugLogOn{false};
+std::atomic<std::uint64_t> DebugLineLimit{0};
 std::atomic<std::uint64_t> DebugLineCount{0};
 std::atomic<bool> DebugFileDeleted{false};
 std::mutex DebugDeletion;
 // Threads of this copy take turns here rather than at the file's lock,
 // where the loser would sleep 100 ms for a line that takes microseconds.
 std::mutex DebugWriting;
+
+// The file's path, set at start-up and read with every line.
+struct DebugPathStore {
+  std::mutex lock;
+  std::string path = DEBUG_FILE_NAME;
+};
+
+DebugPathStore& PathStore() {
+  static DebugPathStore store;
+  return store;
+}
+
+std::string DebugFilePath() {
+  DebugPathStore& store = PathStore();
+  std::lock_guard guard(store.lock);
+  return store.path;
+}
 
 // Deletes the previous run's file before the first line of this run.
 void DeletePreviousRunOnce(const std::string& path) {
@@ -58,14 +74,26 @@ std::string DebugLineText(const DATETIME& time, const char* text) {
   return std::string(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
+void SetDebugLogging(bool on, std::uint64_t lineLimit) {
+  DebugLineLimit.store(lineLimit);
+  DebugLogOn.store(on);
+}
+
+void SetDebugLogFolder(const std::string& folder) {
+  std::string path = folder + DEBUG_FILE_NAME;
+  DebugPathStore& store = PathStore();
+  std::lock_guard guard(store.lock);
+  store.path.swap(path);
+}
+
 void WriteDebugLine(const char* text) {
-  if (SettingIsOff(SET_DEBUG_LOG)) {
+  if (!DebugLogOn.load()) {
     return;
   }
-  if (DebugLineCount.fetch_add(1) + 1 > DEBUG_LINE_LIMIT) {
+  if (DebugLineCount.fetch_add(1) + 1 > DebugLineLimit.load()) {
     return;
   }
-  const std::string path = ProgramDir() + DEBUG_FILE_NAME;
+  const std::string path = DebugFilePath();
   DeletePreviousRunOnce(path);
   std::lock_guard turn(DebugWriting);
   ShareFile file;
@@ -93,7 +121,7 @@ void WriteFileRefusedLine(const char* path, FileRefusal refusal) {
 }
 
 void WriteDebugLineF(const char* format, ...) {
-  if (SettingIsOff(SET_DEBUG_LOG)) {
+  if (!DebugLogOn.load()) {
     return;
   }
   va_list arguments;

@@ -1,13 +1,28 @@
 // The debug log "JOTNET2.DBG": time-stamped trace lines from every thread,
-// written while the DebugLog setting is on.
+// written while it is switched on.
+//
+// The log reads no setting: whoever holds the settings tells it whether it
+// is on and how many lines a run may hold (SetDebugLogging, whenever the
+// DebugLog setting's copy is replaced), and the start-up where its file
+// lies (SetDebugLogFolder, with ProgramDir). So the profile, which writes
+// debug lines, can lie above it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/dos/doscalls.h"
 #include "platform/dos/share_file.h"
 
-// Appends one line; callable from any thread.
+// Switches the log on or off and sets how many lines this run may write at
+// most, counting from the first line asked for while on; callable from any
+// thread. Off until told.
+void SetDebugLogging(bool on, std::uint64_t lineLimit);
+// The folder of the log's file: ends with '/', or is empty (the current
+// folder).
+void SetDebugLogFolder(const std::string& folder);
+
+// Appends one line while the log is on; callable from any thread.
 void WriteDebugLine(const char* text);
 // printf-style convenience over WriteDebugLine.
 void WriteDebugLineF(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,4 +1,4 @@
-// Loading and saving the address book's section in one pass, and key by key.
+// Loading and saving the address book's section in one pass.
 #include "settings/name_store.h"
 
 #include <algorithm>
@@ -110,16 +110,14 @@ std::string ApplyWrites(std::string text, const std::vector<KeyWrite>& writes) {
 // drops that blank line until the next key puts it back. NameCount is
 // always set last, so the section ends up whole at the end of the text.
 std::string AppendSection(std::string text, const std::vector<KeyWrite>& writes) {
-  if (!text.empty() && text.back() != '\n') {
-    text.push_back('\n');
-  }
-  text.append(ProfileHeaderText(NAMES_SECTION)).push_back('\n');
+  std::vector<ProfileKeyValue> keys;
+  keys.reserve(writes.size());
   for (const KeyWrite& write : writes) {
     if (SetsKey(write)) {
-      text.append("  ").append(write.key).append("=").append(write.value).push_back('\n');
+      keys.emplace_back(write.key, write.value);
     }
   }
-  text.push_back('\n');
+  AppendProfileSection(&text, NAMES_SECTION, keys);
   return text;
 }
 
@@ -156,25 +154,6 @@ std::vector<StoredName> ReadStoredNames(bool readPorts) {
   return StoredNamesFromText(content, readPorts);
 }
 
-std::vector<StoredName> ReadStoredNamesByKey(bool readPorts) {
-  std::vector<StoredName> stored;
-  char name[STORED_NAME_CAPACITY];
-  char host[STORED_HOST_CAPACITY];
-  char port[STORED_PORT_CAPACITY] = {};
-  std::snprintf(port, sizeof port, "%s", DEFAULT_PORT_TEXT);
-  for (std::size_t number = 1; number < NAME_NUMBER_END; ++number) {
-    if (NamesRead(NumberedKey("Name", number).c_str(), "", name, sizeof name) != PROFILE_FOUND) {
-      break;
-    }
-    NamesRead(NumberedKey("Host", number).c_str(), "", host, sizeof host);
-    if (readPorts) {
-      NamesRead(NumberedKey("Port", number).c_str(), DEFAULT_PORT_TEXT, port, sizeof port);
-    }
-    stored.push_back({name, host, port});
-  }
-  return stored;
-}
-
 std::string StoredNamesSaveText(std::string_view content, const std::vector<StoredName>& names,
                                 bool writePorts) {
   if (content.size() > PROFILE_SIZE_LIMIT) {
@@ -199,12 +178,4 @@ int WriteStoredNames(const std::vector<StoredName>& names, bool writePorts) {
                           *updated = StoredNamesSaveText(content, names, writePorts);
                           return PROFILE_FOUND;
                         });
-}
-
-void WriteStoredNamesByKey(const std::vector<StoredName>& names, bool writePorts) {
-  NamesWrite("", "");
-  const std::string count = std::to_string(names.size());
-  for (const KeyWrite& write : SaveWrites(names, writePorts, count)) {
-    NamesWrite(write.key.c_str(), write.value);
-  }
 }

@@ -5,8 +5,8 @@
 // Each key read of the profile scans the whole file and each key write
 // rewrites it, so a full book would cost thousands of passes. The routines
 // here read the section in one pass and write it in one rewrite, with the
-// results of the key-by-key algorithm to the byte; the key-by-key forms are
-// kept beside them as the reference they are held to.
+// results of reading and writing it key by key (NamesRead, NamesWrite) to
+// the byte; the tests hold them to a key-by-key reference.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +40,6 @@ struct StoredName {
 std::vector<StoredName> ReadStoredNames(bool readPorts);
 // The same from a file's text (one pass over it).
 std::vector<StoredName> StoredNamesFromText(std::string_view content, bool readPorts);
-// The same through NamesRead, one key at a time.
-std::vector<StoredName> ReadStoredNamesByKey(bool readPorts);
 
 // Replaces the section by these entries, renumbered from 1, in one rewrite
 // of the file under its lock: the section is removed, then Name, Host and
@@ -54,5 +52,3 @@ int WriteStoredNames(const std::vector<StoredName>& names, bool writePorts);
 // The new text of a file whose text was content after that save.
 std::string StoredNamesSaveText(std::string_view content, const std::vector<StoredName>& names,
                                 bool writePorts);
-// The same save through NamesWrite, one key at a time.
-void WriteStoredNamesByKey(const std::vector<StoredName>& names, bool writePorts);

@@ -85,27 +85,40 @@ bool HoldsLineEnd(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Builds the rewritten file. A line of its own goes on a line of its own
-// even when the copied text before it ended without a line feed.
+// The writer's layout of what it adds. A line of its own goes on a line of
+// its own even when the text before it ended without a line feed, and ends
+// with the platform's line feed.
+void AppendLine(std::string* text, std::initializer_list<std::string_view> pieces) {
+  if (!text->empty() && text->back() != '\n') {
+    text->push_back('\n');
+  }
+  for (const std::string_view piece : pieces) {
+    text->append(piece);
+  }
+  text->push_back('\n');
+}
+
+void AppendKeyLine(std::string* text, std::string_view key, std::string_view value) {
+  AppendLine(text, {"  ", key, "=", value});
+}
+
+// Closes a section that the writer made or added a last key to.
+void AppendClosingLine(std::string* text) {
+  AppendLine(text, {});
+}
+
+// Builds the rewritten file.
 class ProfileOutput {
  public:
   explicit ProfileOutput(std::string* out) : out_(out) { out_->clear(); }
 
   void Copy(std::string_view raw) { out_->append(raw); }
-
-  // Writes the pieces as one line, ended with the platform's line feed.
-  void WriteLine(std::initializer_list<std::string_view> pieces) {
-    if (!out_->empty() && out_->back() != '\n') {
-      out_->push_back('\n');
-    }
-    for (const std::string_view piece : pieces) {
-      out_->append(piece);
-    }
-    out_->push_back('\n');
-  }
-
   void WriteKeyLine(std::string_view key, std::string_view value) {
-    WriteLine({"  ", key, "=", value});
+    AppendKeyLine(out_, key, value);
+  }
+  void WriteClosingLine() { AppendClosingLine(out_); }
+  void WriteSection(std::string_view section, std::string_view key, std::string_view value) {
+    AppendProfileSection(out_, section, {{key, value}});
   }
 
  private:
@@ -122,6 +135,15 @@ std::string ProfileHeaderText(std::string_view section) {
   header.reserve(section.size() + 2);
   header.append("[").append(section).append("]");
   return header;
+}
+
+void AppendProfileSection(std::string* text, std::string_view section,
+                          const std::vector<ProfileKeyValue>& keys) {
+  AppendLine(text, {ProfileHeaderText(section)});
+  for (const ProfileKeyValue& key : keys) {
+    AppendKeyLine(text, key.first, key.second);
+  }
+  AppendClosingLine(text);
 }
 
 bool WalkProfileSection(std::string_view content, std::string_view section,
@@ -229,11 +251,9 @@ int UpdateProfileText(std::string_view content, std::string_view section, std::s
   if (!key.empty() && !value.empty()) {
     if (result == PROFILE_NO_KEY) {
       output.WriteKeyLine(key, value);
-      output.WriteLine({});
+      output.WriteClosingLine();
     } else if (result == PROFILE_NO_SECTION) {
-      output.WriteLine({header});
-      output.WriteKeyLine(key, value);
-      output.WriteLine({});
+      output.WriteSection(section, key, value);
     }
   }
   output.Copy(cursor.Rest());

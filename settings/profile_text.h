@@ -11,10 +11,22 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The bracketed header text of a section: the name unchanged when it begins
 // with "[", otherwise "[" + name + "]".
 std::string ProfileHeaderText(std::string_view section);
+
+// A key and its value, as the writer lays them out: "  key=value".
+using ProfileKeyValue = std::pair<std::string_view, std::string_view>;
+
+// Appends a section as the writer adds a new one: its header line (after a
+// line feed, should text end without one), a key line for each pair in
+// order, and the blank line that closes it. The texts must pass
+// ProfileUpdateIsValid; keys are not looked for elsewhere in text.
+void AppendProfileSection(std::string* text, std::string_view section,
+                          const std::vector<ProfileKeyValue>& keys);
 
 // A line of a section as the reader sees it: text is the line after its
 // leading spaces, value everything after its first "=" (the line end not

@@ -8,8 +8,10 @@
 #include <array>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <mutex>
 
+#include "settings/debug_log.h"
 #include "settings/profile.h"
 #include "settings/startup_values.h"
 
@@ -22,6 +24,9 @@ constexpr std::size_t VERSION_TEXT_LIMIT = 31;
 
 // The capacity of the temporary text that "Socket" is read into.
 constexpr std::size_t PORT_TEXT_CAPACITY = 255;
+
+// The debug log holds at most this many lines a run, about 2 MB.
+constexpr std::uint64_t DEBUG_LINES_PER_RUN = 10000;
 
 // The order in which the main window reads the settings; "Socket" and
 // "MyName" follow. The desktop settings come after the program's own.
@@ -71,6 +76,12 @@ bool IsCopiedSetting(int index) {
   return index > SET_SOCKET && index < SETTING_COUNT;
 }
 
+// The debug log follows its setting's copy: any value but an off one
+// switches it on, an empty one (before the start-up read) off.
+void TellDebugLog(const std::string& copy) {
+  SetDebugLogging(!ValueIsOff(copy.c_str()), DEBUG_LINES_PER_RUN);
+}
+
 // Reads one setting from the profile with its default and capacity.
 std::string ReadSetting(int index, const char* defaultValue, std::size_t capacity) {
   std::string buffer(capacity, '\0');
@@ -101,6 +112,9 @@ void SetSettingValue(int index, const std::string& value) {
   SettingsStore& store = Store();
   std::lock_guard guard(store.lock);
   store.copies[index].swap(copy);
+  if (index == SET_DEBUG_LOG) {
+    TellDebugLog(store.copies[index]);
+  }
 }
 
 bool SettingIsOn(int index) {
@@ -167,6 +181,7 @@ void ClearAllSettings() {
   for (std::string& copy : store.copies) {
     copy.clear();
   }
+  TellDebugLog(store.copies[SET_DEBUG_LOG]);
   store.versionText.clear();
   ListenPort.store(0);
 }

@@ -59,7 +59,8 @@ extern const SettingKey SettingKeys[SETTING_COUNT];
 // Setting 0 has no copy: its value lives in ListenPort, so this is empty.
 std::string SettingValue(int index);
 // Replaces the in-memory copy; a value longer than capacity - 1 bytes is cut.
-// Setting 0 is ignored.
+// Setting 0 is ignored. The DebugLog copy also switches the debug log: on
+// unless ValueIsOff holds for it.
 void SetSettingValue(int index, const std::string& value);
 // Convenience readers over SettingValue.
 bool SettingIsOn(int index);   // ValueIsOn of the copy.
@@ -79,7 +80,8 @@ void ReadAllSettings();
 // MainSection (default PortText) as a number. ReadAllSettings puts it into
 // ListenPort; a sender without windows reads it through this alone.
 int StoredListenPort();
-// Empties every copy, the version text and ListenPort (tests).
+// Empties every copy, the version text and ListenPort, which switches the
+// debug log off (tests).
 void ClearAllSettings();
 
 // "AutoText" line-end coding: CR <-> "~", LF <-> "^".

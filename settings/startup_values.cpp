@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "settings/debug_log.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 
@@ -308,6 +309,7 @@ std::string ListenPortRefusal() {
 
 void SetStartupValues(const StartupValues& values) {
   Current() = values;
+  SetDebugLogFolder(values.programDir);
 }
 
 const std::string& ProgramDir() {

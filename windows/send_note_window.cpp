@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "book/address_book.h"
 #include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
-#include "settings/address_book.h"
 #include "settings/note_log.h"
 #include "settings/profile.h"
 #include "settings/settings.h"

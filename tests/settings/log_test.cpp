@@ -136,6 +136,19 @@ TEST_F(LogTest, AtMostTenThousandLinesPerRun) {
   EXPECT_EQ(texts.back().substr(12), "10000");
 }
 
+// The log keeps to what it is told, whatever the setting's copy says.
+TEST_F(LogTest, TheLogKeepsToTheSwitchAndTheLineLimitItIsGiven) {
+  SetDebugLogging(true, 2);
+  for (int i = 1; i <= 3; ++i) {
+    WriteDebugLineF("%d", i);
+  }
+  EXPECT_EQ(DebugTexts(DebugLog()), (std::vector<std::string>{"1", "2"}));
+  ResetDebugLogState();
+  SetDebugLogging(false, 10);
+  WriteDebugLine("off");
+  EXPECT_EQ(DebugTexts(DebugLog()), (std::vector<std::string>{"1", "2"}));
+}
+
 // The share mode: while another descriptor holds the file open, a line is
 // tried three times and then lost; the next line tries again.
 TEST_F(LogTest, ADebugLineIsDroppedWhileTheFileIsHeld) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "settings/profile.h"
+#include "tests/support/names_by_key/names_by_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The NameList: the entries of a window's list control, their texts in the
 // window's NameHeap, and the lookups and ordering both windows use.
-#include "settings/address_book.h"
+#include "book/address_book.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The address book in a window's list: loading, the name forms, sorting,
 // the lookup by host with its debug lines, saving, the entries' texts in the
 // window's heap, and the calls the two windows make on it.
-#include "settings/address_book.h"
+#include "book/address_book.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "settings/name_store.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "tests/support/names_by_key/names_by_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

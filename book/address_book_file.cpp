@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/address_book.h"
+#include "book/address_book.h"
 #include "settings/debug_log.h"
 #include "settings/name_store.h"
 #include "settings/profile.h"
