@@ -12,7 +12,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== plain build"
-bash scripts/build.sh default -DBUILD_TESTING=ON -DJOTNET_BENCH=ON
+# GCC's Release build with every warning an error, as a packager builds the
+# program: the packager's check (release_builds) then needs only Clang's.
+bash scripts/build.sh default -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DJOTNET_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"

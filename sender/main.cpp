@@ -5,7 +5,9 @@
 
 #include "sender/send_run.h"
 #include "settings/startup_values.h"
+#include "transport/deadline_overrides.h"
 
 int main(int argc, char** argv) {
+  ShortenDeadlinesFromEnvironment();
   return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr}, RunningProgramPath());
 }

@@ -22,6 +22,7 @@
 #include "shell/signals.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
+#include "transport/deadline_overrides.h"
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
   SetTransportPoster(WinPostMsg);
+  ShortenDeadlinesFromEnvironment();
   SetLogFailureReporter(ReportLogFailure);
   StartSignalWatcher();
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
