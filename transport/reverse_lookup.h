@@ -40,6 +40,12 @@ void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point dea
 void WatchReverseLookups(int eventDescriptor);
 void UnwatchReverseLookups(int eventDescriptor);
 
+// A window hears of lookup completions by a posted message (mp1 the
+// address, mp2 0), through the transport's poster, for as long as it is
+// registered here; it unregisters before it is destroyed.
+void AnnounceReverseLookupsTo(HWND window, ULONG message);
+void StopAnnouncingReverseLookupsTo(HWND window);
+
 // Forgets every name known (tests, between cases).
 void ForgetHostNames();
 
