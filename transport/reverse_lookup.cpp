@@ -14,7 +14,10 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "transport/post.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ struct Lookups {
   std::mutex lock;
   std::unordered_map<ULONG, Answer> answers;
   std::vector<int> watchers;
+  std::vector<std::pair<HWND, ULONG>> watchingWindows;
   std::condition_variable finished;
   int running = 0;
   // Advanced by ForgetHostNames, so that a lookup begun before it does not
@@ -74,9 +78,12 @@ bool Fresh(const Answer& answer, Clock::time_point now) {
           now - answer.since < ANSWER_KEPT);
 }
 
-void Announce(const std::vector<int>& watchers) {
-  for (int watcher : watchers) {
+void Announce(const Lookups& lookups, ULONG address) {
+  for (int watcher : lookups.watchers) {
     eventfd_write(watcher, 1);
+  }
+  for (const auto& [window, message] : lookups.watchingWindows) {
+    TransportPost(window, message, MPFROMLONG(address), MPVOID);
   }
 }
 
@@ -92,7 +99,7 @@ void LookUp(ULONG address, ReverseResolver resolver, std::uint64_t generation) {
     answer.name = named ? name : std::string();
     answer.since = Clock::now();
   }
-  Announce(lookups.watchers);
+  Announce(lookups, address);
   lookups.finished.notify_all();
 }
 
@@ -177,6 +184,21 @@ void UnwatchReverseLookups(int eventDescriptor) {
   std::lock_guard guard(lookups.lock);
   auto& watchers = lookups.watchers;
   watchers.erase(std::remove(watchers.begin(), watchers.end(), eventDescriptor), watchers.end());
+}
+
+void AnnounceReverseLookupsTo(HWND window, ULONG message) {
+  Lookups& lookups = TheLookups();
+  std::lock_guard guard(lookups.lock);
+  lookups.watchingWindows.emplace_back(window, message);
+}
+
+void StopAnnouncingReverseLookupsTo(HWND window) {
+  Lookups& lookups = TheLookups();
+  std::lock_guard guard(lookups.lock);
+  auto& windows = lookups.watchingWindows;
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [window](const auto& watching) { return watching.first == window; }),
+                windows.end());
 }
 
 void ForgetHostNames() {

@@ -29,9 +29,9 @@ std::optional<std::chrono::steady_clock::time_point> BeginReverseLookup(ULONG ad
 HostNameState KnownHostName(ULONG address, std::string* name);
 
 // Begins a lookup of address as BeginReverseLookup does and waits until it
-// has finished or deadline has come. For transport threads, and for a
-// window only where the user's own action asks for the name, with the
-// transport's short deadline.
+// has finished or deadline has come. For transport threads only: a window
+// never waits for the resolver (AnnounceReverseLookupsTo tells it when a
+// name has come).
 void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point deadline);
 
 // Lookup completions are announced by writing to every descriptor (an
@@ -39,6 +39,12 @@ void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point dea
 // unregisters before it closes its descriptor.
 void WatchReverseLookups(int eventDescriptor);
 void UnwatchReverseLookups(int eventDescriptor);
+
+// A window hears of lookup completions by a posted message (mp1 the
+// address, mp2 0), through the transport's poster, for as long as it is
+// registered here; it unregisters before it is destroyed.
+void AnnounceReverseLookupsTo(HWND window, ULONG message);
+void StopAnnouncingReverseLookupsTo(HWND window);
 
 // Forgets every name known (tests, between cases).
 void ForgetHostNames();

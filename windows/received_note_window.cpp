@@ -116,7 +116,7 @@ QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
 
 ULONG ReplyAddress(const char* host) {
   ULONG address = UNRESOLVED_ADDRESS;
-  ResolveHostAddress(host, &address);
+  ReadDottedAddress(host, &address);
   return address;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
+#include "tests/transport/fake_resolver.h"
+#include "transport/reverse_lookup.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ using config_test::ConfigTest;
 using config_test::IsEnabled;
 using config_test::Keys;
 using config_test::Settings;
+using shell_test::PumpUntil;
 
 struct Entry {
   std::string name;
@@ -318,12 +321,50 @@ TEST_F(NamesPage, ReverseLookupNamesAnAddressAndTheTypedTextIsCompared) {
   OpenWith({}, With({{SET_REVERSE_LOOKUP, "Yes"}}));
   Fill("Lo", "127.0.0.1", "");
   Press(NAMES_ADD);
+  // The name comes in once the lookup has ended and its end is handled.
+  ASSERT_TRUE(
+      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
   EXPECT_EQ(Shown(), (Entries{{"Lo", expected, "6711"}}));
   Fill("Lu", "127.0.0.1", "");
   Press(NAMES_ADD);
   const bool named = std::string(expected) != "127.0.0.1";
   EXPECT_EQ(Shown().size(), named ? 2u : 1u);
   EXPECT_EQ(AskedBoxes().size(), named ? 0u : 1u);
+}
+
+// Add never waits for the resolver: the entry shows its dotted address at
+// once, the page goes on answering the user while the lookup hangs (a
+// resolver that would take 10 s and more), and the name takes the
+// address's place when the lookup ends. An entry deleted meanwhile is not
+// touched by the late name.
+TEST_F(NamesPage, AnAddressIsShownAtOnceAndNamedWhenItsLookupEnds) {
+  ForgetHostNames();
+  fake_resolver::Hanging resolver;
+  OpenWith({}, With({{SET_REVERSE_LOOKUP, "Yes"}, {SET_SORT_NAME_LIST, "No"}}));
+  Fill("Al", "10.0.0.7", "");
+  Press(NAMES_ADD);
+  EXPECT_EQ(Shown(), (Entries{{"Al", "10.0.0.7", "6711"}})) << "the dotted address at once";
+  ASSERT_TRUE(PumpUntil([] { return fake_resolver::Hanging::Waiters() == 1; }));
+
+  Fill("Bo", "10.0.0.8", "");
+  Press(NAMES_ADD);
+  Fill("Cy", "pc3", "");
+  Press(NAMES_ADD);
+  Pick(2);
+  EXPECT_EQ(Fields(), (Entry{"Cy", "pc3", "6711"}));
+  Select({1});
+  Press(NAMES_DELETE);
+  EXPECT_EQ(Shown(), (Entries{{"Al", "10.0.0.7", "6711"}, {"Cy", "pc3", "6711"}}));
+  EXPECT_GE(fake_resolver::Hanging::Waiters(), 1) << "every input answered while a lookup hangs";
+
+  fake_resolver::Hanging::Release();
+  ASSERT_TRUE(PumpUntil([this] { return Shown()[0].host == fake_resolver::PEER_NAME; }));
+  ASSERT_TRUE(
+      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
+  EXPECT_EQ(Shown(), (Entries{{"Al", fake_resolver::PEER_NAME, "6711"}, {"Cy", "pc3", "6711"}}));
+  ASSERT_TRUE(PressDone());
+  EXPECT_EQ(Book().at("Host0001"), fake_resolver::PEER_NAME);
+  ForgetHostNames();
 }
 
 TEST_F(NamesPage, DeleteRemovesTheSelectedEntriesAsTheAnswerSays) {

@@ -155,6 +155,14 @@ const char* PageName(HWND page) {
   }
 }
 
+// The Names page is looked at with an entry its Add has made, the host an
+// address as the user types it.
+void AddNamesEntry(HWND page) {
+  WinSetDlgItemText(page, NAMES_NAME, "Desktop Check");
+  WinSetDlgItemText(page, NAMES_HOST, "127.0.0.1");
+  WinSendMsg(page, WM_COMMAND, MPFROMSHORT(NAMES_ADD), MPVOID);
+}
+
 // The configuration window once per page of its notebook, turned to as the
 // user turns to it.
 void CheckConfigWindow(Checker& checker, HWND main) {
@@ -173,6 +181,9 @@ void CheckConfigWindow(Checker& checker, HWND main) {
     WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(pageId), MPVOID);
     const auto page =
         static_cast<HWND>(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pageId), 0));
+    if (WinQueryWindowUShort(page, QWS_ID) == DLG_NAMES_PAGE) {
+      AddNamesEntry(page);
+    }
     checker.Check(
         {std::string("config-") + PageName(page), config, AllWhole, false, page, CONFIG_NOTEBOOK});
     ++pages;
