@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "transport/transport_object.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -36,8 +38,11 @@ struct Answer {
   Clock::time_point since;
 };
 
-struct Lookups {
+}  // namespace
+
+struct ReverseLookups::State {
   std::mutex lock;
+  ReverseResolver resolver = nullptr;
   std::unordered_map<ULONG, Answer> answers;
   std::vector<int> watchers;
   std::condition_variable finished;
@@ -47,13 +52,13 @@ struct Lookups {
   std::uint64_t generation = 0;
 };
 
-// Never destroyed: a lookup thread may still finish while the process ends.
-Lookups& TheLookups() {
-  static Lookups* lookups = new Lookups;
-  return *lookups;
-}
+namespace {
 
-std::atomic<ReverseResolver> InstalledResolver{nullptr};
+using Lookups = ReverseLookups::State;
+
+ReverseLookups& TheLookups() {
+  return ProgramTransport().Lookups();
+}
 
 bool SystemResolver(ULONG address, std::string* name) {
   sockaddr_in peer{};
@@ -80,10 +85,11 @@ void Announce(const std::vector<int>& watchers) {
   }
 }
 
-void LookUp(ULONG address, ReverseResolver resolver, std::uint64_t generation) {
+void LookUp(std::shared_ptr<Lookups> shared, ULONG address, ReverseResolver resolver,
+            std::uint64_t generation) {
   std::string name;
   const bool named = resolver(address, &name);
-  Lookups& lookups = TheLookups();
+  Lookups& lookups = *shared;
   std::lock_guard guard(lookups.lock);
   --lookups.running;
   if (generation == lookups.generation) {
@@ -107,12 +113,15 @@ void ForgetFinishedAnswers(Lookups& lookups) {
 
 }  // namespace
 
-void SetReverseResolver(ReverseResolver resolver) {
-  InstalledResolver.store(resolver);
+ReverseLookups::ReverseLookups() : state_(std::make_shared<State>()) {}
+
+void ReverseLookups::SetResolver(ReverseResolver resolver) {
+  std::lock_guard guard(state_->lock);
+  state_->resolver = resolver;
 }
 
-std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
-  Lookups& lookups = TheLookups();
+std::optional<Clock::time_point> ReverseLookups::Begin(ULONG address) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   const Clock::time_point now = Clock::now();
   auto found = lookups.answers.find(address);
@@ -128,9 +137,9 @@ std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
   if (found == lookups.answers.end() && lookups.answers.size() >= ANSWERS_KEPT) {
     ForgetFinishedAnswers(lookups);
   }
-  ReverseResolver resolver = InstalledResolver.load();
+  ReverseResolver resolver = lookups.resolver;
   try {
-    std::thread(LookUp, address, resolver != nullptr ? resolver : SystemResolver,
+    std::thread(LookUp, state_, address, resolver != nullptr ? resolver : SystemResolver,
                 lookups.generation)
         .detach();
   } catch (const std::system_error&) {
@@ -141,8 +150,8 @@ std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
   return now;
 }
 
-HostNameState KnownHostName(ULONG address, std::string* name) {
-  Lookups& lookups = TheLookups();
+HostNameState ReverseLookups::Known(ULONG address, std::string* name) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   auto found = lookups.answers.find(address);
   if (found == lookups.answers.end() || !Fresh(found->second, Clock::now())) {
@@ -154,11 +163,11 @@ HostNameState KnownHostName(ULONG address, std::string* name) {
   return found->second.state;
 }
 
-void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
-  if (!BeginReverseLookup(address)) {
+void ReverseLookups::Await(ULONG address, Clock::time_point deadline) {
+  if (!Begin(address)) {
     return;
   }
-  Lookups& lookups = TheLookups();
+  Lookups& lookups = *state_;
   std::unique_lock guard(lookups.lock);
   lookups.finished.wait_until(guard, deadline, [&] {
     auto found = lookups.answers.find(address);
@@ -166,28 +175,60 @@ void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
   });
 }
 
-void WatchReverseLookups(int eventDescriptor) {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::Watch(int eventDescriptor) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   lookups.watchers.push_back(eventDescriptor);
 }
 
-void UnwatchReverseLookups(int eventDescriptor) {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::Unwatch(int eventDescriptor) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   auto& watchers = lookups.watchers;
   watchers.erase(std::remove(watchers.begin(), watchers.end(), eventDescriptor), watchers.end());
 }
 
-void ForgetHostNames() {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::Forget() {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   lookups.answers.clear();
   ++lookups.generation;
 }
 
-int ReverseLookupsUnderWay() {
-  Lookups& lookups = TheLookups();
+int ReverseLookups::UnderWay() {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   return lookups.running;
+}
+
+void SetReverseResolver(ReverseResolver resolver) {
+  TheLookups().SetResolver(resolver);
+}
+
+std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
+  return TheLookups().Begin(address);
+}
+
+HostNameState KnownHostName(ULONG address, std::string* name) {
+  return TheLookups().Known(address, name);
+}
+
+void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
+  TheLookups().Await(address, deadline);
+}
+
+void WatchReverseLookups(int eventDescriptor) {
+  TheLookups().Watch(eventDescriptor);
+}
+
+void UnwatchReverseLookups(int eventDescriptor) {
+  TheLookups().Unwatch(eventDescriptor);
+}
+
+void ForgetHostNames() {
+  TheLookups().Forget();
+}
+
+int ReverseLookupsUnderWay() {
+  return TheLookups().UnderWay();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,28 @@ void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point dea
 // unregisters before it closes its descriptor.
 void WatchReverseLookups(int eventDescriptor);
 void UnwatchReverseLookups(int eventDescriptor);
+
+// The lookups of one transport, and the names they found. The free
+// functions of this header are calls on the program's transport's lookups.
+// A lookup thread shares the state with its transport, so that one still in
+// the resolver when the transport goes finishes harmlessly.
+class ReverseLookups {
+ public:
+  ReverseLookups();
+  void SetResolver(ReverseResolver resolver);
+  std::optional<std::chrono::steady_clock::time_point> Begin(ULONG address);
+  HostNameState Known(ULONG address, std::string* name);
+  void Await(ULONG address, std::chrono::steady_clock::time_point deadline);
+  void Watch(int eventDescriptor);
+  void Unwatch(int eventDescriptor);
+  void Forget();
+  int UnderWay();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 // Forgets every name known (tests, between cases).
 void ForgetHostNames();
