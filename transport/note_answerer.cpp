@@ -56,9 +56,9 @@ AnswerSettings CurrentAnswerSettings() {
 
 // The host text a note is recorded under: the peer's name when the reverse
 // lookup is on and has found one by now, else the dotted address.
-std::string RecordedHost(ULONG peer) {
+std::string RecordedHost(ReverseLookups& lookups, ULONG peer) {
   std::string name;
-  if (SettingIsOn(SET_REVERSE_LOOKUP) && KnownHostName(peer, &name) == HostNameState::Named) {
+  if (SettingIsOn(SET_REVERSE_LOOKUP) && lookups.Known(peer, &name) == HostNameState::Named) {
     return name;
   }
   char dotted[16];
@@ -119,7 +119,7 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   const ULONG size = static_cast<ULONG>(read.count) + RECEIVED_NOTE_EXTRA;
   void* block = WindowPlace(read, size);
   const ULONG sequence = sequence_;
-  const AnsweredNote answered{RecordedHost(read.peerAddress),
+  const AnsweredNote answered{RecordedHost(transport_.Lookups(), read.peerAddress),
                               ReceivedNoteTitle(sequence, AsctimeNow())};
   const bool logged = LogNote(
       ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
