@@ -25,6 +25,7 @@
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     return RefuseToStart(argc, argv, portRefusal);
   }
 
+  // The program's one transport. It outlives the window system, whose
+  // queue gives the records still in it back to it at the end.
+  Transport transport(WinPostRecordMsg);
+  const ProgramTransportScope programTransport(transport);
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
@@ -121,7 +126,6 @@ int main(int argc, char** argv) {
   // record when it is destroyed, after the help instance is gone.
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
-  SetTransportPoster(WinPostMsg);
   SetLogFailureReporter(ReportLogFailure);
   StartSignalWatcher();
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);

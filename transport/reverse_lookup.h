@@ -6,10 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/types.h"
+#include "transport/post.h"
 
 // Looks address (IPv4, network byte order) up; true with the host's
 // official name in *name, false when it has none. May block for as long as
@@ -45,6 +47,30 @@ void UnwatchReverseLookups(int eventDescriptor);
 // registered here; it unregisters before it is destroyed.
 void AnnounceReverseLookupsTo(HWND window, ULONG message);
 void StopAnnouncingReverseLookupsTo(HWND window);
+
+// The lookups of one transport, and the names they found. The free
+// functions of this header are calls on the program's transport's lookups.
+// A lookup thread shares the state with its transport, so that one still in
+// the resolver when the transport goes finishes harmlessly.
+class ReverseLookups {
+ public:
+  ReverseLookups();
+  void SetResolver(ReverseResolver resolver);
+  std::optional<std::chrono::steady_clock::time_point> Begin(ULONG address);
+  HostNameState Known(ULONG address, std::string* name);
+  void Await(ULONG address, std::chrono::steady_clock::time_point deadline);
+  void Watch(int eventDescriptor);
+  void Unwatch(int eventDescriptor);
+  void AnnounceTo(HWND window, ULONG message, PostFunction post);
+  void StopAnnouncingTo(HWND window);
+  void Forget();
+  int UnderWay();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 // Forgets every name known (tests, between cases).
 void ForgetHostNames();

@@ -36,6 +36,7 @@
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/history_window.h"
 #include "windows/reply_window.h"
@@ -228,7 +229,8 @@ int main(int argc, char** argv) {
   }
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   RegisterProgramResources();
-  SetTransportPoster(WinPostMsg);
+  Transport transport(WinPostRecordMsg);
+  const ProgramTransportScope programTransport(transport);
   EnsureMessageHeap();
   // The windows are what is looked at; no note travels.
   SetTransportStarted(true);

@@ -85,6 +85,7 @@ TEST(AddressText, FormatsTheBytesInMemoryOrder) {
 
 class UserStatusTest : public ::testing::Test {
  protected:
+  TestTransport transport_;
   void SetUp() override {
     PostSink::Install();
     PostSink::Reset();

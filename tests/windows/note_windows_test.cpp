@@ -180,6 +180,19 @@ TEST_F(NoteWindows, ReplyButtonsOpenAReplyWindowEachAndItFreesTheQuote) {
   EXPECT_TRUE(WinIsWindow(0, note)) << "replying leaves the note open";
 }
 
+TEST_F(NoteWindows, AQuoteForAReplyWindowClosedBeforeItArrivesIsFreed) {
+  Start();
+  const HWND note = ShowNote("0003Bob0005Hello");
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY_INCLUDE), 0);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_NE(reply, 0u);
+  WinDestroyWindow(reply);
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  EXPECT_NE(whole, nullptr) << "the quote went back to the heap";
+  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+}
+
 // A window that shows no note has no sender's address; the host text it
 // replies to is read as a dotted address only, since the window thread
 // never waits for the resolver: a name, even one every system knows, gives
