@@ -22,7 +22,9 @@ struct PageHandlers {
   void (*open)(HWND page);                             // WM_INITDLG, after InitPage.
   void (*control)(HWND page, MPARAM mp1, MPARAM mp2);  // WM_CONTROL.
   void (*command)(HWND page, MPARAM mp1);              // WM_COMMAND; else ignored.
-  void (*close)(HWND page);                            // WM_CLOSE, before the page goes.
+  // WM_CLOSE: saves what changed; false keeps the page (and the window)
+  // open, when what the user made on it could not be saved.
+  bool (*close)(HWND page);
   void (*destroy)(HWND page);                          // WM_DESTROY, before the record goes.
 };
 

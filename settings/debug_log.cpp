@@ -116,5 +116,5 @@ void ResetDebugLogState() {
   std::lock_guard guard(DebugDeletion);
   DebugLineCount.store(0);
   DebugFileDeleted.store(false);
-  ResetLogFailures();
+  ResetWriteFailures();
 }
