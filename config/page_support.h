@@ -25,7 +25,7 @@ struct PageHandlers {
   // WM_CLOSE: saves what changed; false keeps the page (and the window)
   // open, when what the user made on it could not be saved.
   bool (*close)(HWND page);
-  void (*destroy)(HWND page);                          // WM_DESTROY, before the record goes.
+  void (*destroy)(HWND page);  // WM_DESTROY, before the record goes.
 };
 
 MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
