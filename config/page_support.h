@@ -22,11 +22,12 @@ struct PageHandlers {
   void (*open)(HWND page);                             // WM_INITDLG, after InitPage.
   void (*control)(HWND page, MPARAM mp1, MPARAM mp2);  // WM_CONTROL.
   void (*command)(HWND page, MPARAM mp1);              // WM_COMMAND; else ignored.
-  // WM_CLOSE: saves what changed; false keeps the page (and the window)
-  // open, when what the user made on it could not be saved.
-  bool (*close)(HWND page);
-  void (*destroy)(HWND page);  // WM_DESTROY, before the record goes.
+  bool (*close)(HWND page);                            // WM_CLOSE, before the page goes.
+  void (*destroy)(HWND page);                          // WM_DESTROY, before the record goes.
 };
+// A close handler saves what changed on its page and returns true; false
+// keeps the page (and so its window) open, when what the user made on it
+// could not be saved.
 
 MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
