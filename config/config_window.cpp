@@ -250,6 +250,8 @@ void ReopenClosedPages(HWND hwnd, const ConfigWindowState& state) {
   }
 }
 
+// Told once the window is gone, over the window it was opened from: its
+// pages are gone already, so it could not be shown whole behind the box.
 void TellSettingsNotSaved(HWND hwnd) {
   const std::string text = "Your settings could not be saved in " + ProfilePath() +
                            ". Your changes hold only until Jotnet/2 ends.\n\n" +
@@ -264,20 +266,22 @@ bool KeepForAnotherTry(HWND hwnd, bool settingsToo) {
   const std::string what = settingsToo ? "Your settings and the address book" : "The address book";
   const std::string text = what + " could not be saved in " + ProfilePath() +
                            ". Check that the profile file can be written.\n\n" +
-                           "Keep this window open, with its names, to press Done again? " +
-                           "No closes it without them.";
+                           "Keep this window open, with its names, to try again? " +
+                           "No closes it without saving them.";
   return WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), NOT_SAVED_TITLE, DLG_CONFIG,
                        MB_YESNO | MB_WARNING | MB_MOVEABLE) != MBID_NO;
 }
 
+enum class CloseOutcome { StaysOpen, Goes, GoesWithSettingsLost };
+
 // Every page saves what changed on it and goes. A page whose changes could
 // not be saved (the address book) stays: the window then stays open too,
 // whole again, unless the user gives the changes up. What could not be
-// saved is told over the window. Returns whether the window may go.
-bool Close(HWND hwnd) {
+// saved is told over the window, or once it is gone.
+CloseOutcome Close(HWND hwnd) {
   ConfigWindowState* state = States.Find(hwnd);
   if (state != nullptr && state->asking) {
-    return false;
+    return CloseOutcome::StaysOpen;
   }
   if (state != nullptr) {
     state->closing = true;
@@ -288,11 +292,8 @@ bool Close(HWND hwnd) {
   const bool settingsLost = FailedWriteCount(WrittenFile::Settings) != settingsFailures;
   const ULONG kept = state != nullptr ? KeptPage(hwnd, *state) : 0;
   if (kept == 0) {
-    if (settingsLost) {
-      TellSettingsNotSaved(hwnd);
-    }
     EmptyPageList(hwnd);
-    return true;
+    return settingsLost ? CloseOutcome::GoesWithSettingsLost : CloseOutcome::Goes;
   }
   ReopenClosedPages(hwnd, *state);
   state->closing = false;
@@ -303,18 +304,18 @@ bool Close(HWND hwnd) {
   // The window may have gone while the box was open.
   state = States.Find(hwnd);
   if (state == nullptr) {
-    return false;
+    return CloseOutcome::StaysOpen;
   }
   state->asking = false;
   if (keep) {
-    return false;
+    return CloseOutcome::StaysOpen;
   }
   state->closing = true;
   WinShowWindow(Notebook(hwnd), 0);
   // Destroyed without a close, the page saves nothing.
   WinDestroyWindow(PageWindow(hwnd, kept));
   EmptyPageList(hwnd);
-  return true;
+  return CloseOutcome::Goes;
 }
 
 }  // namespace
@@ -339,11 +340,18 @@ MRESULT ConfigWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowUnlessMinimized(hwnd, CONFIG_DONE, mp2);
       ShowUnlessMinimized(hwnd, CONFIG_PAGE_LIST, mp2);
       return 0;
-    case WM_CLOSE:
-      if (!Close(hwnd)) {
+    case WM_CLOSE: {
+      const CloseOutcome outcome = Close(hwnd);
+      if (outcome == CloseOutcome::StaysOpen) {
         return 0;
       }
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+      const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      const MRESULT result = DefaultDialogProc(hwnd, msg, mp1, mp2);
+      if (outcome == CloseOutcome::GoesWithSettingsLost) {
+        TellSettingsNotSaved(owner);
+      }
+      return result;
+    }
     case WM_DESTROY:
       States.Forget(hwnd);
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
