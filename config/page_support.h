@@ -31,7 +31,9 @@ struct PageHandlers {
 
 MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Saving one setting: the copy every reader sees, then the profile key.
+// Saving one setting: the copy every reader sees, then the profile key. A
+// key that cannot be written is counted as a failed write of the settings,
+// which the configuration window tells as it closes.
 void SaveSetting(int index, const std::string& value);
 void SaveFlag(int index, bool on);       // "Yes" or "No".
 void SaveNumber(int index, LONG value);  // "%d".
