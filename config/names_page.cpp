@@ -5,6 +5,7 @@
 // found on the network are added from a window of their own, by the rules
 // of Add.
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "settings/profile.h"
 #include "settings/settings.h"
 #include "transport/host_address.h"
 #include "transport/reverse_lookup.h"
@@ -76,6 +78,9 @@ struct NamesPageState {
   // The announcement switch of the copies-on-the-network window was
   // clicked: "Announce" is saved at close.
   bool announceClicked = false;
+  // The LastNameFirst value of the list's display names, from the first
+  // close on.
+  std::optional<bool> namesLastNameFirst;
 };
 
 PageStates<NamesPageState> States;
@@ -353,26 +358,36 @@ void Command(HWND hwnd, MPARAM mp1) {
   }
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_NAMES");
-  StopAnnouncingReverseLookupsTo(hwnd);
   NamesPageState* state = States.Find(hwnd);
   if (state == nullptr) {
-    return;
+    StopAnnouncingReverseLookupsTo(hwnd);
+    return true;
   }
-  // The display names were formed with the value that stands now.
-  const bool lastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
+  // The display names were formed with the value that stands now. A close
+  // tried again after a failed save keeps the value of the first try, which
+  // the boxes saved then may have changed.
+  if (!state->namesLastNameFirst.has_value()) {
+    state->namesLastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
+  }
   SaveClickedFlags(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES), state->clicked);
   if (state->announceClicked) {
     SaveSetting(SET_ANNOUNCE, SettingValue(SET_ANNOUNCE));
   }
-  if (state->listChanged) {
-    SaveNameList(state->list, lastNameFirst);
-  }
+  const bool bookSaved =
+      !state->listChanged || SaveNameList(state->list, *state->namesLastNameFirst) == PROFILE_FOUND;
   SaveNumber(SET_SPLIT_PERCENT_CONFIG, QueryNameSplitBar(state->list));
+  if (!bookSaved) {
+    // The entries stay in the open list, so that the user can save again,
+    // and names still on their way are filled in meanwhile.
+    return false;
+  }
+  StopAnnouncingReverseLookupsTo(hwnd);
   state->awaited.clear();
   CloseNameList(&state->list);
   state->listOpen = false;
+  return true;
 }
 
 // A page destroyed without being closed saves nothing but still gives back

@@ -3,12 +3,16 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMouseEvent>
 #include <QTreeView>
+#include <cstdio>
 
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
+#include "settings/write_failures.h"
 #include "tests/config/config_fixture.h"
 #include "tests/transport/fake_resolver.h"
 #include "transport/reverse_lookup.h"
@@ -611,6 +615,135 @@ TEST_F(NamesPage, AnUntouchedPageLeavesTheBookAsItWas) {
   EXPECT_EQ(Book(),
             (Keys{{"Name0001", "Al"}, {"Host0001", "h1"}, {"Name0002", "Bo"}, {"Name0004", "Di"}}));
   EXPECT_EQ(program_copy::CountOccurrences(DebugLog(), "Closing O_NAMES"), 1);
+}
+
+// What the failure reporter is told, in order.
+std::vector<WrittenFile>& Told() {
+  static std::vector<WrittenFile> told;
+  return told;
+}
+
+// A close whose writes cannot reach the profile: a folder stands where the
+// profile was, so that every write fails, for root as well; the profile's
+// text waits beside it until the test gives it back.
+class UnsavedNames : public NamesPage {
+ protected:
+  void SetUp() override {
+    NamesPage::SetUp();
+    ResetWriteFailures();
+    Told().clear();
+    SetWriteFailureReporter([](WrittenFile file) {
+      Told().push_back(file);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetWriteFailureReporter(nullptr);
+    ResetWriteFailures();
+    NamesPage::TearDown();
+  }
+
+  std::string Profile() const { return programDir_.FilePath("Jotnet2.INI"); }
+  void BlockProfile() {
+    ASSERT_EQ(std::rename(Profile().c_str(), (Profile() + ".kept").c_str()), 0);
+    ASSERT_EQ(::mkdir(Profile().c_str(), 0700), 0);
+  }
+  void FreeProfile() {
+    ASSERT_EQ(::rmdir(Profile().c_str()), 0);
+    ASSERT_EQ(std::rename((Profile() + ".kept").c_str(), Profile().c_str()), 0);
+  }
+
+  // Done, with the question after a failed save answered; returns once the
+  // window is gone or the answer is given.
+  void PressDoneAnswering(ULONG answer) {
+    DeleteAnswer = answer;
+    AskedBoxes().clear();
+    Click(config_, CONFIG_DONE);
+    shell_test::PumpUntil([this] { return !WinIsWindow(0, config_) || !AskedBoxes().empty(); });
+    shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  }
+};
+
+// The user is told what was not saved, and the window stays open with the
+// book, whole, on its Names page; once the profile can be written again,
+// Done saves the book and the boxes.
+TEST_F(UnsavedNames, ABookThatCannotBeSavedIsToldAndStaysInTheOpenWindow) {
+  OpenWith({{"Al Ames", "h1", "6711"}}, BOOK_SETTINGS);
+  Fill("Bo Bell", "h2", "");
+  Press(NAMES_ADD);
+  Click(page_, NAMES_SORT);
+  const Entries shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  BlockProfile();
+
+  PressDoneAnswering(MBID_YES);
+  ASSERT_TRUE(WinIsWindow(0, config_)) << "the window stays open";
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(AskedBoxes()[0].title, "Jotnet/2: not saved");
+  EXPECT_EQ(AskedBoxes()[0].style & 0x000F, MB_YESNO);
+  for (const std::string& named : {std::string("settings and the address book"), Profile()}) {
+    EXPECT_NE(AskedBoxes()[0].text.find(named), std::string::npos) << AskedBoxes()[0].text;
+  }
+  EXPECT_EQ(Told(), (std::vector<WrittenFile>{WrittenFile::Settings, WrittenFile::AddressBook}));
+  EXPECT_EQ(Page(DLG_NAMES_PAGE), page_);
+  EXPECT_EQ(TopPage(), page_);
+  EXPECT_EQ(Shown(), shown);
+  for (ULONG templateId :
+       {DLG_USER_PAGE, DLG_DEBUG_PAGE, DLG_SETUP_PAGE, DLG_AUTOREPLY_PAGE, DLG_THREADS_PAGE}) {
+    EXPECT_NE(Page(templateId), 0u) << "the window is whole again: " << templateId;
+  }
+
+  // Tried again while the profile cannot be written: told again, in the
+  // window; the status list was told once.
+  PressDoneAnswering(MBID_YES);
+  ASSERT_TRUE(WinIsWindow(0, config_));
+  EXPECT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(Told().size(), 2u);
+
+  FreeProfile();
+  PressDoneAnswering(MBID_YES);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  EXPECT_TRUE(AskedBoxes().empty());
+  EXPECT_EQ(Book(), (Keys{{"Name0001", "Al Ames"},
+                          {"Host0001", "h1"},
+                          {"Name0002", "Bo Bell"},
+                          {"Host0002", "h2"},
+                          {"NameCount", "2"}}));
+  EXPECT_EQ(StoredSetting(SET_SORT_NAME_LIST), "No");
+}
+
+// No gives the book's changes up: the window closes and the profile keeps
+// the book it had. Settings alone that cannot be saved are told, and the
+// window closes; the changes act in memory.
+TEST_F(UnsavedNames, NoClosesWithoutTheBookAndSettingsAloneAreToldAsTheWindowCloses) {
+  OpenWith({{"Al Ames", "h1", "6711"}}, BOOK_SETTINGS);
+  Fill("Bo Bell", "h2", "");
+  Press(NAMES_ADD);
+  BlockProfile();
+  PressDoneAnswering(MBID_NO);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  // The page saves its split bar at every close: the settings too.
+  EXPECT_EQ(AskedBoxes()[0].text.rfind("Your settings and the address book could not be saved", 0),
+            0u)
+      << AskedBoxes()[0].text;
+  FreeProfile();
+  EXPECT_EQ(Book(), (Keys{{"Name0001", "Al Ames"}, {"Host0001", "h1"}, {"Port0001", "6711"}}));
+
+  OpenConfig();
+  page_ = Page(DLG_NAMES_PAGE);
+  Click(page_, NAMES_SORT);
+  BlockProfile();
+  PressDoneAnswering(MBID_YES);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(AskedBoxes()[0].style & 0x000F, MB_OK);
+  EXPECT_EQ(AskedBoxes()[0].text.rfind("Your settings could not be saved in " + Profile(), 0), 0u)
+      << AskedBoxes()[0].text;
+  EXPECT_EQ(SettingValue(SET_SORT_NAME_LIST), "No");
+  FreeProfile();
+  // Both runs of failures go on through the second close: each told once.
+  EXPECT_EQ(Told(), (std::vector<WrittenFile>{WrittenFile::AddressBook, WrittenFile::Settings}));
 }
 
 }  // namespace
