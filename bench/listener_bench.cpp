@@ -33,6 +33,7 @@
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::condition_variable SentPosted;
 long SentCount = 0;
 Clock::time_point LastSent;
 
-BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM) {
+BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM, PostedRecordRelease) {
   if (msg == UM_NOTE_RECEIVED) {
     HandedOver.fetch_add(1);
     ReleaseReceivedRecord(static_cast<NoteRecord*>(PVOIDFROMMP(mp1)));
@@ -198,7 +199,8 @@ double Median(std::vector<double> values) {
 
 int main() {
   SetSettingValue(SET_MY_NAME, "Bob");
-  SetTransportPoster(CountingSink);
+  Transport transport(CountingSink);
+  const ProgramTransportScope programTransport(transport);
   const ReservedPort reserved;
   const int port = reserved.Number();
   ListenPort.store(port);

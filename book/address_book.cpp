@@ -9,6 +9,7 @@
 
 #include "platform/win/pmwin.h"
 #include "settings/debug_log.h"
+#include "settings/port_number.h"
 #include "settings/settings.h"
 
 // Takes and returns the heap blocks of entry texts.
@@ -229,14 +230,8 @@ ULONG NameEntryDeliveryPort(const NameEntry& entry, ULONG defaultPort) {
   if (!SettingIsOff(SET_DEFAULT_6711)) {
     return defaultPort;
   }
-  const std::string_view text = entry.port.Text();
-  ULONG port = 0;
-  bool digits = !text.empty() && text.size() <= 5;
-  for (const char c : text) {
-    digits = digits && c >= '0' && c <= '9';
-    port = port * 10 + static_cast<ULONG>(c - '0');
-  }
-  if (!digits || port == 0 || port > 65535) {
+  const ULONG port = ParsePort(entry.port.Text(), PortSyntax::Digits);
+  if (port == 0) {
     WriteDebugLineF("Port [%.7s] of [%.100s] is no port, sending to %u", entry.port.Text(),
                     entry.displayName.Text(), static_cast<unsigned>(defaultPort));
     return defaultPort;

@@ -116,7 +116,8 @@ void LoadNameList(NameList* list);
 // load); they are stored first name first. Line ends in a text, which the
 // profile cannot hold, are stored as blanks. Returns PROFILE_FOUND, or
 // PROFILE_NO_FILE when nothing was written (an entry without a text, or a
-// file that could not be rewritten), with a line in the debug log.
+// file that could not be rewritten), with a line in the debug log; either
+// way the outcome is counted by CountWrite as a write of the address book.
 int SaveNameList(const NameList& list, bool lastNameFirst);
 // Removes every entry, destroys the heap and forgets control and heap.
 void CloseNameList(NameList* list);

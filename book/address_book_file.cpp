@@ -7,6 +7,7 @@
 #include "settings/name_store.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "settings/write_failures.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int SaveNameList(const NameList& list, bool lastNameFirst) {
     // for good, so the book in the file is kept as it is.
     if (!HasEveryText(*entry)) {
       WriteDebugLine("Names not saved: an entry has no text");
+      CountWrite(WrittenFile::AddressBook, false);
       return PROFILE_NO_FILE;
     }
     stored.push_back({StoredNameOf(*entry, lastNameFirst), StorableText(entry->host.Text()),
@@ -59,5 +61,6 @@ int SaveNameList(const NameList& list, bool lastNameFirst) {
   if (result != PROFILE_FOUND) {
     WriteDebugLineF("Error saving names RC=%d", result);
   }
+  CountWrite(WrittenFile::AddressBook, result == PROFILE_FOUND);
   return result;
 }

@@ -76,7 +76,7 @@ void SaveReplyText(HWND hwnd) {
   SettingWrite(SET_AUTO_TEXT, EncodeAutoText(reply).c_str());
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_AUTO");
   if (const ClickedBoxes* clicked = States.Find(hwnd)) {
     SaveClickedFlags(hwnd, AUTO_FLAG_BOXES, std::size(AUTO_FLAG_BOXES), *clicked);
@@ -84,6 +84,7 @@ void Close(HWND hwnd) {
   if (WinSendDlgItemMsg(hwnd, AUTO_PAGE_TEXT, MLM_QUERYCHANGED, MPVOID, MPVOID) != 0) {
     SaveReplyText(hwnd);
   }
+  return true;
 }
 
 constexpr PageHandlers HANDLERS = {Open, ControlByBox<Clicked>, nullptr, Close,

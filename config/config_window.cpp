@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
 
 #include "config/config_pages.h"
 #include "config/page_support.h"
@@ -12,6 +13,8 @@
 #include "platform/win/controls/notebook.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "settings/startup_values.h"
+#include "settings/write_failures.h"
 
 namespace {
 
@@ -37,7 +40,12 @@ struct ConfigWindowState {
   // The notebook's page id at each position; 0 where no page was inserted.
   std::array<ULONG, PAGE_COUNT> ConfigPages{};
   bool closing = false;
+  // The question after a failed save is open: a close meanwhile waits for
+  // its answer.
+  bool asking = false;
 };
+
+constexpr const char* NOT_SAVED_TITLE = "Jotnet/2: not saved";
 
 PageStates<ConfigWindowState> States;
 
@@ -58,6 +66,14 @@ void FillPageList(HWND hwnd) {
   }
 }
 
+// Moves a page dialog into the notebook page pageId.
+void AttachPage(HWND hwnd, HWND page, ULONG pageId) {
+  const HWND notebook = Notebook(hwnd);
+  WinSetOwner(page, notebook);
+  WinSetParent(page, notebook, 0);
+  WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(pageId), MPFROMHWND(page));
+}
+
 // Creates the page dialog and moves it into a new last page of the
 // notebook; returns the page id, 0 when the notebook took no page.
 ULONG InsertPage(HWND hwnd, const ConfigPage& entry) {
@@ -72,10 +88,13 @@ ULONG InsertPage(HWND hwnd, const ConfigPage& entry) {
     WinDestroyWindow(page);
     return 0;
   }
-  WinSetOwner(page, notebook);
-  WinSetParent(page, notebook, 0);
-  WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(pageId), MPFROMHWND(page));
+  AttachPage(hwnd, page, pageId);
   return pageId;
+}
+
+HWND PageWindow(HWND hwnd, ULONG pageId) {
+  return static_cast<HWND>(
+      WinSendMsg(Notebook(hwnd), BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pageId), MPVOID));
 }
 
 // Gives one page-list entry the selected state, and only that one: the
@@ -205,13 +224,98 @@ void Done(HWND hwnd) {
   WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
 }
 
-void Close(HWND hwnd) {
-  if (ConfigWindowState* state = States.Find(hwnd)) {
+// The first page that a close left open (its changes not saved), or 0.
+ULONG KeptPage(HWND hwnd, const ConfigWindowState& state) {
+  for (const ULONG pageId : state.ConfigPages) {
+    if (pageId != 0 && PageWindow(hwnd, pageId) != 0) {
+      return pageId;
+    }
+  }
+  return 0;
+}
+
+// Makes the pages a close has destroyed anew, as they open, around the page
+// that was kept. Their changes are in the settings' copies already, so
+// they show them.
+void ReopenClosedPages(HWND hwnd, const ConfigWindowState& state) {
+  for (std::size_t position = 0; position < PAGE_COUNT; ++position) {
+    const ULONG pageId = state.ConfigPages[position];
+    if (pageId == 0 || PageWindow(hwnd, pageId) != 0) {
+      continue;
+    }
+    const ConfigPage& entry = CONFIG_PAGE_TABLE[position];
+    const HWND page =
+        OpenDialog(entry.templateId, entry.procedure, hwnd, nullptr, DialogForm::Page);
+    AttachPage(hwnd, page, pageId);
+  }
+}
+
+// Told once the window is gone, over the window it was opened from: its
+// pages are gone already, so it could not be shown whole behind the box.
+void TellSettingsNotSaved(HWND hwnd) {
+  const std::string text = "Your settings could not be saved in " + ProfilePath() +
+                           ". Your changes hold only until Jotnet/2 ends.\n\n" +
+                           "Check that the profile file can be written.";
+  WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), NOT_SAVED_TITLE, DLG_CONFIG,
+                MB_OK | MB_WARNING | MB_MOVEABLE);
+}
+
+// Whether the user keeps the window open, with the address book that could
+// not be saved, to try again.
+bool KeepForAnotherTry(HWND hwnd, bool settingsToo) {
+  const std::string what = settingsToo ? "Your settings and the address book" : "The address book";
+  const std::string text = what + " could not be saved in " + ProfilePath() +
+                           ". Check that the profile file can be written.\n\n" +
+                           "Keep this window open, with its names, to try again? " +
+                           "No closes it without saving them.";
+  return WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), NOT_SAVED_TITLE, DLG_CONFIG,
+                       MB_YESNO | MB_WARNING | MB_MOVEABLE) != MBID_NO;
+}
+
+enum class CloseOutcome { StaysOpen, Goes, GoesWithSettingsLost };
+
+// Every page saves what changed on it and goes. A page whose changes could
+// not be saved (the address book) stays: the window then stays open too,
+// whole again, unless the user gives the changes up. What could not be
+// saved is told over the window, or once it is gone.
+CloseOutcome Close(HWND hwnd) {
+  ConfigWindowState* state = States.Find(hwnd);
+  if (state != nullptr && state->asking) {
+    return CloseOutcome::StaysOpen;
+  }
+  if (state != nullptr) {
     state->closing = true;
   }
   WinShowWindow(Notebook(hwnd), 0);
+  const unsigned long settingsFailures = FailedWriteCount(WrittenFile::Settings);
   ClosePages(hwnd);
+  const bool settingsLost = FailedWriteCount(WrittenFile::Settings) != settingsFailures;
+  const ULONG kept = state != nullptr ? KeptPage(hwnd, *state) : 0;
+  if (kept == 0) {
+    EmptyPageList(hwnd);
+    return settingsLost ? CloseOutcome::GoesWithSettingsLost : CloseOutcome::Goes;
+  }
+  ReopenClosedPages(hwnd, *state);
+  state->closing = false;
+  WinShowWindow(Notebook(hwnd), 1);
+  WinSendMsg(Notebook(hwnd), BKM_TURNTOPAGE, MPFROMLONG(kept), MPVOID);
+  state->asking = true;
+  const bool keep = KeepForAnotherTry(hwnd, settingsLost);
+  // The window may have gone while the box was open.
+  state = States.Find(hwnd);
+  if (state == nullptr) {
+    return CloseOutcome::StaysOpen;
+  }
+  state->asking = false;
+  if (keep) {
+    return CloseOutcome::StaysOpen;
+  }
+  state->closing = true;
+  WinShowWindow(Notebook(hwnd), 0);
+  // Destroyed without a close, the page saves nothing.
+  WinDestroyWindow(PageWindow(hwnd, kept));
   EmptyPageList(hwnd);
+  return CloseOutcome::Goes;
 }
 
 }  // namespace
@@ -236,9 +340,18 @@ MRESULT ConfigWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowUnlessMinimized(hwnd, CONFIG_DONE, mp2);
       ShowUnlessMinimized(hwnd, CONFIG_PAGE_LIST, mp2);
       return 0;
-    case WM_CLOSE:
-      Close(hwnd);
-      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_CLOSE: {
+      const CloseOutcome outcome = Close(hwnd);
+      if (outcome == CloseOutcome::StaysOpen) {
+        return 0;
+      }
+      const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      const MRESULT result = DefaultDialogProc(hwnd, msg, mp1, mp2);
+      if (outcome == CloseOutcome::GoesWithSettingsLost) {
+        TellSettingsNotSaved(owner);
+      }
+      return result;
+    }
     case WM_DESTROY:
       States.Forget(hwnd);
       return DefaultDialogProc(hwnd, msg, mp1, mp2);

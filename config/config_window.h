@@ -2,7 +2,9 @@
 // pages with a column of page icons beside it that turns the notebook and
 // follows its turns. The window writes no settings itself; when it closes it
 // closes its pages in notebook order, and each page saves what changed on
-// it. Run modally from the main window's Config command.
+// it. What could not be saved is told in a box; while the address book could
+// not be saved, the window stays open with it unless the user gives it up.
+// Run modally from the main window's Config command.
 #pragma once
 
 #include "platform/win/pmwin.h"

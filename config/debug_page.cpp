@@ -48,12 +48,13 @@ void Clicked(HWND hwnd, ULONG box) {
   }
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_DEBUG");
   if (const BoxesAndSpins* state = States.Find(hwnd)) {
     SaveClickedFlags(hwnd, DEBUG_FLAG_BOXES, std::size(DEBUG_FLAG_BOXES), state->clicked);
     SaveSpinValueIfChanged(hwnd, DEBUG_LINES, SET_SEND_LINES, *state);
   }
+  return true;
 }
 
 constexpr PageHandlers HANDLERS = {Open, ControlByBox<Clicked>, nullptr, Close,

@@ -4,12 +4,10 @@
 // deleted; the boxes are saved at close when they were clicked. Copies
 // found on the network are added from a window of their own, by the rules
 // of Add.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
-#include <chrono>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "book/address_book.h"
 #include "config/config_pages.h"
@@ -18,10 +16,11 @@
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "settings/profile.h"
 #include "settings/settings.h"
+#include "transport/host_address.h"
 #include "transport/reverse_lookup.h"
 #include "transport/status.h"
-#include "transport/transport_deadlines.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -59,8 +58,18 @@ constexpr FlagBox NAMES_FLAG_BOXES[] = {
     {NAMES_PORT_6711, SET_DEFAULT_6711},
 };
 
+// An entry whose host shows its dotted address while the address's name
+// is looked up: the name takes its place when the lookup's end is
+// announced, unless the entry was changed or deleted meanwhile.
+struct AwaitedName {
+  NameEntry* entry;
+  ULONG address;
+  std::string name;  // As given, for the display name to be formed again.
+};
+
 struct NamesPageState {
   NameList list;
+  std::vector<AwaitedName> awaited;
   bool listOpen = false;
   // The entry last double-clicked; none after Modify and once deleted.
   NameEntry* picked = nullptr;
@@ -69,6 +78,9 @@ struct NamesPageState {
   // The announcement switch of the copies-on-the-network window was
   // clicked: "Announce" is saved at close.
   bool announceClicked = false;
+  // The LastNameFirst value of the list's display names, from the first
+  // close on.
+  std::optional<bool> namesLastNameFirst;
 };
 
 PageStates<NamesPageState> States;
@@ -103,22 +115,77 @@ void ShowMessage(HWND hwnd, const char* text, const char* title) {
                 MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
+struct ConvertedHost {
+  std::string text;
+  bool awaitsName = false;  // Dotted while the address's name is looked up.
+  ULONG address = UNRESOLVED_ADDRESS;
+};
+
 // A dotted address becomes the name its reverse lookup gives (while
 // ReverseLookup is on), or its dotted form; any other text stays as typed.
-// The user asked for this entry, so the page waits for the name, though
-// never longer than the transport waits for one.
-std::string ConvertedHost(const std::string& host) {
-  const in_addr_t address = inet_addr(host.c_str());
-  if (address == INADDR_NONE) {
-    return host;
-  }
-  if (SettingIsOn(SET_REVERSE_LOOKUP)) {
-    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
-    AwaitReverseLookup(address, std::chrono::steady_clock::now() + bound);
+// The all-ones address is kept as typed too: the page has always taken it
+// for the failure of the conversion. The page never waits for the
+// resolver: a name not known yet is looked up beside it, and the entry
+// shows the dotted form until the lookup's end is announced.
+ConvertedHost ConvertHost(const std::string& host) {
+  ULONG address = UNRESOLVED_ADDRESS;
+  if (!ReadDottedAddress(host, &address) || address == UNRESOLVED_ADDRESS) {
+    return {host};
   }
   char shown[FIELD_CAPACITY] = {};
   HostDisplayName(address, shown, sizeof shown);
-  return shown;
+  if (SettingIsOn(SET_REVERSE_LOOKUP)) {
+    // The lookup HostDisplayName began may have ended since; one still
+    // under way is announced when it ends.
+    std::string name;
+    switch (KnownHostName(address, &name)) {
+      case HostNameState::Named:
+        return {name};
+      case HostNameState::Pending:
+        return {shown, true, address};
+      default:
+        break;
+    }
+  }
+  return {shown};
+}
+
+// Notes that entry, made from name and host, waits for its host's name.
+void AwaitName(NamesPageState& state, NameEntry* entry, const std::string& name,
+               const ConvertedHost& host) {
+  if (entry != nullptr && host.awaitsName) {
+    state.awaited.push_back({entry, host.address, name});
+  }
+}
+
+// The entry is changed or goes: a name found later is not for it.
+void StopAwaiting(NamesPageState& state, const NameEntry* entry) {
+  std::erase_if(state.awaited,
+                [entry](const AwaitedName& awaited) { return awaited.entry == entry; });
+}
+
+// The lookup of address has ended: each entry waiting for its name takes
+// the name, if one was found and ReverseLookup is still on; its place in
+// the list stays, as after Modify.
+void NameFound(NamesPageState& state, ULONG address) {
+  for (auto awaited = state.awaited.begin(); awaited != state.awaited.end();) {
+    if (awaited->address != address) {
+      ++awaited;
+      continue;
+    }
+    std::string name;
+    const HostNameState found = KnownHostName(address, &name);
+    if (found == HostNameState::Pending) {
+      ++awaited;
+      continue;
+    }
+    if (found == HostNameState::Named && SettingIsOn(SET_REVERSE_LOOKUP)) {
+      const std::string port = awaited->entry->port.Text();
+      ChangeNameEntry(&state.list, awaited->entry, awaited->name.c_str(), name.c_str(),
+                      port.c_str());
+    }
+    awaited = state.awaited.erase(awaited);
+  }
 }
 
 void EnablePortField(HWND hwnd, bool enable) {
@@ -130,6 +197,7 @@ void Open(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, NAMES_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_HOST, EM_SETTEXTLIMIT, MPFROMSHORT(HOST_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_PORT, EM_SETTEXTLIMIT, MPFROMSHORT(PORT_FIELD_LIMIT), MPVOID);
+  AnnounceReverseLookupsTo(hwnd, UM_LOOKUP_FINISHED);
   CreateNameHeap(&state.list);
   BindNameList(&state.list, hwnd, NAMES_LIST);
   SetUpNameColumns(state.list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
@@ -165,9 +233,10 @@ void Add(HWND hwnd, NamesPageState& state) {
     return;
   }
   state.listChanged = true;
-  const std::string host = ConvertedHost(fields.host);
+  const ConvertedHost host = ConvertHost(fields.host);
   NameEntry* added =
-      InsertNameEntry(&state.list, fields.name.c_str(), host.c_str(), fields.port.c_str());
+      InsertNameEntry(&state.list, fields.name.c_str(), host.text.c_str(), fields.port.c_str());
+  AwaitName(state, added, fields.name, host);
   SortNameEntries(&state.list);
   if (added != nullptr) {
     SelectOnly(state.list, added);
@@ -204,6 +273,7 @@ void Delete(HWND hwnd, NamesPageState& state) {
     if (entry == state.picked) {
       state.picked = nullptr;
     }
+    StopAwaiting(state, entry);
     RemoveNameEntry(&state.list, entry);
     entry = next;
   }
@@ -220,9 +290,11 @@ void Modify(HWND hwnd, NamesPageState& state) {
     ShowMessage(hwnd, DUPLICATE_MODIFY_TEXT, DUPLICATE_MODIFY_TITLE);
     return;
   }
-  const std::string host = ConvertedHost(fields.host);
-  ChangeNameEntry(&state.list, state.picked, fields.name.c_str(), host.c_str(),
+  const ConvertedHost host = ConvertHost(fields.host);
+  StopAwaiting(state, state.picked);
+  ChangeNameEntry(&state.list, state.picked, fields.name.c_str(), host.text.c_str(),
                   fields.port.c_str());
+  AwaitName(state, state.picked, fields.name, host);
   ShowFields(hwnd, "", "", "");
   state.picked = nullptr;
   state.listChanged = true;
@@ -286,30 +358,44 @@ void Command(HWND hwnd, MPARAM mp1) {
   }
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_NAMES");
   NamesPageState* state = States.Find(hwnd);
   if (state == nullptr) {
-    return;
+    StopAnnouncingReverseLookupsTo(hwnd);
+    return true;
   }
-  // The display names were formed with the value that stands now.
-  const bool lastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
+  // The display names were formed with the value that stands now. A close
+  // tried again after a failed save keeps the value of the first try, which
+  // the boxes saved then may have changed.
+  if (!state->namesLastNameFirst.has_value()) {
+    state->namesLastNameFirst = SettingIsOn(SET_LAST_NAME_FIRST);
+  }
   SaveClickedFlags(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES), state->clicked);
   if (state->announceClicked) {
     SaveSetting(SET_ANNOUNCE, SettingValue(SET_ANNOUNCE));
   }
-  if (state->listChanged) {
-    SaveNameList(state->list, lastNameFirst);
-  }
+  const bool bookSaved =
+      !state->listChanged || SaveNameList(state->list, *state->namesLastNameFirst) == PROFILE_FOUND;
   SaveNumber(SET_SPLIT_PERCENT_CONFIG, QueryNameSplitBar(state->list));
+  if (!bookSaved) {
+    // The entries stay in the open list, so that the user can save again,
+    // and names still on their way are filled in meanwhile.
+    return false;
+  }
+  StopAnnouncingReverseLookupsTo(hwnd);
+  state->awaited.clear();
   CloseNameList(&state->list);
   state->listOpen = false;
+  return true;
 }
 
 // A page destroyed without being closed saves nothing but still gives back
 // its list and heap.
 void Destroy(HWND hwnd) {
+  StopAnnouncingReverseLookupsTo(hwnd);
   if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
+    state->awaited.clear();
     CloseNameList(&state->list);
   }
   States.Forget(hwnd);
@@ -327,13 +413,15 @@ FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy) {
   const std::string port = IsChecked(page, NAMES_PORT_6711) ? DEFAULT_PORT : copy.port;
   // The host as found, and the name it turns into, are each a duplicate:
   // the same copy is offered again and again while it runs.
-  const std::string host = ConvertedHost(copy.host);
+  const ConvertedHost host = ConvertHost(copy.host);
   if (FindEntryByHost(state->list, copy.host.c_str()) != nullptr ||
-      FindEntryByHost(state->list, host.c_str()) != nullptr) {
+      FindEntryByHost(state->list, host.text.c_str()) != nullptr) {
     return FoundCopyAdded::AlreadyListed;
   }
   state->listChanged = true;
-  NameEntry* added = InsertNameEntry(&state->list, copy.name.c_str(), host.c_str(), port.c_str());
+  NameEntry* added =
+      InsertNameEntry(&state->list, copy.name.c_str(), host.text.c_str(), port.c_str());
+  AwaitName(*state, added, copy.name, host);
   SortNameEntries(&state->list);
   if (added != nullptr) {
     SelectOnly(state->list, added);
@@ -348,5 +436,11 @@ void AnnounceClicked(HWND page) {
 }
 
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == UM_LOOKUP_FINISHED) {
+    if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
+      NameFound(*state, static_cast<ULONG>(LONGFROMMP(mp1)));
+    }
+    return 0;
+  }
   return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
 }

@@ -30,8 +30,8 @@ MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1,
       }
       return 0;
     case WM_CLOSE:
-      if (handlers.close != nullptr) {
-        handlers.close(page);
+      if (handlers.close != nullptr && !handlers.close(page)) {
+        return 0;
       }
       break;
     case WM_DESTROY:

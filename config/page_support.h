@@ -22,13 +22,18 @@ struct PageHandlers {
   void (*open)(HWND page);                             // WM_INITDLG, after InitPage.
   void (*control)(HWND page, MPARAM mp1, MPARAM mp2);  // WM_CONTROL.
   void (*command)(HWND page, MPARAM mp1);              // WM_COMMAND; else ignored.
-  void (*close)(HWND page);                            // WM_CLOSE, before the page goes.
+  bool (*close)(HWND page);                            // WM_CLOSE, before the page goes.
   void (*destroy)(HWND page);                          // WM_DESTROY, before the record goes.
 };
+// A close handler saves what changed on its page and returns true; false
+// keeps the page (and so its window) open, when what the user made on it
+// could not be saved.
 
 MRESULT PageProc(const PageHandlers& handlers, HWND page, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Saving one setting: the copy every reader sees, then the profile key.
+// Saving one setting: the copy every reader sees, then the profile key. A
+// key that cannot be written is counted as a failed write of the settings,
+// which the configuration window tells as it closes.
 void SaveSetting(int index, const std::string& value);
 void SaveFlag(int index, bool on);       // "Yes" or "No".
 void SaveNumber(int index, LONG value);  // "%d".

@@ -83,11 +83,11 @@ void SaveMiniIcon(HWND hwnd) {
   }
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_CONFIG");
   const BoxesAndSpins* state = States.Find(hwnd);
   if (state == nullptr) {
-    return;
+    return true;
   }
   if (state->clicked.count(MINI_ICON_BOX.controlId) != 0) {
     SaveMiniIcon(hwnd);
@@ -96,6 +96,7 @@ void Close(HWND hwnd) {
   for (const SpinSetting& spin : SETUP_SPIN_BUTTONS) {
     SaveSpinValueIfChanged(hwnd, spin.controlId, spin.setting, *state);
   }
+  return true;
 }
 
 constexpr PageHandlers HANDLERS = {Open, ControlByBox<Clicked>, nullptr, Close,

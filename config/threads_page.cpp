@@ -15,12 +15,13 @@ constexpr LONG MOST_THREADS = 3;
 // Whether the user turned the count.
 PageStates<bool> States;
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_THREADS");
   const bool* changed = States.Find(hwnd);
   if (changed != nullptr && *changed) {
     SaveNumber(SET_THREADS, SpinValue(hwnd, THREADS_COUNT));
   }
+  return true;
 }
 
 void Open(HWND hwnd) {

@@ -42,13 +42,14 @@ void ShowLocalHost(HWND hwnd) {
   WinSetDlgItemText(hwnd, USER_HOST, known ? host : NO_HOST_NAME);
 }
 
-void Close(HWND hwnd) {
+bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_USER");
   if (const std::optional<std::string> name = QueryChangedText(hwnd, USER_NAME)) {
     SaveSetting(SET_MY_NAME, *name);
     // The announcement on the network carries the name.
     WinPostMsg(MainWindowHandle.load(), UM_ANNOUNCEMENT_CHANGED, MPVOID, MPVOID);
   }
+  return true;
 }
 
 void Open(HWND hwnd) {

@@ -37,6 +37,15 @@ using TID = ULONG;
 using MPARAM = std::uintptr_t;
 using MRESULT = std::uintptr_t;
 
+// How the record a posted message carries is freed when the message is
+// dropped before a window procedure takes it: the window is destroyed
+// first, or the queue is cleared at the end. A message that reaches its
+// procedure hands the record to it; an empty release frees nothing.
+struct PostedRecordRelease {
+  void (*release)(void* owner, MPARAM mp1, MPARAM mp2) = nullptr;
+  void* owner = nullptr;
+};
+
 // Parameter helpers.
 constexpr MPARAM MPVOID = 0;
 constexpr MPARAM MPFROMLONG(std::uintptr_t value) {

@@ -3,10 +3,9 @@
 
 #include <string_view>
 
-namespace {
+#include "settings/port_number.h"
 
-constexpr long LARGEST_PORT = 65535;
-constexpr std::size_t PORT_DIGITS_LIMIT = 5;
+namespace {
 
 struct ValueOption {
   std::string_view shortForm;
@@ -119,20 +118,6 @@ bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions
   return true;
 }
 
-bool IsPortNumber(long value) {
-  return value >= 1 && value <= LARGEST_PORT;
-}
-
 unsigned short PortFromText(const std::string& text) {
-  if (text.empty() || text.size() > PORT_DIGITS_LIMIT) {
-    return 0;
-  }
-  long value = 0;
-  for (const char digit : text) {
-    if (digit < '0' || digit > '9') {
-      return 0;
-    }
-    value = value * 10 + (digit - '0');
-  }
-  return IsPortNumber(value) ? static_cast<unsigned short>(value) : 0;
+  return ParsePort(text, PortSyntax::Digits);
 }

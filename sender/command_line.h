@@ -21,11 +21,8 @@ struct SenderOptions {
 bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions* options,
                           std::string* error);
 
-// Whether value is a TCP port a note can go to: 1 to 65535.
-bool IsPortNumber(long value);
-
-// The value of a port text: decimal digits only, and a port number. 0
-// otherwise.
+// The value of a port option's text: decimal digits only, and a port
+// number (ParsePort with PortSyntax::Digits). 0 otherwise.
 unsigned short PortFromText(const std::string& text);
 
 // What --help prints.

@@ -6,8 +6,13 @@
 #include "sender/send_run.h"
 #include "settings/startup_values.h"
 #include "transport/deadline_overrides.h"
+#include "transport/transport_object.h"
 
 int main(int argc, char** argv) {
+  // The sender posts to no window; it uses the transport's deadlines and
+  // stop for its deliveries.
+  Transport transport;
+  const ProgramTransportScope programTransport(transport);
   ShortenDeadlinesFromEnvironment();
   return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr}, RunningProgramPath());
 }

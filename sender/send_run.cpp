@@ -11,6 +11,7 @@
 #include "sender/note_input.h"
 #include "sender/outcome_text.h"
 #include "sender/sender_profile.h"
+#include "settings/port_number.h"
 #include "settings/settings.h"
 #include "transport/wire.h"
 

@@ -144,5 +144,5 @@ void ResetDebugLogState() {
   std::lock_guard guard(DebugDeletion);
   DebugLineCount.store(0);
   DebugFileDeleted.store(false);
-  ResetLogFailures();
+  ResetWriteFailures();
 }

@@ -29,7 +29,7 @@ void WriteDebugLineF(const char* format, ...) __attribute__((format(printf, 1, 2
 // The debug line that says why the file at path was refused; nothing for
 // FileRefusal::None.
 void WriteFileRefusedLine(const char* path, FileRefusal refusal);
-// Forgets the per-run line count, the deletion flag and which logs have
+// Forgets the per-run line count, the deletion flag and which files have
 // failed (tests).
 void ResetDebugLogState();
 

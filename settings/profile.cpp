@@ -20,6 +20,7 @@
 #include "settings/profile_text.h"
 #include "settings/settings.h"
 #include "settings/startup_values.h"
+#include "settings/write_failures.h"
 
 namespace {
 
@@ -142,7 +143,10 @@ int SettingWrite(int index, const char* value) {
   if (index < 0 || index >= SETTING_COUNT) {
     return PROFILE_NO_FILE;
   }
-  return ProfileWrite(MainSection().c_str(), SettingKeys[index].key, value, ProfilePath().c_str());
+  const int result =
+      ProfileWrite(MainSection().c_str(), SettingKeys[index].key, value, ProfilePath().c_str());
+  CountWrite(WrittenFile::Settings, result != PROFILE_NO_FILE);
+  return result;
 }
 
 int NamesRead(const char* key, const char* defaultValue, char* buffer, std::size_t capacity) {

@@ -59,6 +59,8 @@ using ProfileComposer = std::function<int(std::string_view content, std::string*
 int ProfileRewrite(const char* fileName, bool mayCreate, const ProfileComposer& compose);
 
 // The same, bound to MainSection and ProfilePath with a key of SettingKeys.
+// A write that stores nothing (PROFILE_NO_FILE) is a failed write of the
+// settings, counted and told by CountWrite.
 int SettingRead(int index, const char* defaultValue, char* buffer, std::size_t capacity);
 int SettingWrite(int index, const char* value);
 

@@ -285,16 +285,14 @@ int ReadListenPortText(char (&text)[LISTEN_PORT_CAPACITY]) {
 int StartupListenPort() {
   char text[LISTEN_PORT_CAPACITY];
   ReadListenPortText(text);
-  const int port = DecimalValue(text);
-  return port >= LOWEST_PORT && port <= HIGHEST_PORT ? port : 0;
+  return ParsePort(text, PortSyntax::LeadingNumber);
 }
 
 std::string ListenPortRefusal() {
   const StartupValues& values = Current();
   char text[LISTEN_PORT_CAPACITY];
   const int found = ReadListenPortText(text);
-  const int port = DecimalValue(text);
-  if (port >= LOWEST_PORT && port <= HIGHEST_PORT) {
+  if (ParsePort(text, PortSyntax::LeadingNumber) != 0) {
     return {};
   }
   const std::string range =

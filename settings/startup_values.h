@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/port_number.h"  // LOWEST_PORT, HIGHEST_PORT.
+
 struct StartupValues {
   std::string programDir;   // The logs' folder: ends with '/', or empty.
   std::string profilePath;  // The profile folder + "Jotnet2.INI".
@@ -81,15 +83,12 @@ std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::
 // The window-position store's file, beside the profile in force.
 std::string PositionStorePath();
 
-// The range of TCP ports a copy can listen on.
-constexpr int LOWEST_PORT = 1;
-constexpr int HIGHEST_PORT = 65535;
-
 // Why this copy cannot serve the port it would listen on, in words for the
 // user; empty when it can. The port is the one the main window reads: the
-// value of "Socket" in MainSection, defaulting to the port text, as a
-// decimal number. One outside LOWEST_PORT to HIGHEST_PORT is refused, never
-// cut to 16 bits (99999 would listen on 34463). For the values in force.
+// value of "Socket" in MainSection, defaulting to the port text, read as
+// ParsePort reads a LeadingNumber. One outside LOWEST_PORT to HIGHEST_PORT
+// is refused, never cut to 16 bits (99999 would listen on 34463). For the
+// values in force.
 std::string ListenPortRefusal();
 // That port, or 0 when ListenPortRefusal refuses it.
 int StartupListenPort();

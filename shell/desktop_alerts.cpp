@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "transport/answered_notes.h"
 #include "transport/status.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply.h"
 #include "windows/note_texts.h"
@@ -210,7 +211,8 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   // is handled: looked at again behind that, it is seen closed.
   if (failure->looks == 0 && sender != mainWindow && WinIsWindow(0, sender)) {
     failure->looks = 1;
-    if (WinPostMsg(mainWindow, UM_DELIVERY_FAILED, mp1, mp2)) {
+    if (WinPostRecordMsg(mainWindow, UM_DELIVERY_FAILED, mp1, mp2,
+                         ProgramTransport().DeliveryFailureRelease())) {
       return;
     }
   }

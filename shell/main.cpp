@@ -15,8 +15,8 @@
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
-#include "settings/log_file.h"
 #include "settings/startup_values.h"
+#include "settings/write_failures.h"
 #include "shell/main_window.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
@@ -26,6 +26,7 @@
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -59,10 +60,14 @@ int RefuseToStart(int argc, char** argv, const std::string& reason) {
   return EXIT_PORT_REFUSED;
 }
 
-// A log that cannot be written shows in the main window's status list, as
+// The status of each file that cannot be written, in WrittenFile order.
+constexpr ULONG WRITE_FAILURE_STATUS[] = {ST_NOTE_LOG_FAILED, ST_DEBUG_LOG_FAILED,
+                                          ST_SETTINGS_NOT_SAVED, ST_NAMES_NOT_SAVED};
+
+// A file that cannot be written shows in the main window's status list, as
 // the transport's events do.
-bool ReportLogFailure(LogKind log) {
-  const ULONG code = log == LogKind::NoteLog ? ST_NOTE_LOG_FAILED : ST_DEBUG_LOG_FAILED;
+bool ReportWriteFailure(WrittenFile file) {
+  const ULONG code = WRITE_FAILURE_STATUS[static_cast<int>(file)];
   const HWND mainWindow = MainWindowHandle.load();
   return mainWindow != 0 &&
          WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPVOID) != 0;
@@ -96,6 +101,11 @@ int main(int argc, char** argv) {
     return RefuseToStart(argc, argv, portRefusal);
   }
 
+  // The program's one transport. It outlives the window system, whose
+  // queue gives the records still in it back to it at the end.
+  Transport transport(WinPostRecordMsg);
+  const ProgramTransportScope programTransport(transport);
+  ShortenDeadlinesFromEnvironment();
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
@@ -122,9 +132,7 @@ int main(int argc, char** argv) {
   // record when it is destroyed, after the help instance is gone.
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
-  SetTransportPoster(WinPostMsg);
-  ShortenDeadlinesFromEnvironment();
-  SetLogFailureReporter(ReportLogFailure);
+  SetWriteFailureReporter(ReportWriteFailure);
   StartSignalWatcher();
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {

@@ -2,48 +2,12 @@
 #include "transport/answered_notes.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <unordered_map>
 
 #include "transport/post.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
-
-// Notes answered without a window since the main window last took them.
-std::atomic<ULONG> NotesInHistory{0};
-
-// What one peer address holds: notes not yet released, and the bytes of
-// its records still in the MessageHeap.
-struct PeerUse {
-  int notes = 0;
-  std::size_t bytes = 0;
-};
-
-// A kept note, with what identifies its record: a record freed without
-// being taken leaves an entry that a later record at the same address must
-// not be mistaken for.
-struct KeptNote {
-  ULONG sequence;
-  ULONG peer;
-  ULONG size;
-  AnsweredNote note;
-};
-
-struct Ledger {
-  std::mutex lock;
-  std::unordered_map<ULONG, PeerUse> peers;
-  std::unordered_map<const NoteRecord*, KeptNote> kept;
-  int held = 0;
-  std::size_t bytes = 0;
-  int bound = NOTES_HELD_BOUND;
-};
-
-Ledger& TheLedger() {
-  static Ledger* ledger = new Ledger;  // Never destroyed, like the heap it keeps accounts of.
-  return *ledger;
-}
 
 // Whether a peer holding used of a limit (all peers together hold total)
 // may add more, when the peers holding anything number sharing, this one
@@ -63,122 +27,151 @@ bool Fits(std::size_t used, std::size_t more, std::size_t total, std::size_t lim
   return used + more <= share && total + more <= limit - share;
 }
 
+AnsweredNotes& Ledger() {
+  return ProgramTransport().Notes();
+}
+
+}  // namespace
+
 // Takes notes held and bytes off a peer's use and the totals; a peer that
-// holds nothing more is forgotten.
-void Forget(Ledger& ledger, ULONG peer, int notes, std::size_t bytes) {
-  ledger.held = std::max(0, ledger.held - notes);
-  ledger.bytes = bytes < ledger.bytes ? ledger.bytes - bytes : 0;
-  auto found = ledger.peers.find(peer);
-  if (found == ledger.peers.end()) {
+// holds nothing more is forgotten. The lock is held.
+void AnsweredNotes::ForgetUse(ULONG peer, int notes, std::size_t bytes) {
+  held_ = std::max(0, held_ - notes);
+  bytes_ = bytes < bytes_ ? bytes_ - bytes : 0;
+  auto found = peers_.find(peer);
+  if (found == peers_.end()) {
     return;
   }
   PeerUse& use = found->second;
   use.notes = std::max(0, use.notes - notes);
   use.bytes = bytes < use.bytes ? use.bytes - bytes : 0;
   if (use.notes == 0 && use.bytes == 0) {
-    ledger.peers.erase(found);
+    peers_.erase(found);
   }
 }
 
-}  // namespace
-
-Admission AdmitNote(ULONG peer, std::size_t size) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  const auto found = ledger.peers.find(peer);
-  const bool newcomer = found == ledger.peers.end();
+Admission AnsweredNotes::Admit(ULONG peer, std::size_t size) {
+  std::lock_guard guard(lock_);
+  const auto found = peers_.find(peer);
+  const bool newcomer = found == peers_.end();
   const PeerUse use = newcomer ? PeerUse{} : found->second;
-  const std::size_t sharing = ledger.peers.size() + (newcomer ? 1 : 0);
-  if (!Fits(static_cast<std::size_t>(use.notes), 1, static_cast<std::size_t>(ledger.held),
-            static_cast<std::size_t>(ledger.bound), sharing)) {
+  const std::size_t sharing = peers_.size() + (newcomer ? 1 : 0);
+  if (!Fits(static_cast<std::size_t>(use.notes), 1, static_cast<std::size_t>(held_),
+            static_cast<std::size_t>(bound_), sharing)) {
     return Admission::TooManyNotesHeld;
   }
-  if (!Fits(use.bytes, size, ledger.bytes, RECEIVED_NOTE_BUDGET, sharing)) {
+  if (!Fits(use.bytes, size, bytes_, RECEIVED_NOTE_BUDGET, sharing)) {
     return Admission::NoHeapShare;
   }
-  PeerUse& admitted = ledger.peers[peer];
+  PeerUse& admitted = peers_[peer];
   admitted.notes += 1;
   admitted.bytes += size;
-  ++ledger.held;
-  ledger.bytes += size;
+  ++held_;
+  bytes_ += size;
   return Admission::Admitted;
 }
 
-void WithdrawNote(ULONG peer, std::size_t size) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  Forget(ledger, peer, 1, size);
+void AnsweredNotes::Withdraw(ULONG peer, std::size_t size) {
+  std::lock_guard guard(lock_);
+  ForgetUse(peer, 1, size);
 }
 
-void KeepAnsweredNote(const NoteRecord* record, const AnsweredNote& note) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  ledger.kept[record] = KeptNote{record->sequence, record->peerAddress, record->size, note};
+void AnsweredNotes::Keep(const NoteRecord* record, const AnsweredNote& note) {
+  std::lock_guard guard(lock_);
+  kept_[record] = KeptNote{record->sequence, record->peerAddress, record->size, note};
 }
 
-bool TakeAnsweredNote(const NoteRecord* record, AnsweredNote* note) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  auto found = ledger.kept.find(record);
-  if (found == ledger.kept.end()) {
+bool AnsweredNotes::Take(const NoteRecord* record, AnsweredNote* note) {
+  std::lock_guard guard(lock_);
+  auto found = kept_.find(record);
+  if (found == kept_.end()) {
     return false;
   }
   const KeptNote kept = std::move(found->second);
-  ledger.kept.erase(found);
+  kept_.erase(found);
   if (kept.sequence != record->sequence || kept.peer != record->peerAddress ||
       kept.size != record->size) {
     return false;
   }
-  Forget(ledger, kept.peer, 0, kept.size);
+  ForgetUse(kept.peer, 0, kept.size);
   *note = kept.note;
   return true;
 }
 
+void AnsweredNotes::ReleaseHeld(ULONG peer) {
+  std::lock_guard guard(lock_);
+  ForgetUse(peer, 1, 0);
+}
+
+int AnsweredNotes::Held() {
+  std::lock_guard guard(lock_);
+  return held_;
+}
+
+bool AnsweredNotes::CountInHistory() {
+  return inHistory_.fetch_add(1) == 0;
+}
+
+ULONG AnsweredNotes::TakeInHistory() {
+  return inHistory_.exchange(0);
+}
+
+void AnsweredNotes::SetBound(int bound) {
+  std::lock_guard guard(lock_);
+  bound_ = bound;
+}
+
+void AnsweredNotes::Forget() {
+  std::lock_guard guard(lock_);
+  peers_.clear();
+  kept_.clear();
+  held_ = 0;
+  bytes_ = 0;
+  inHistory_.store(0);
+}
+
+Admission AdmitNote(ULONG peer, std::size_t size) {
+  return Ledger().Admit(peer, size);
+}
+
+void WithdrawNote(ULONG peer, std::size_t size) {
+  Ledger().Withdraw(peer, size);
+}
+
+void KeepAnsweredNote(const NoteRecord* record, const AnsweredNote& note) {
+  Ledger().Keep(record, note);
+}
+
+bool TakeAnsweredNote(const NoteRecord* record, AnsweredNote* note) {
+  return Ledger().Take(record, note);
+}
+
 void ReleaseHeldNote(ULONG peer) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  Forget(ledger, peer, 1, 0);
+  Ledger().ReleaseHeld(peer);
 }
 
 APIRET ReleaseReceivedRecord(NoteRecord* record) {
-  AnsweredNote ignored;
-  const bool answered = TakeAnsweredNote(record, &ignored);
-  const ULONG peer = record->peerAddress;
-  const APIRET result = SubHeapFree(MessageHeap(), record->self, record->size);
-  if (answered) {
-    ReleaseHeldNote(peer);
-  }
-  return result;
+  return ProgramTransport().ReleaseReceivedRecord(record);
 }
 
 int NotesHeld() {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  return ledger.held;
+  return Ledger().Held();
 }
 
 void SetNotesHeldBound(int bound) {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  ledger.bound = bound;
+  Ledger().SetBound(bound);
 }
 
 void ForgetAnsweredNotes() {
-  Ledger& ledger = TheLedger();
-  std::lock_guard guard(ledger.lock);
-  ledger.peers.clear();
-  ledger.kept.clear();
-  ledger.held = 0;
-  ledger.bytes = 0;
-  NotesInHistory.store(0);
+  Ledger().Forget();
 }
 
 void CountNoteInHistory(HWND mainWindow) {
-  if (NotesInHistory.fetch_add(1) == 0) {
+  if (Ledger().CountInHistory()) {
     TransportPost(mainWindow, UM_NOTES_IN_HISTORY, MPVOID, MPVOID);
   }
 }
 
 ULONG TakeNotesInHistory() {
-  return NotesInHistory.exchange(0);
+  return Ledger().TakeInHistory();
 }

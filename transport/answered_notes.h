@@ -5,8 +5,11 @@
 // past them is answered without a window and waits in the note history.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/dos/doscalls.h"
 #include "platform/types.h"
@@ -41,6 +44,51 @@ void WithdrawNote(ULONG peer, std::size_t size);
 struct AnsweredNote {
   std::string host;
   std::string title;
+};
+
+// The ledger itself, one per transport: what each peer holds, the notes
+// kept for their windows, and the notes counted into the history. The free
+// functions of this header are calls on the program's transport's ledger.
+class AnsweredNotes {
+ public:
+  Admission Admit(ULONG peer, std::size_t size);
+  void Withdraw(ULONG peer, std::size_t size);
+  void Keep(const NoteRecord* record, const AnsweredNote& note);
+  bool Take(const NoteRecord* record, AnsweredNote* note);
+  void ReleaseHeld(ULONG peer);
+  int Held();
+  // True when the count was 0, so the main window is to be told.
+  bool CountInHistory();
+  ULONG TakeInHistory();
+  void SetBound(int bound);
+  void Forget();
+
+ private:
+  // What one peer address holds: notes not yet released, and the bytes of
+  // its records still in the MessageHeap.
+  struct PeerUse {
+    int notes = 0;
+    std::size_t bytes = 0;
+  };
+  // A kept note, with what identifies its record: a record freed without
+  // being taken leaves an entry that a later record at the same address
+  // must not be mistaken for.
+  struct KeptNote {
+    ULONG sequence;
+    ULONG peer;
+    ULONG size;
+    AnsweredNote note;
+  };
+  void ForgetUse(ULONG peer, int notes, std::size_t bytes);
+
+  std::mutex lock_;
+  std::unordered_map<ULONG, PeerUse> peers_;
+  std::unordered_map<const NoteRecord*, KeptNote> kept_;
+  int held_ = 0;
+  std::size_t bytes_ = 0;
+  int bound_ = NOTES_HELD_BOUND;
+  // Notes answered without a window since the main window last took them.
+  std::atomic<ULONG> inHistory_{0};
 };
 
 // Keeps what was recorded of record's note until a window takes it.

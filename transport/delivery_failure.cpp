@@ -6,6 +6,7 @@
 #include "settings/debug_log.h"
 #include "transport/post.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -48,8 +49,10 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
   std::memcpy(text, recipient.data(), recipient.size());
   text[recipient.size()] = '\0';
+  Transport& transport = ProgramTransport();
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
-    if (TransportPost(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size))) {
+    if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),
+                       transport.DeliveryFailureRelease())) {
       return;
     }
   }

@@ -5,11 +5,11 @@
 
 #include <cctype>
 
+#include "settings/port_number.h"
+
 namespace {
 
 constexpr const char* EMPTY_SERVICE_NAME = "Jotnet/2";
-constexpr int LOWEST_PORT = 1;
-constexpr int HIGHEST_PORT = 65535;
 constexpr std::size_t HOST_NAME_LIMIT = 253;
 constexpr std::size_t LABEL_LIMIT = 63;
 
@@ -185,7 +185,7 @@ std::optional<std::string> TxtValue(const std::vector<std::string>& txt, std::st
 }
 
 std::optional<FoundCopy> FoundCopyOf(const ServiceRecord& record) {
-  if (record.port < LOWEST_PORT || record.port > HIGHEST_PORT) {
+  if (!IsPortNumber(record.port)) {
     return std::nullopt;
   }
   FoundCopy copy;

@@ -24,22 +24,33 @@ bool LookUpName(const std::string& name, ULONG* address) {
   return true;
 }
 
+// A zero byte would end the text early for the parsers; such a text, and
+// an empty one, names no host.
+bool CanNameAHost(std::string_view host) {
+  return !host.empty() && host.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
-bool ResolveHostAddress(std::string_view host, ULONG* address) {
+bool ReadDottedAddress(std::string_view host, ULONG* address) {
   *address = UNRESOLVED_ADDRESS;
-  // A zero byte would end the text early for the parsers below; such a
-  // text names no host.
-  if (host.empty() || host.find('\0') != std::string_view::npos) {
+  if (!CanNameAHost(host)) {
     return false;
   }
   const std::string text(host);
   // inet_aton reads every form inet_addr reads, but reports a failure
   // apart from the address, so 255.255.255.255 stays an address.
   in_addr dotted{};
-  if (inet_aton(text.c_str(), &dotted) != 0) {
-    *address = dotted.s_addr;
+  if (inet_aton(text.c_str(), &dotted) == 0) {
+    return false;
+  }
+  *address = dotted.s_addr;
+  return true;
+}
+
+bool ResolveHostAddress(std::string_view host, ULONG* address) {
+  if (ReadDottedAddress(host, address)) {
     return true;
   }
-  return LookUpName(text, address);
+  return CanNameAHost(host) && LookUpName(std::string(host), address);
 }

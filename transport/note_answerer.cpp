@@ -4,11 +4,9 @@
 
 #include <sys/socket.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 #include "platform/dos/doscalls.h"
 #include "settings/debug_log.h"
@@ -20,6 +18,7 @@
 #include "transport/received_note_text.h"
 #include "transport/reverse_lookup.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
 
@@ -29,14 +28,6 @@ namespace {
 // milliseconds, so that the window thread is not buried in them; the debug
 // log has a line for each.
 constexpr long long REFUSAL_STATUS_GAP_MS = 100;
-
-// Held while a note is answered, so that StopAnswering waits for an answer
-// under way and none is sent after it returns.
-std::mutex& AnswerLock() {
-  static std::mutex* lock = new std::mutex;  // Never destroyed; a listener may outlive main.
-  return *lock;
-}
-std::atomic<bool> Stopped{false};
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -65,9 +56,9 @@ AnswerSettings CurrentAnswerSettings() {
 
 // The host text a note is recorded under: the peer's name when the reverse
 // lookup is on and has found one by now, else the dotted address.
-std::string RecordedHost(ULONG peer) {
+std::string RecordedHost(ReverseLookups& lookups, ULONG peer) {
   std::string name;
-  if (SettingIsOn(SET_REVERSE_LOOKUP) && KnownHostName(peer, &name) == HostNameState::Named) {
+  if (SettingIsOn(SET_REVERSE_LOOKUP) && lookups.Known(peer, &name) == HostNameState::Named) {
     return name;
   }
   char dotted[16];
@@ -98,17 +89,7 @@ NoteRecord* FillRecord(void* block, ULONG size, const FinishedRead& read, ULONG 
 
 }  // namespace
 
-void StopAnswering() {
-  std::lock_guard guard(AnswerLock());
-  Stopped.store(true);
-}
-
-void ResumeAnswering() {
-  std::lock_guard guard(AnswerLock());
-  Stopped.store(false);
-}
-
-NoteAnswerer::Then NoteAnswerer::Answer(const FinishedRead& read) {
+NoteAnswerer::Then NoteAnswerer::Handle(const FinishedRead& read) {
   WriteDebugLineF("Address = %x", static_cast<unsigned>(read.peerAddress));
   WriteDebugLineF("Receive Len=%d", static_cast<int>(read.count));
   if (read.count < 0) {
@@ -125,8 +106,10 @@ NoteAnswerer::Then NoteAnswerer::Answer(const FinishedRead& read) {
 // Answers the note if it may be, with everything that goes with the answer;
 // false when it was closed unanswered.
 bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
-  std::lock_guard answering(AnswerLock());
-  if (Stopped.load()) {
+  // Held while the note is answered, so that StopAnswering waits for an
+  // answer under way and none is sent after it returns.
+  std::lock_guard answering(transport_.AnswerLock());
+  if (transport_.AnsweringStopped()) {
     WriteDebugLine("Receive: answering has stopped, not answered");
     return false;
   }
@@ -136,7 +119,7 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   const ULONG size = static_cast<ULONG>(read.count) + RECEIVED_NOTE_EXTRA;
   void* block = WindowPlace(read, size);
   const ULONG sequence = sequence_;
-  const AnsweredNote answered{RecordedHost(read.peerAddress),
+  const AnsweredNote answered{RecordedHost(transport_.Lookups(), read.peerAddress),
                               ReceivedNoteTitle(sequence, AsctimeNow())};
   const bool logged = LogNote(
       ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
@@ -153,13 +136,13 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
     return true;
   }
   NoteRecord* record = FillRecord(block, size, read, sequence);
-  KeepAnsweredNote(record, answered);
+  transport_.Notes().Keep(record, answered);
   SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
   if (!TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {
     WriteDebugLineF("Post of record %u to window %u refused, record freed",
                     static_cast<unsigned>(record->sequence),
                     static_cast<unsigned>(target_.mainWindow));
-    ReleaseReceivedRecord(record);
+    transport_.ReleaseReceivedRecord(record);
   }
   return true;
 }
@@ -187,12 +170,12 @@ void* NoteAnswerer::WindowPlace(const FinishedRead& read, ULONG size) {
   if (read.timedOut && !NoteHeaderComplete(read.bytes)) {
     return nullptr;
   }
-  if (AdmitNote(read.peerAddress, size) != Admission::Admitted) {
+  if (transport_.Notes().Admit(read.peerAddress, size) != Admission::Admitted) {
     return nullptr;
   }
-  void* block = SubHeapAlloc(MessageHeap(), size);
+  void* block = SubHeapAlloc(transport_.MessageHeap(), size);
   if (block == nullptr) {
-    WithdrawNote(read.peerAddress, size);
+    transport_.Notes().Withdraw(read.peerAddress, size);
   }
   return block;
 }

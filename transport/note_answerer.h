@@ -12,32 +12,21 @@
 #include <string>
 
 #include "platform/types.h"
+#include "transport/finished_read.h"
 #include "transport/peer_rate.h"
 #include "transport/status.h"
 
-// A connection whose read has ended.
-struct FinishedRead {
-  int socket = -1;
-  ULONG peerAddress = 0;  // IPv4, network byte order.
-  long count = -1;        // Bytes read; -1 when the read failed or nothing came in time.
-  std::string bytes;
-  bool mayHaveMore = false;  // The read stopped at the buffer's end.
-  bool timedOut = false;     // The read ended at a deadline, not with the message.
-};
+class Transport;
 
-class NoteAnswerer {
+// The first handler of a finished read: the note listener's.
+class NoteAnswerer : public FinishedReadHandler {
  public:
-  explicit NoteAnswerer(const StatusTarget& target) : target_(target) {}
-
-  // What becomes of the socket once its note is dealt with.
-  enum class Then { Close, Drain };
+  NoteAnswerer(Transport& transport, const StatusTarget& target)
+      : transport_(transport), target_(target) {}
 
   // Writes the read's debug lines and answers its note if it may be: logs
-  // it, answers, hands it to the main window. Drain when the peer may still
-  // be sending after its answer (the answer is ended with a half-close and
-  // the rest must be read off before the close, which would otherwise
-  // reset the connection before the peer reads its answer).
-  Then Answer(const FinishedRead& read);
+  // it, answers, hands it to the main window.
+  Then Handle(const FinishedRead& read) override;
 
  private:
   bool AnswerAdmitted(const FinishedRead& read);
@@ -45,11 +34,9 @@ class NoteAnswerer {
   void* WindowPlace(const FinishedRead& read, ULONG size);
   void Refuse(const FinishedRead& read, ULONG code, const char* reason);
 
+  Transport& transport_;
   StatusTarget target_;
   PeerRate rate_;
   ULONG sequence_ = 1;
   long long lastRefusalStatus_ = 0;  // Steady-clock milliseconds of the last refusal status.
 };
-
-// Lets the listeners answer again (StopTransport, for the next start).
-void ResumeAnswering();

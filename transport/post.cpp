@@ -1,30 +1,24 @@
 // The poster the transport threads use to reach windows.
 #include "transport/post.h"
 
-#include <atomic>
-
 #include "settings/debug_log.h"
 #include "transport/note_record.h"
 #include "transport/transport.h"
-
-namespace {
-
-std::atomic<PostFunction> Poster{nullptr};
-
-}  // namespace
+#include "transport/transport_object.h"
 
 void SetTransportPoster(PostFunction post) {
-  Poster.store(post);
+  ProgramTransport().SetPoster(post);
 }
 
 BOOL TransportPost(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  PostFunction post = Poster.load();
-  return post != nullptr ? post(hwnd, msg, mp1, mp2) : 0;
+  return ProgramTransport().Post(hwnd, msg, mp1, mp2);
 }
 
 bool TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
+  Transport& transport = ProgramTransport();
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
-    if (TransportPost(hwnd, msg, MPFROMP(record), MPFROMLONG(record->size))) {
+    if (transport.Post(hwnd, msg, MPFROMP(record), MPFROMLONG(record->size),
+                       transport.NoteRecordRelease())) {
       return true;
     }
   }

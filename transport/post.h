@@ -1,14 +1,17 @@
-// How the transport threads reach windows. The shell installs WinPostMsg at
-// start-up; transport tests install a recording sink instead, so that the
-// transport runs without a window system.
+// How the transport threads reach windows. The shell gives its transport
+// WinPostRecordMsg; transport tests give theirs a recording sink instead, so
+// that the transport runs without a window system.
 #pragma once
 
 #include "platform/types.h"
 
 // Returns non-zero when the message was taken. A zero means the window is
-// gone; our message queue is never full.
-using PostFunction = BOOL (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// gone; our message queue is never full. A taken message that carries a
+// record frees it with release if it is dropped before its window takes it.
+using PostFunction = BOOL (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2,
+                              PostedRecordRelease release);
 
+// The program's transport's poster.
 void SetTransportPoster(PostFunction post);
 BOOL TransportPost(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -21,7 +24,8 @@ constexpr int MAIN_WINDOW_POST_ATTEMPTS = 3;
 
 // Posts a record (mp1 = the record, mp2 = its size) to hwnd, trying up to
 // MAIN_WINDOW_POST_ATTEMPTS times; false when no attempt was taken, and the
-// record is still the caller's.
+// record is still the caller's. A taken record dropped undelivered goes back
+// to the transport.
 bool TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record);
 
 // TryPostNoteRecord; when no attempt is taken the record goes back to the

@@ -34,6 +34,7 @@
 #include "transport/socket_table.h"
 #include "transport/status.h"
 #include "transport/transport_deadlines.h"
+#include "transport/transport_object.h"
 #include "transport/wire.h"
 
 namespace {
@@ -89,7 +90,8 @@ struct AwaitingName {
 
 class Reactor {
  public:
-  Reactor(int listening, const StatusTarget& target);
+  // handler deals with each read as it ends; it outlives the reactor.
+  Reactor(Transport& transport, int listening, FinishedReadHandler& handler);
   ~Reactor();
   Reactor(const Reactor&) = delete;
   Reactor& operator=(const Reactor&) = delete;
@@ -125,7 +127,8 @@ class Reactor {
   std::unordered_map<int, Connection> connections_;
   ConnectionOrder order_;  // Of connections_, by silence and by deadline.
   std::deque<AwaitingName> awaiting_;
-  NoteAnswerer answerer_;
+  Transport& transport_;
+  FinishedReadHandler& handler_;
 };
 
 // One recv that does not block; 0 when the peer has closed, -1 with errno
@@ -207,21 +210,22 @@ bool SetUp(Listener& listener) {
   return true;
 }
 
-Reactor::Reactor(int listening, const StatusTarget& target)
+Reactor::Reactor(Transport& transport, int listening, FinishedReadHandler& handler)
     : listening_(listening),
       epoll_(epoll_create1(EPOLL_CLOEXEC)),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      answerer_(target) {
+      transport_(transport),
+      handler_(handler) {
   Watch(listening_, LISTENING_TAG);
-  Watch(TransportStopDescriptor(), STOP_TAG);
+  Watch(transport_.StopDescriptor(), STOP_TAG);
   Watch(wake_, WAKE_TAG);
-  WatchReverseLookups(wake_);
+  transport_.Lookups().Watch(wake_);
 }
 
 // At the stop, what is still being read or waits for a name is closed
 // unanswered.
 Reactor::~Reactor() {
-  UnwatchReverseLookups(wake_);
+  transport_.Lookups().Unwatch(wake_);
   for (auto& [socket, connection] : connections_) {
     close(socket);
   }
@@ -258,7 +262,7 @@ void Reactor::Arm(Connection& connection) {
 
 void Reactor::Run() {
   epoll_event events[EVENTS_AT_ONCE];
-  while (!TransportStopping()) {
+  while (!transport_.Stopping()) {
     const int ready = epoll_wait(epoll_, events, EVENTS_AT_ONCE, WaitMilliseconds(Clock::now()));
     if (ready < 0 && errno != EINTR) {
       WriteDebugLineF("Receive: waiting for connections failed, LastError=%d", errno);
@@ -333,7 +337,7 @@ bool Reactor::EvictIdlest() {
 
 void Reactor::Add(int socket, ULONG peer) {
   if (SettingIsOn(SET_REVERSE_LOOKUP)) {
-    BeginReverseLookup(peer);
+    transport_.Lookups().Begin(peer);
   }
   // A sender writes its message right after connecting, so the whole note
   // is often here already; it is then answered without being watched.
@@ -346,7 +350,7 @@ void Reactor::Add(int socket, ULONG peer) {
     End(MakeFinishedRead(socket, peer, count, bytes));
     return;
   }
-  const TransportDeadlines deadlines = CurrentTransportDeadlines();
+  const TransportDeadlines deadlines = transport_.Deadlines();
   const Clock::time_point now = Clock::now();
   Connection& connection = connections_[socket];
   connection.socket = socket;
@@ -421,10 +425,10 @@ void Reactor::Finish(Connection& connection, long count, bool timedOut) {
 void Reactor::End(FinishedRead read) {
   std::optional<Clock::time_point> lookup;
   if (read.count >= 0 && SettingIsOn(SET_REVERSE_LOOKUP)) {
-    lookup = BeginReverseLookup(read.peerAddress);
+    lookup = transport_.Lookups().Begin(read.peerAddress);
   }
   if (lookup) {
-    const TransportDeadlines deadlines = CurrentTransportDeadlines();
+    const TransportDeadlines deadlines = transport_.Deadlines();
     const auto bound =
         std::chrono::milliseconds(std::min(deadlines.reverseLookupMs, deadlines.answerNameWaitMs));
     awaiting_.push_back(AwaitingName{std::move(read), *lookup + bound});
@@ -434,7 +438,7 @@ void Reactor::End(FinishedRead read) {
 }
 
 void Reactor::Settle(const FinishedRead& read) {
-  if (answerer_.Answer(read) == NoteAnswerer::Then::Drain) {
+  if (handler_.Handle(read) == FinishedReadHandler::Then::Drain) {
     StartDrain(read.socket);
   } else {
     close(read.socket);
@@ -466,7 +470,7 @@ void Reactor::HandAwaited(Clock::time_point now) {
   for (auto waiting = awaiting_.begin(); waiting != awaiting_.end();) {
     std::string ignored;
     if (now >= waiting->deadline ||
-        KnownHostName(waiting->read.peerAddress, &ignored) != HostNameState::Pending) {
+        transport_.Lookups().Known(waiting->read.peerAddress, &ignored) != HostNameState::Pending) {
       const FinishedRead read = std::move(waiting->read);
       waiting = awaiting_.erase(waiting);
       Settle(read);
@@ -518,7 +522,8 @@ int Reactor::WaitMilliseconds(Clock::time_point now) const {
 }  // namespace
 
 void RecvThread(ULONG slotIndex) {
-  SocketSlot& slot = SocketTable[slotIndex];
+  Transport& transport = ProgramTransport();
+  SocketSlot& slot = transport.Slot(static_cast<int>(slotIndex));
   Listener listener;
   listener.target.mainWindow = slot.window.load();
   listener.target.requestWindow = listener.target.mainWindow;
@@ -533,7 +538,8 @@ void RecvThread(ULONG slotIndex) {
   // still use its number. A stop that began before the socket was stored
   // is seen by the check in the loop.
   slot.listenSocket.store(listener.socket);
-  Reactor reactor(listener.socket, listener.target);
+  NoteAnswerer answerer(transport, listener.target);
+  Reactor reactor(transport, listener.socket, answerer);
   if (!reactor.Ready()) {
     WriteDebugLineF("Listen RC=%d LastError=%d", -1, errno);
     UserStatus(listener.target, ST_LISTEN_FAILED, static_cast<ULONG>(-1));

@@ -1,8 +1,7 @@
 // Composing and cutting the request text of a send request.
 #include "transport/request_text.h"
 
-#include <cstdlib>
-
+#include "settings/port_number.h"
 #include "transport/transport.h"
 
 namespace {
@@ -59,10 +58,5 @@ bool CutRequestFields(std::string_view text, RequestFields* fields) {
 }
 
 unsigned short RequestPort(std::string_view port) {
-  std::string digits(port);
-  long value = std::strtol(digits.c_str(), nullptr, 10);
-  if (value <= 0 || value > 65535) {
-    return 0;
-  }
-  return static_cast<unsigned short>(value);
+  return ParsePort(port, PortSyntax::LeadingNumber);
 }

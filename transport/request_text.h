@@ -25,5 +25,6 @@ struct RequestFields {
 // it holds fewer than three separators: such a text is never carried out.
 bool CutRequestFields(std::string_view text, RequestFields* fields);
 
-// The port field's value as atoi reads it, or 0 when out of the port range.
+// The port field's value as atoi reads it (ParsePort with
+// PortSyntax::LeadingNumber), or 0 when out of the port range.
 unsigned short RequestPort(std::string_view port);

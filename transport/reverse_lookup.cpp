@@ -14,7 +14,10 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "transport/transport_object.h"
 
 namespace {
 
@@ -36,10 +39,17 @@ struct Answer {
   Clock::time_point since;
 };
 
-struct Lookups {
+}  // namespace
+
+struct ReverseLookups::State {
   std::mutex lock;
+  ReverseResolver resolver = nullptr;
   std::unordered_map<ULONG, Answer> answers;
   std::vector<int> watchers;
+  // Windows told of a finished lookup by a posted message, and the poster
+  // they were registered with: a lookup thread may outlive its transport.
+  std::vector<std::pair<HWND, ULONG>> watchingWindows;
+  PostFunction windowPoster = nullptr;
   std::condition_variable finished;
   int running = 0;
   // Advanced by ForgetHostNames, so that a lookup begun before it does not
@@ -47,13 +57,13 @@ struct Lookups {
   std::uint64_t generation = 0;
 };
 
-// Never destroyed: a lookup thread may still finish while the process ends.
-Lookups& TheLookups() {
-  static Lookups* lookups = new Lookups;
-  return *lookups;
-}
+namespace {
 
-std::atomic<ReverseResolver> InstalledResolver{nullptr};
+using Lookups = ReverseLookups::State;
+
+ReverseLookups& TheLookups() {
+  return ProgramTransport().Lookups();
+}
 
 bool SystemResolver(ULONG address, std::string* name) {
   sockaddr_in peer{};
@@ -74,16 +84,20 @@ bool Fresh(const Answer& answer, Clock::time_point now) {
           now - answer.since < ANSWER_KEPT);
 }
 
-void Announce(const std::vector<int>& watchers) {
-  for (int watcher : watchers) {
+void Announce(const Lookups& lookups, ULONG address) {
+  for (int watcher : lookups.watchers) {
     eventfd_write(watcher, 1);
+  }
+  for (const auto& [window, message] : lookups.watchingWindows) {
+    lookups.windowPoster(window, message, MPFROMLONG(address), MPVOID, PostedRecordRelease{});
   }
 }
 
-void LookUp(ULONG address, ReverseResolver resolver, std::uint64_t generation) {
+void LookUp(std::shared_ptr<Lookups> shared, ULONG address, ReverseResolver resolver,
+            std::uint64_t generation) {
   std::string name;
   const bool named = resolver(address, &name);
-  Lookups& lookups = TheLookups();
+  Lookups& lookups = *shared;
   std::lock_guard guard(lookups.lock);
   --lookups.running;
   if (generation == lookups.generation) {
@@ -92,7 +106,7 @@ void LookUp(ULONG address, ReverseResolver resolver, std::uint64_t generation) {
     answer.name = named ? name : std::string();
     answer.since = Clock::now();
   }
-  Announce(lookups.watchers);
+  Announce(lookups, address);
   lookups.finished.notify_all();
 }
 
@@ -107,12 +121,15 @@ void ForgetFinishedAnswers(Lookups& lookups) {
 
 }  // namespace
 
-void SetReverseResolver(ReverseResolver resolver) {
-  InstalledResolver.store(resolver);
+ReverseLookups::ReverseLookups() : state_(std::make_shared<State>()) {}
+
+void ReverseLookups::SetResolver(ReverseResolver resolver) {
+  std::lock_guard guard(state_->lock);
+  state_->resolver = resolver;
 }
 
-std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
-  Lookups& lookups = TheLookups();
+std::optional<Clock::time_point> ReverseLookups::Begin(ULONG address) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   const Clock::time_point now = Clock::now();
   auto found = lookups.answers.find(address);
@@ -128,9 +145,9 @@ std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
   if (found == lookups.answers.end() && lookups.answers.size() >= ANSWERS_KEPT) {
     ForgetFinishedAnswers(lookups);
   }
-  ReverseResolver resolver = InstalledResolver.load();
+  ReverseResolver resolver = lookups.resolver;
   try {
-    std::thread(LookUp, address, resolver != nullptr ? resolver : SystemResolver,
+    std::thread(LookUp, state_, address, resolver != nullptr ? resolver : SystemResolver,
                 lookups.generation)
         .detach();
   } catch (const std::system_error&) {
@@ -141,8 +158,8 @@ std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
   return now;
 }
 
-HostNameState KnownHostName(ULONG address, std::string* name) {
-  Lookups& lookups = TheLookups();
+HostNameState ReverseLookups::Known(ULONG address, std::string* name) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   auto found = lookups.answers.find(address);
   if (found == lookups.answers.end() || !Fresh(found->second, Clock::now())) {
@@ -154,11 +171,11 @@ HostNameState KnownHostName(ULONG address, std::string* name) {
   return found->second.state;
 }
 
-void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
-  if (!BeginReverseLookup(address)) {
+void ReverseLookups::Await(ULONG address, Clock::time_point deadline) {
+  if (!Begin(address)) {
     return;
   }
-  Lookups& lookups = TheLookups();
+  Lookups& lookups = *state_;
   std::unique_lock guard(lookups.lock);
   lookups.finished.wait_until(guard, deadline, [&] {
     auto found = lookups.answers.find(address);
@@ -166,28 +183,86 @@ void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
   });
 }
 
-void WatchReverseLookups(int eventDescriptor) {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::Watch(int eventDescriptor) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   lookups.watchers.push_back(eventDescriptor);
 }
 
-void UnwatchReverseLookups(int eventDescriptor) {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::Unwatch(int eventDescriptor) {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   auto& watchers = lookups.watchers;
   watchers.erase(std::remove(watchers.begin(), watchers.end(), eventDescriptor), watchers.end());
 }
 
-void ForgetHostNames() {
-  Lookups& lookups = TheLookups();
+void ReverseLookups::AnnounceTo(HWND window, ULONG message, PostFunction post) {
+  Lookups& lookups = *state_;
+  std::lock_guard guard(lookups.lock);
+  if (post != nullptr) {
+    lookups.windowPoster = post;
+    lookups.watchingWindows.emplace_back(window, message);
+  }
+}
+
+void ReverseLookups::StopAnnouncingTo(HWND window) {
+  Lookups& lookups = *state_;
+  std::lock_guard guard(lookups.lock);
+  auto& windows = lookups.watchingWindows;
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [window](const auto& watching) { return watching.first == window; }),
+                windows.end());
+}
+
+void ReverseLookups::Forget() {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   lookups.answers.clear();
   ++lookups.generation;
 }
 
-int ReverseLookupsUnderWay() {
-  Lookups& lookups = TheLookups();
+int ReverseLookups::UnderWay() {
+  Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   return lookups.running;
+}
+
+void SetReverseResolver(ReverseResolver resolver) {
+  TheLookups().SetResolver(resolver);
+}
+
+std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
+  return TheLookups().Begin(address);
+}
+
+HostNameState KnownHostName(ULONG address, std::string* name) {
+  return TheLookups().Known(address, name);
+}
+
+void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
+  TheLookups().Await(address, deadline);
+}
+
+void WatchReverseLookups(int eventDescriptor) {
+  TheLookups().Watch(eventDescriptor);
+}
+
+void UnwatchReverseLookups(int eventDescriptor) {
+  TheLookups().Unwatch(eventDescriptor);
+}
+
+void AnnounceReverseLookupsTo(HWND window, ULONG message) {
+  TheLookups().AnnounceTo(window, message, ProgramTransport().Poster());
+}
+
+void StopAnnouncingReverseLookupsTo(HWND window) {
+  TheLookups().StopAnnouncingTo(window);
+}
+
+void ForgetHostNames() {
+  TheLookups().Forget();
+}
+
+int ReverseLookupsUnderWay() {
+  return TheLookups().UnderWay();
 }

@@ -16,6 +16,7 @@
 #include "transport/request_text.h"
 #include "transport/socket_table.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 
 namespace {
 
@@ -40,20 +41,20 @@ std::vector<std::string_view> SplitRecipients(std::string_view list) {
 // The first idle worker; else, after two pauses in which none came free,
 // the next in turn. A table of one slot always takes that slot, so only a
 // table whose every worker is busy ever pauses.
-int ChooseSlot() {
+int ChooseSlot(Transport& transport) {
   for (int pass = 0;; ++pass) {
-    int count = SlotCount.load();
+    int count = transport.SlotCount().load();
     if (count == 1) {
       return 0;
     }
     for (int slot = 0; slot < count; ++slot) {
-      if (SocketTable[slot].workerIdle.load() == 1) {
+      if (transport.Slot(slot).workerIdle.load() == 1) {
         return slot;
       }
     }
     if (pass == ROUND_ROBIN_PASS) {
-      int slot = NextSlot.load();
-      NextSlot.store(slot + 1 >= count ? 0 : slot + 1);
+      int slot = transport.NextSlot().load();
+      transport.NextSlot().store(slot + 1 >= count ? 0 : slot + 1);
       return slot;
     }
     DosSleep(PAUSE_MS);
@@ -90,11 +91,12 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
   if (text == nullptr || length + 1 > REQUEST_TEXT_BUFFER) {
     return QUEUE_TEXT_TOO_LONG;
   }
-  if (SlotCount.load() == 0) {
+  Transport& transport = ProgramTransport();
+  if (transport.SlotCount().load() == 0) {
     return NO_QUEUE;
   }
-  int slot = ChooseSlot();
-  SocketSlot& entry = SocketTable[slot];
+  int slot = ChooseSlot(transport);
+  SocketSlot& entry = transport.Slot(slot);
   if (entry.queueHandle.load() == 0) {
     OpenSendQueue(slot);
     if (entry.queueHandle.load() == 0) {
@@ -116,7 +118,7 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
       DosWriteQueue(entry.queueHandle.load(), REQ_SEND_NOTE, size, record, REQUEST_PRIORITY);
   WriteDebugLineF("DosWriteQueue RC=%d", static_cast<int>(written));
   if (written != NO_ERROR) {
-    SubHeapFree(MessageHeap(), record, size);
+    SubHeapFree(transport.MessageHeap(), record, size);
   }
   return static_cast<USHORT>(written);
 }
@@ -129,8 +131,8 @@ APIRET OpenSendQueue(int slot) {
   HQUEUE queue = 0;
   APIRET result = DosOpenQueue(&owner, &queue, name);
   if (result == NO_ERROR) {
-    SocketTable[slot].queueOwnerPid.store(owner);
-    SocketTable[slot].queueHandle.store(queue);
+    ProgramTransport().Slot(slot).queueOwnerPid.store(owner);
+    ProgramTransport().Slot(slot).queueHandle.store(queue);
   }
   WriteDebugLineF("Open Queue RC=%ld, Queue Handle=%ld", static_cast<long>(result),
                   static_cast<long>(queue));

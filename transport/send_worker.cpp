@@ -18,6 +18,7 @@
 #include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
 #include "transport/transport_deadlines.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
 
@@ -133,7 +134,7 @@ void DropQueuedRequests(WorkerContext& context) {
 
 // Ends the worker for good: both queue handles closed, the slot told.
 void CloseDown(WorkerContext& context) {
-  SocketSlot& slot = SocketTable[context.slot];
+  SocketSlot& slot = ProgramTransport().Slot(context.slot);
   DropQueuedRequests(context);
   HQUEUE writer = slot.queueHandle.exchange(0);
   WriteDebugLineF("DosCloseQue [que] RC=%d", static_cast<int>(DosCloseQueue(writer)));
@@ -147,7 +148,7 @@ void CloseDown(WorkerContext& context) {
 }  // namespace
 
 WorkerStep ProcessQue(WorkerContext& context) {
-  SocketSlot& slot = SocketTable[context.slot];
+  SocketSlot& slot = ProgramTransport().Slot(context.slot);
   APIRET read = DosReadQueue(context.queue, &context.request, &context.dataLength, &context.data, 0,
                              DCWW_WAIT, &context.priority, context.event);
   if (read != NO_ERROR) {
@@ -183,7 +184,7 @@ WorkerStep ProcessQue(WorkerContext& context) {
 }
 
 void SendThread(ULONG slotIndex) {
-  SocketSlot& slot = SocketTable[slotIndex];
+  SocketSlot& slot = ProgramTransport().Slot(static_cast<int>(slotIndex));
   WorkerContext context;
   context.slot = static_cast<int>(slotIndex);
   context.target.mainWindow = slot.window.load();

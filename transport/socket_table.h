@@ -1,11 +1,12 @@
-// The slot table shared by the window thread and the transport threads.
-// Every field that more than one thread touches is an atomic.
+// A slot of the transport's table, shared by the window thread and the
+// transport threads. Every field that more than one thread touches is an
+// atomic.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "platform/types.h"
-#include "transport/transport.h"
 
 struct SocketSlot {
   std::atomic<TID> sendTid{0};
@@ -24,12 +25,6 @@ struct SocketSlot {
   // Set by the send worker when its thread is about to end, however it ends.
   std::atomic<bool> workerEnded{false};
 };
-
-extern SocketSlot SocketTable[SLOT_COUNT];
-// Touched by the window thread only; atomics so that tests on other threads
-// may read them.
-extern std::atomic<int> SlotCount;
-extern std::atomic<int> NextSlot;
 
 // "\QUEUES\0JOTNET\JOTNET%ld.QUE" for a slot index, into buffer.
 void SlotQueueName(int slot, char* buffer, std::size_t capacity);

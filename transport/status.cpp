@@ -56,6 +56,8 @@ constexpr ExtraStatusEntry ExtraStatusTexts[] = {
     {ST_NOTE_NO_ROOM, {"Note from [%s] refused: no room for it", ValueForm::Dotted}},
     {ST_NOTE_LOG_FAILED, {"Error writing JOTNET2.LOG - note log entry lost", ValueForm::None}},
     {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
+    {ST_SETTINGS_NOT_SAVED, {"Error writing Jotnet2.INI - settings not saved", ValueForm::None}},
+    {ST_NAMES_NOT_SAVED, {"Error writing Jotnet2.INI - address book not saved", ValueForm::None}},
 };
 
 // The text and value form of code, or null for a code without one.

@@ -33,6 +33,9 @@ enum StatusCode : ULONG {
   // The program's files rather than its connections:
   ST_NOTE_LOG_FAILED = 102,
   ST_DEBUG_LOG_FAILED = 103,
+  // The profile's two parts that the windows save, a block of their own:
+  ST_SETTINGS_NOT_SAVED = 110,
+  ST_NAMES_NOT_SAVED = 111,
 };
 
 // Where a transport thread posts its statuses.

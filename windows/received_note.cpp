@@ -9,6 +9,7 @@
 #include "transport/answered_notes.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/wire.h"
 #include "windows/note_texts.h"
 
@@ -47,8 +48,10 @@ ReceivedNote TakeReceivedNote(MPARAM mp1, MPARAM mp2) {
   // Read no further than both the record and the message say it reaches.
   const std::size_t size = std::min<std::size_t>(record->size, mp2);
   const std::string message = RecordText(record->text, NoteRecordTextRoom(size));
+  // The record goes back to the transport that made it.
+  Transport& transport = ProgramTransport();
   AnsweredNote answered;
-  shown.answered = TakeAnsweredNote(record, &answered);
+  shown.answered = transport.Notes().Take(record, &answered);
   shown.peerAddress = record->peerAddress;
   if (!shown.answered) {
     char host[HOST_CAPACITY] = {};
@@ -63,7 +66,7 @@ ReceivedNote TakeReceivedNote(MPARAM mp1, MPARAM mp2) {
   if (!shown.answered) {
     LogNote(shown.texts.logText.c_str());
   }
-  const APIRET rc = SubHeapFree(MessageHeap(), record->self, record->size);
+  const APIRET rc = SubHeapFree(transport.MessageHeap(), record->self, record->size);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
   return shown;
 }

@@ -15,6 +15,7 @@
 #include "transport/host_address.h"
 #include "transport/note_record.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/received_note.h"
 #include "windows/reply_window.h"
@@ -88,8 +89,13 @@ void Reply(HWND hwnd, bool includeNote) {
   }
   QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(hwnd, reply) : nullptr;
   WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
-  if (quoted != nullptr && !WinPostMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID)) {
-    SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  // The quoted record is the reply window's once the post is taken; should
+  // that window go before the message reaches it, the queue gives the
+  // record back to the transport.
+  Transport& transport = ProgramTransport();
+  if (quoted != nullptr && !WinPostRecordMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID,
+                                             transport.SendRequestRelease())) {
+    SubHeapFree(transport.MessageHeap(), quoted, quoted->Len);
   }
 }
 
@@ -116,7 +122,7 @@ QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
 
 ULONG ReplyAddress(const char* host) {
   ULONG address = UNRESOLVED_ADDRESS;
-  ResolveHostAddress(host, &address);
+  ReadDottedAddress(host, &address);
   return address;
 }
 

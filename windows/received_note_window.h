@@ -22,7 +22,8 @@ void LogUnshownNote(MPARAM record, MPARAM size);
 QuotedNoteRecord* MakeQuotedNoteRecord(HWND window, HWND reply);
 
 // The IPv4 address (network byte order) that a reply to host goes to: the
-// dotted form itself, else the first address the name resolves to, else all
-// ones. A window that shows a note replies to its sender's own address
-// instead, without the resolver.
+// dotted form itself, else all ones. A host name is never looked up: this
+// runs on the window thread, which never waits for the resolver. A window
+// that shows a note replies to its sender's own address instead; this is
+// for a window that shows none.
 ULONG ReplyAddress(const char* host);

@@ -80,6 +80,12 @@ class DeliveryScope {
   MessageDelivery outer_;
 };
 
+// Frees the record of a message that will never reach its procedure.
+void Drop(const QMSG& message) {
+  if (message.release.release != nullptr)
+    message.release.release(message.release.owner, message.mp1, message.mp2);
+}
+
 void Wake() {
   if (Waker* waker = theWaker.load())
     QCoreApplication::postEvent(waker, new QEvent(QEvent::User));
@@ -131,6 +137,7 @@ bool TakeMessage(QMSG* message, bool keepQuit) {
       *message = next;
       return true;
     }
+    Drop(next);
   }
 }
 
@@ -147,9 +154,14 @@ int WinQueryQueuedCount() {
 }
 
 void ClearQueue() {
-  Queue& queue = TheQueue();
-  std::lock_guard lock(queue.mutex);
-  queue.messages.clear();
+  std::deque<QMSG> dropped;
+  {
+    Queue& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    dropped.swap(queue.messages);
+  }
+  for (const QMSG& message : dropped)
+    Drop(message);
 }
 
 bool WaitForMessage(QMSG* message, bool keepQuit, const std::function<bool()>& stop) {
@@ -186,6 +198,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinPostRecordMsg(hwnd, msg, mp1, mp2, PostedRecordRelease{});
+}
+
+BOOL WinPostRecordMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease release) {
   if (hwnd != 0 && !WindowTable::Instance().AcceptsPosts(hwnd))
     return 0;
   bool wasEmpty = false;
@@ -193,7 +209,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Queue& queue = TheQueue();
     std::lock_guard lock(queue.mutex);
     wasEmpty = queue.messages.empty();
-    queue.messages.push_back(QMSG{hwnd, msg, mp1, mp2});
+    queue.messages.push_back(QMSG{hwnd, msg, mp1, mp2, release});
   }
   if (wasEmpty)
     Wake();
@@ -223,10 +239,13 @@ BOOL WinGetMsg(HAB, QMSG* message, HWND, ULONG, ULONG) {
   return message->msg != WM_QUIT;
 }
 
-// A window destroyed after the post was queued gets nothing.
+// A window destroyed after the post was queued gets nothing, and the
+// record the message carries is freed.
 MRESULT WinDispatchMsg(HAB, const QMSG* message) {
-  if (message == nullptr || message->hwnd == 0 ||
-      !WindowTable::Instance().AcceptsPosts(message->hwnd)) {
+  if (message == nullptr)
+    return 0;
+  if (message->hwnd == 0 || !WindowTable::Instance().AcceptsPosts(message->hwnd)) {
+    Drop(*message);
     return 0;
   }
   return CallWindow(WindowTable::Instance().Find(message->hwnd), message->msg, message->mp1,

@@ -21,6 +21,10 @@ struct QMSG {
   ULONG msg = 0;
   MPARAM mp1 = 0;
   MPARAM mp2 = 0;
+  // What frees the record the message carries if it is dropped undelivered
+  // (WinPostRecordMsg); a message taken with WinPeekMsg leaves it to the
+  // taker.
+  PostedRecordRelease release;
 };
 
 // Window system and message queue. WinSetCommandLine, called before
@@ -39,6 +43,10 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 // call into it (the message's result is 0).
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WinPostMsg for a message that carries a record. A refused post (0) leaves
+// the record the caller's; once taken, the queue owns it until its window's
+// procedure is called, and calls release when it drops the message instead.
+BOOL WinPostRecordMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease release);
 BOOL WinGetMsg(HAB hab, QMSG* message, HWND filter, ULONG first, ULONG last);
 // Takes (PM_REMOVE) or reads (PM_NOREMOVE) the first queued message for
 // filter (0: any window) numbered first to last (both 0: any), wherever it

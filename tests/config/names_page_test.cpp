@@ -3,13 +3,19 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMouseEvent>
 #include <QTreeView>
+#include <cstdio>
 
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
+#include "settings/write_failures.h"
 #include "tests/config/config_fixture.h"
+#include "tests/transport/fake_resolver.h"
+#include "transport/reverse_lookup.h"
 
 namespace {
 
@@ -18,6 +24,7 @@ using config_test::ConfigTest;
 using config_test::IsEnabled;
 using config_test::Keys;
 using config_test::Settings;
+using shell_test::PumpUntil;
 
 struct Entry {
   std::string name;
@@ -318,12 +325,50 @@ TEST_F(NamesPage, ReverseLookupNamesAnAddressAndTheTypedTextIsCompared) {
   OpenWith({}, With({{SET_REVERSE_LOOKUP, "Yes"}}));
   Fill("Lo", "127.0.0.1", "");
   Press(NAMES_ADD);
+  // The name comes in once the lookup has ended and its end is handled.
+  ASSERT_TRUE(
+      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
   EXPECT_EQ(Shown(), (Entries{{"Lo", expected, "6711"}}));
   Fill("Lu", "127.0.0.1", "");
   Press(NAMES_ADD);
   const bool named = std::string(expected) != "127.0.0.1";
   EXPECT_EQ(Shown().size(), named ? 2u : 1u);
   EXPECT_EQ(AskedBoxes().size(), named ? 0u : 1u);
+}
+
+// Add never waits for the resolver: the entry shows its dotted address at
+// once, the page goes on answering the user while the lookup hangs (a
+// resolver that would take 10 s and more), and the name takes the
+// address's place when the lookup ends. An entry deleted meanwhile is not
+// touched by the late name.
+TEST_F(NamesPage, AnAddressIsShownAtOnceAndNamedWhenItsLookupEnds) {
+  ForgetHostNames();
+  fake_resolver::Hanging resolver;
+  OpenWith({}, With({{SET_REVERSE_LOOKUP, "Yes"}, {SET_SORT_NAME_LIST, "No"}}));
+  Fill("Al", "10.0.0.7", "");
+  Press(NAMES_ADD);
+  EXPECT_EQ(Shown(), (Entries{{"Al", "10.0.0.7", "6711"}})) << "the dotted address at once";
+  ASSERT_TRUE(PumpUntil([] { return fake_resolver::Hanging::Waiters() == 1; }));
+
+  Fill("Bo", "10.0.0.8", "");
+  Press(NAMES_ADD);
+  Fill("Cy", "pc3", "");
+  Press(NAMES_ADD);
+  Pick(2);
+  EXPECT_EQ(Fields(), (Entry{"Cy", "pc3", "6711"}));
+  Select({1});
+  Press(NAMES_DELETE);
+  EXPECT_EQ(Shown(), (Entries{{"Al", "10.0.0.7", "6711"}, {"Cy", "pc3", "6711"}}));
+  EXPECT_GE(fake_resolver::Hanging::Waiters(), 1) << "every input answered while a lookup hangs";
+
+  fake_resolver::Hanging::Release();
+  ASSERT_TRUE(PumpUntil([this] { return Shown()[0].host == fake_resolver::PEER_NAME; }));
+  ASSERT_TRUE(
+      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
+  EXPECT_EQ(Shown(), (Entries{{"Al", fake_resolver::PEER_NAME, "6711"}, {"Cy", "pc3", "6711"}}));
+  ASSERT_TRUE(PressDone());
+  EXPECT_EQ(Book().at("Host0001"), fake_resolver::PEER_NAME);
+  ForgetHostNames();
 }
 
 TEST_F(NamesPage, DeleteRemovesTheSelectedEntriesAsTheAnswerSays) {
@@ -570,6 +615,135 @@ TEST_F(NamesPage, AnUntouchedPageLeavesTheBookAsItWas) {
   EXPECT_EQ(Book(),
             (Keys{{"Name0001", "Al"}, {"Host0001", "h1"}, {"Name0002", "Bo"}, {"Name0004", "Di"}}));
   EXPECT_EQ(program_copy::CountOccurrences(DebugLog(), "Closing O_NAMES"), 1);
+}
+
+// What the failure reporter is told, in order.
+std::vector<WrittenFile>& Told() {
+  static std::vector<WrittenFile> told;
+  return told;
+}
+
+// A close whose writes cannot reach the profile: a folder stands where the
+// profile was, so that every write fails, for root as well; the profile's
+// text waits beside it until the test gives it back.
+class UnsavedNames : public NamesPage {
+ protected:
+  void SetUp() override {
+    NamesPage::SetUp();
+    ResetWriteFailures();
+    Told().clear();
+    SetWriteFailureReporter([](WrittenFile file) {
+      Told().push_back(file);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetWriteFailureReporter(nullptr);
+    ResetWriteFailures();
+    NamesPage::TearDown();
+  }
+
+  std::string Profile() const { return programDir_.FilePath("Jotnet2.INI"); }
+  void BlockProfile() {
+    ASSERT_EQ(std::rename(Profile().c_str(), (Profile() + ".kept").c_str()), 0);
+    ASSERT_EQ(::mkdir(Profile().c_str(), 0700), 0);
+  }
+  void FreeProfile() {
+    ASSERT_EQ(::rmdir(Profile().c_str()), 0);
+    ASSERT_EQ(std::rename((Profile() + ".kept").c_str(), Profile().c_str()), 0);
+  }
+
+  // Done, with the question after a failed save answered; returns once the
+  // window is gone or the answer is given.
+  void PressDoneAnswering(ULONG answer) {
+    DeleteAnswer = answer;
+    AskedBoxes().clear();
+    Click(config_, CONFIG_DONE);
+    shell_test::PumpUntil([this] { return !WinIsWindow(0, config_) || !AskedBoxes().empty(); });
+    shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  }
+};
+
+// The user is told what was not saved, and the window stays open with the
+// book, whole, on its Names page; once the profile can be written again,
+// Done saves the book and the boxes.
+TEST_F(UnsavedNames, ABookThatCannotBeSavedIsToldAndStaysInTheOpenWindow) {
+  OpenWith({{"Al Ames", "h1", "6711"}}, BOOK_SETTINGS);
+  Fill("Bo Bell", "h2", "");
+  Press(NAMES_ADD);
+  Click(page_, NAMES_SORT);
+  const Entries shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  BlockProfile();
+
+  PressDoneAnswering(MBID_YES);
+  ASSERT_TRUE(WinIsWindow(0, config_)) << "the window stays open";
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(AskedBoxes()[0].title, "Jotnet/2: not saved");
+  EXPECT_EQ(AskedBoxes()[0].style & 0x000F, MB_YESNO);
+  for (const std::string& named : {std::string("settings and the address book"), Profile()}) {
+    EXPECT_NE(AskedBoxes()[0].text.find(named), std::string::npos) << AskedBoxes()[0].text;
+  }
+  EXPECT_EQ(Told(), (std::vector<WrittenFile>{WrittenFile::Settings, WrittenFile::AddressBook}));
+  EXPECT_EQ(Page(DLG_NAMES_PAGE), page_);
+  EXPECT_EQ(TopPage(), page_);
+  EXPECT_EQ(Shown(), shown);
+  for (ULONG templateId :
+       {DLG_USER_PAGE, DLG_DEBUG_PAGE, DLG_SETUP_PAGE, DLG_AUTOREPLY_PAGE, DLG_THREADS_PAGE}) {
+    EXPECT_NE(Page(templateId), 0u) << "the window is whole again: " << templateId;
+  }
+
+  // Tried again while the profile cannot be written: told again, in the
+  // window; the status list was told once.
+  PressDoneAnswering(MBID_YES);
+  ASSERT_TRUE(WinIsWindow(0, config_));
+  EXPECT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(Told().size(), 2u);
+
+  FreeProfile();
+  PressDoneAnswering(MBID_YES);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  EXPECT_TRUE(AskedBoxes().empty());
+  EXPECT_EQ(Book(), (Keys{{"Name0001", "Al Ames"},
+                          {"Host0001", "h1"},
+                          {"Name0002", "Bo Bell"},
+                          {"Host0002", "h2"},
+                          {"NameCount", "2"}}));
+  EXPECT_EQ(StoredSetting(SET_SORT_NAME_LIST), "No");
+}
+
+// No gives the book's changes up: the window closes and the profile keeps
+// the book it had. Settings alone that cannot be saved are told, and the
+// window closes; the changes act in memory.
+TEST_F(UnsavedNames, NoClosesWithoutTheBookAndSettingsAloneAreToldAsTheWindowCloses) {
+  OpenWith({{"Al Ames", "h1", "6711"}}, BOOK_SETTINGS);
+  Fill("Bo Bell", "h2", "");
+  Press(NAMES_ADD);
+  BlockProfile();
+  PressDoneAnswering(MBID_NO);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  // The page saves its split bar at every close: the settings too.
+  EXPECT_EQ(AskedBoxes()[0].text.rfind("Your settings and the address book could not be saved", 0),
+            0u)
+      << AskedBoxes()[0].text;
+  FreeProfile();
+  EXPECT_EQ(Book(), (Keys{{"Name0001", "Al Ames"}, {"Host0001", "h1"}, {"Port0001", "6711"}}));
+
+  OpenConfig();
+  page_ = Page(DLG_NAMES_PAGE);
+  Click(page_, NAMES_SORT);
+  BlockProfile();
+  PressDoneAnswering(MBID_YES);
+  EXPECT_FALSE(WinIsWindow(0, config_));
+  ASSERT_EQ(AskedBoxes().size(), 1u);
+  EXPECT_EQ(AskedBoxes()[0].style & 0x000F, MB_OK);
+  EXPECT_EQ(AskedBoxes()[0].text.rfind("Your settings could not be saved in " + Profile(), 0), 0u)
+      << AskedBoxes()[0].text;
+  EXPECT_EQ(SettingValue(SET_SORT_NAME_LIST), "No");
+  FreeProfile();
+  // Both runs of failures go on through the second close: each told once.
+  EXPECT_EQ(Told(), (std::vector<WrittenFile>{WrittenFile::AddressBook, WrittenFile::Settings}));
 }
 
 }  // namespace

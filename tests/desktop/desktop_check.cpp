@@ -36,6 +36,7 @@
 #include "transport/note_record.h"
 #include "transport/post.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/history_window.h"
 #include "windows/reply_window.h"
@@ -155,6 +156,14 @@ const char* PageName(HWND page) {
   }
 }
 
+// The Names page is looked at with an entry its Add has made, the host an
+// address as the user types it.
+void AddNamesEntry(HWND page) {
+  WinSetDlgItemText(page, NAMES_NAME, "Desktop Check");
+  WinSetDlgItemText(page, NAMES_HOST, "127.0.0.1");
+  WinSendMsg(page, WM_COMMAND, MPFROMSHORT(NAMES_ADD), MPVOID);
+}
+
 // The configuration window once per page of its notebook, turned to as the
 // user turns to it.
 void CheckConfigWindow(Checker& checker, HWND main) {
@@ -173,6 +182,9 @@ void CheckConfigWindow(Checker& checker, HWND main) {
     WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(pageId), MPVOID);
     const auto page =
         static_cast<HWND>(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pageId), 0));
+    if (WinQueryWindowUShort(page, QWS_ID) == DLG_NAMES_PAGE) {
+      AddNamesEntry(page);
+    }
     checker.Check(
         {std::string("config-") + PageName(page), config, AllWhole, false, page, CONFIG_NOTEBOOK});
     ++pages;
@@ -217,7 +229,8 @@ int main(int argc, char** argv) {
   }
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   RegisterProgramResources();
-  SetTransportPoster(WinPostMsg);
+  Transport transport(WinPostRecordMsg);
+  const ProgramTransportScope programTransport(transport);
   EnsureMessageHeap();
   // The windows are what is looked at; no note travels.
   SetTransportStarted(true);

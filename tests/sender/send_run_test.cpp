@@ -18,6 +18,7 @@
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "transport/transport_deadlines.h"
+#include "transport/transport_object.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ std::string ReadBack(FILE* file) {
 
 class SenderRun : public testing::Test {
  protected:
+  // The sender's deliveries take their deadlines from the program's
+  // transport: one of the test's own.
+  Transport transport_;
+  ProgramTransportScope programTransport_{transport_};
+
   void SetUp() override {
     // The input is written from a thread; a run that ends without reading
     // it closes the pipe under the writer.

@@ -90,10 +90,10 @@ class PlantedFilesTest : public testing::Test {
     SetSettingValue(SET_DEBUG_LOG, "Yes");
     SetSettingValue(SET_LOG_JOTNET, "Yes");
     Reported.clear();
-    SetLogFailureReporter(AcceptReport);
+    SetWriteFailureReporter(AcceptReport);
   }
   ~PlantedFilesTest() override {
-    SetLogFailureReporter(nullptr);
+    SetWriteFailureReporter(nullptr);
     ClearAllSettings();
   }
 
@@ -223,13 +223,13 @@ TEST_F(PlantedFilesTest, FailedNoteEntriesLeaveTheLogReadableAndAreToldOnce) {
 // A report that does not get through (no window yet) is tried again with
 // the next failure, until one is taken; the debug line stays single.
 TEST_F(PlantedFilesTest, AReportThatIsNotTakenIsTriedAgain) {
-  SetLogFailureReporter(RefuseReport);
+  SetWriteFailureReporter(RefuseReport);
   LogNote("before");
   const std::string big(400, 'n');
   FileSizeLimit limit(dir_.ReadFile(NOTE_FILE).size() + 300);
   LogNote(big.c_str());
   LogNote(big.c_str());
-  SetLogFailureReporter(AcceptReport);
+  SetWriteFailureReporter(AcceptReport);
   LogNote(big.c_str());
   LogNote(big.c_str());
   EXPECT_EQ(Reported, std::vector<LogKind>(3, LogKind::NoteLog));

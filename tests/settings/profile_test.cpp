@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/write_failures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -251,6 +253,46 @@ TEST(ProfileWrappers, UseTheStartupSectionAndTheNamesSection) {
   EXPECT_STREQ(value, "No");
   EXPECT_EQ(NamesRead("name0001", "", value, sizeof value), PROFILE_FOUND);
   EXPECT_STREQ(value, "Ann");
+}
+
+// What the failure reporter is told, in order.
+std::vector<WrittenFile> Told;
+bool TakeReport(WrittenFile file) {
+  Told.push_back(file);
+  return true;
+}
+
+// Settings writes that fail are told once per run of failures: a write that
+// works ends the run, and the next failure is told again. A folder where
+// the profile should be makes every write fail, for root as well.
+TEST(ProfileWrappers, SettingsWritesThatFailAreToldOncePerRunOfFailures) {
+  TempDir dir;
+  ResetWriteFailures();
+  Told.clear();
+  SetWriteFailureReporter(TakeReport);
+  const std::string path = dir.FilePath(FILE_NAME);
+  const auto blockProfile = [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); };
+  const auto freeProfile = [&] { ASSERT_EQ(::rmdir(path.c_str()), 0); };
+
+  blockProfile();
+  for (const char* value : {"No", "Yes", "No"}) {
+    EXPECT_EQ(SettingWrite(9, value), PROFILE_NO_FILE);
+  }
+  EXPECT_EQ(Told, std::vector<WrittenFile>{WrittenFile::Settings});
+  EXPECT_EQ(FailedWriteCount(WrittenFile::Settings), 3u);
+  EXPECT_EQ(FailedWriteCount(WrittenFile::AddressBook), 0u);
+
+  freeProfile();
+  EXPECT_EQ(SettingWrite(9, "No"), PROFILE_FOUND);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  blockProfile();
+  EXPECT_EQ(SettingWrite(9, "Yes"), PROFILE_NO_FILE);
+  EXPECT_EQ(SettingWrite(10, "Yes"), PROFILE_NO_FILE);
+  EXPECT_EQ(Told, std::vector<WrittenFile>(2, WrittenFile::Settings));
+  freeProfile();
+
+  SetWriteFailureReporter(nullptr);
+  ResetWriteFailures();
 }
 
 struct FlagCase {

@@ -13,14 +13,8 @@ namespace {
 
 class AnsweredNotesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(EnsureMessageHeap(), NO_ERROR);
-    ForgetAnsweredNotes();
-  }
-  void TearDown() override {
-    ForgetAnsweredNotes();
-    SetNotesHeldBound(NOTES_HELD_BOUND);
-  }
+  TestTransport transport_;
+  void SetUp() override { ASSERT_EQ(EnsureMessageHeap(), NO_ERROR); }
 
   // How many notes of size bytes peer gets admitted before the first refusal,
   // and what that refusal was.

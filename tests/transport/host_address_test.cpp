@@ -47,6 +47,24 @@ TEST(HostAddress, ReadsEveryAddressFormAndTheAllOnesAddressAsAnAddress) {
     ULONG address = 0x12345678;
     EXPECT_TRUE(ResolveHostAddress(c.host, &address)) << c.host;
     EXPECT_EQ(address, htonl(c.address)) << c.host;
+    address = 0x12345678;
+    EXPECT_TRUE(ReadDottedAddress(c.host, &address)) << c.host;
+    EXPECT_EQ(address, htonl(c.address)) << c.host;
+  }
+}
+
+// The dotted reading alone takes what inet_addr takes, a blank and what
+// follows it included, and refuses every name without asking the resolver.
+TEST(HostAddress, TheDottedReadingRefusesEveryNameWithoutTheResolver) {
+  using namespace std::string_literals;
+  ULONG address = 0x12345678;
+  EXPECT_TRUE(ReadDottedAddress("10.0.0.7 6711", &address));
+  EXPECT_EQ(address, htonl(0x0A000007));
+  for (const std::string& host : {"localhost"s, "pc1"s, ""s, "127.0.0.1\0junk"s, " 10.0.0.7"s,
+                                  "10.0.0.7x"s, "10.0.0.256"s, "1.2.3.4.5"s}) {
+    address = 0x12345678;
+    EXPECT_FALSE(ReadDottedAddress(host, &address)) << host;
+    EXPECT_EQ(address, UNRESOLVED_ADDRESS) << host;
   }
 }
 

@@ -19,15 +19,8 @@ namespace {
 
 class ReverseLookupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(WaitUntil([] { return ReverseLookupsUnderWay() == 0; }));
-    ForgetHostNames();
-  }
-  void TearDown() override {
-    SetReverseResolver(nullptr);
-    ForgetHostNames();
-    ClearAllSettings();
-  }
+  TestTransport transport_;
+  void TearDown() override { ClearAllSettings(); }
 
   static HostNameState StateOf(ULONG address, std::string* name = nullptr) {
     std::string ignored;

@@ -39,14 +39,14 @@ TEST_F(SendQueueTest, ClaimsSlotsForTheThreadsSetting) {
       EXPECT_EQ(result, thread <= 10 ? NO_ERROR : 0xFFFFu) << thread;
     }
     EXPECT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), 0xFFFFu);
-    EXPECT_EQ(SlotCount.load(), c.slots);
+    EXPECT_EQ(transport_->SlotCount().load(), c.slots);
     ASSERT_TRUE(WaitUntil([&] { return Count(MAIN_WINDOW, ST_SEND_READY) == c.slots; }));
     ASSERT_TRUE(WaitUntil([] { return Count(MAIN_WINDOW, ST_RECV_READY) == 1; }));
     for (int slot = 0; slot < c.slots; ++slot) {
-      EXPECT_EQ(SocketTable[slot].recvTid.load() != 0, slot == 0) << slot;
+      EXPECT_EQ(transport_->Slot(slot).recvTid.load() != 0, slot == 0) << slot;
     }
     StopTransport();
-    EXPECT_EQ(SlotCount.load(), 0);
+    EXPECT_EQ(transport_->SlotCount().load(), 0);
     PostSink::Reset();
   }
 }
@@ -54,8 +54,8 @@ TEST_F(SendQueueTest, ClaimsSlotsForTheThreadsSetting) {
 TEST_F(SendQueueTest, GivesASmallListenPortNoListener) {
   ASSERT_EQ(SockInit(5, MAIN_WINDOW), NO_ERROR);
   EXPECT_EQ(SockInit(5, MAIN_WINDOW), 0xFFFFu);
-  EXPECT_EQ(SocketTable[0].recvTid.load(), 0u);
-  EXPECT_EQ(SlotCount.load(), 1);
+  EXPECT_EQ(transport_->Slot(0).recvTid.load(), 0u);
+  EXPECT_EQ(transport_->SlotCount().load(), 1);
 }
 
 TEST_F(SendQueueTest, QueuesOneRequestPerRecipientInOrder) {
@@ -103,11 +103,11 @@ TEST_F(SendQueueTest, FailsWithoutAQueueToWriteTo) {
 TEST_F(SendQueueTest, AClosedWorkerTakesNoFurtherRequests) {
   StartTransport();
   ASSERT_EQ(OpenSendQueue(0), NO_ERROR);
-  ASSERT_EQ(DosWriteQueue(SocketTable[0].queueHandle.load(), REQ_CLOSE_WORKER, 0, nullptr, 7),
+  ASSERT_EQ(DosWriteQueue(transport_->Slot(0).queueHandle.load(), REQ_CLOSE_WORKER, 0, nullptr, 7),
             NO_ERROR);
   ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_WORKER_CLOSED, 0); }));
-  EXPECT_EQ(SocketTable[0].sendTid.load(), 0u);
-  EXPECT_EQ(SocketTable[0].queueHandle.load(), 0u);
+  EXPECT_EQ(transport_->Slot(0).sendTid.load(), 0u);
+  EXPECT_EQ(transport_->Slot(0).queueHandle.load(), 0u);
   EXPECT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "Hi"), 0xFFFF);
   // The listener goes on serving.
   RawPeer peer(port_);

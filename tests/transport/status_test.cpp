@@ -50,6 +50,9 @@ TEST(StatusText, GivesEveryTextOfTheTable) {
       {ST_NOTE_NO_ROOM, Address("127.0.0.1"), "Note from [127.0.0.1] refused: no room for it"},
       {99, 0, "USER STATUS MP1=99, MP2=0"},
       {104, 0, "USER STATUS MP1=104, MP2=0"},
+      {ST_SETTINGS_NOT_SAVED, 0, "Error writing Jotnet2.INI - settings not saved"},
+      {ST_NAMES_NOT_SAVED, 0, "Error writing Jotnet2.INI - address book not saved"},
+      {112, 0, "USER STATUS MP1=112, MP2=0"},
   };
   for (const Case& c : cases) {
     char buffer[64] = "stale";
@@ -85,6 +88,7 @@ TEST(AddressText, FormatsTheBytesInMemoryOrder) {
 
 class UserStatusTest : public ::testing::Test {
  protected:
+  TestTransport transport_;
   void SetUp() override {
     PostSink::Install();
     PostSink::Reset();

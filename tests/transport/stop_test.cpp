@@ -33,8 +33,8 @@ TEST_F(StopTest, EndsAtOnceWhilePeersHoldTheListenerAndAWorker) {
   // A request still waiting in the queue is dropped, not delivered.
   ASSERT_EQ(QueueNote(REQUEST_WINDOW, port_, "127.0.0.1", "later"), 0);
   StopTransport();
-  EXPECT_EQ(SlotCount.load(), 0);
-  EXPECT_EQ(SocketTable[0].listenSocket.load(), -1);
+  EXPECT_EQ(transport_->SlotCount().load(), 0);
+  EXPECT_EQ(transport_->Slot(0).listenSocket.load(), -1);
   EXPECT_TRUE(PostSink::Records(UM_NOTE_RECEIVED).empty());
   EXPECT_EQ(holder.ReadToClose(), "");
   // Every request went back to the heap, the dropped one included.

@@ -28,7 +28,7 @@ std::mutex SinkLock;
 std::vector<PostedMessage> SinkPosted;
 int SinkAttempts = 0;
 
-BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease) {
   std::lock_guard<std::mutex> guard(SinkLock);
   ++SinkAttempts;
   if (hwnd == GONE_WINDOW) {
@@ -39,6 +39,15 @@ BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+TestTransport::TestTransport() : transport_(Record) {
+  SetProgramTransport(&transport_);
+}
+
+TestTransport::~TestTransport() {
+  transport_.Stop();
+  SetProgramTransport(nullptr);
+}
 
 void PostSink::Install() {
   SetTransportPoster(Record);
@@ -287,11 +296,6 @@ void TransportTest::TearDown() {
     }
   }
   PostSink::Reset();
-  ForgetAnsweredNotes();
-  SetNotesHeldBound(NOTES_HELD_BOUND);
-  SetReverseResolver(nullptr);
-  ForgetHostNames();
-  SetTransportDeadlines(TransportDeadlines{});
   ClearAllSettings();
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
 #include "transport/transport_deadlines.h"
+#include "transport/transport_object.h"
 
 constexpr HWND MAIN_WINDOW = 100;
 constexpr HWND REQUEST_WINDOW = 200;
@@ -43,6 +44,21 @@ class PostSink {
   static std::vector<NoteRecord*> Records(ULONG msg);
   // Count of times a post was offered, taken or not.
   static int Attempts();
+};
+
+// A transport of the test's own that posts into the PostSink, the
+// program's for as long as it lives.
+class TestTransport {
+ public:
+  TestTransport();
+  ~TestTransport();
+  TestTransport(const TestTransport&) = delete;
+  TestTransport& operator=(const TestTransport&) = delete;
+  Transport& operator*() { return transport_; }
+  Transport* operator->() { return &transport_; }
+
+ private:
+  Transport transport_;
 };
 
 using test_harness::WaitUntil;
@@ -117,6 +133,8 @@ class RawPeer {
 // freed at the end of the test.
 class TransportTest : public ::testing::Test {
  protected:
+  TestTransport transport_;
+
   void SetUp() override;
   void TearDown() override;
   // SockInit for the listen port (and threads 1..extraThreads), waiting for

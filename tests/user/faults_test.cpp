@@ -5,6 +5,7 @@
 // loses nothing it was given, and leaves the program answering the next
 // note.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <functional>
@@ -208,7 +209,7 @@ TEST(Faults, TheListeningPortAlreadyTakenEndsInABindErrorAndSendingGoesOn) {
   ExitFromMainWindow(desk, program);
 }
 
-TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
+TEST(Faults, AReadOnlyProfileIsToldAndTheBookStaysInTheOpenWindowUntilItCanBeSaved) {
   UserDesk desk;
   UserProgram program;
   const ReservedPort reserved;
@@ -219,16 +220,41 @@ TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
       << program.Output();
   ShowStatusList(desk, program);
 
-  // The user renames themselves; the window closes as if it saved.
+  // The user renames themselves and adds a name to the book; neither can
+  // be saved, and the user is told so over the window.
   const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_CONFIG)));
   const unsigned long config = WaitForWindow(program.Pid(), "^Configure Jotnet/2$");
   ASSERT_NE(config, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_USER_PAGE, USER_NAME), "Annie Smith"));
+  ASSERT_TRUE(desk.ClickControl(config, PageIcon(NAMES_PAGE_ICON)));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_NAME), "Carol King"));
+  ASSERT_TRUE(desk.TypeInto(config, PageControl(DLG_NAMES_PAGE, NAMES_HOST), "carol.example"));
+  ASSERT_TRUE(desk.ClickControl(config, PageControl(DLG_NAMES_PAGE, NAMES_ADD)));
+  ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
+  const unsigned long told = WaitForWindow(program.Pid(), "^Jotnet/2: not saved$");
+  ASSERT_NE(told, 0u) << WindowTitles(program.Pid());
+  desk.Step("not-saved-told", {&program});
+
+  // Enter keeps the window open, with the book as the user left it.
+  ASSERT_TRUE(Activate(told));
+  ASSERT_TRUE(PressKey("Return"));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Jotnet/2: not saved$"));
+  EXPECT_EQ(WaitForWindow(program.Pid(), "^Configure Jotnet/2$"), config);
+  EXPECT_TRUE(IsMapped(config));
+  desk.Step("book-kept-in-the-window", {&program});
+  EXPECT_EQ(program.Profile(), before);
+
+  // Once the profile can be written, Done saves the book the window kept.
+  ASSERT_EQ(chmod((program.Folder() + "/Jotnet2.INI").c_str(), 0644), 0);
   ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$"));
-  EXPECT_EQ(program.Profile(), before);
+  desk.Step("told-in-the-status-list", {&program});
+  const std::string saved = program.Profile();
+  EXPECT_NE(saved.find("\n  Name0002=Carol King\n  Host0002=carol.example\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("\n  Name0001=Bob Jones\n"), std::string::npos) << saved;
 
   // The new name goes with the next note all the same.
   unsigned long sendNote = 0;
@@ -242,7 +268,6 @@ TEST(Faults, AReadOnlyProfileIsLeftAsItWasWhileTheChangeActsInMemory) {
   CloseSendNote(desk, program, sendNote);
   ExpectAnswersANote(program, FromLoopback(std::stoi(port)), 2, "And the next one");
   ExitFromMainWindow(desk, program);
-  EXPECT_EQ(program.Profile(), before);
 }
 
 struct ReadOnlyLog {

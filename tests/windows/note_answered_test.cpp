@@ -11,6 +11,7 @@
 #include "transport/answered_notes.h"
 #include "transport/received_note_text.h"
 #include "transport/reverse_lookup.h"
+#include "transport/transport_object.h"
 #include "windows/received_note_window.h"
 
 namespace {
@@ -63,6 +64,22 @@ TEST_F(AnsweredNoteWindow, ShowsWhatTheListenerLoggedAndLogsNothingAgain) {
   EXPECT_EQ(NoteLog(), "");
   EXPECT_EQ(FreedRecords(), 1);
   EXPECT_EQ(NotesHeld(), 1) << "held while its window is open";
+}
+
+// A record on its way to a window that is gone before the message reaches
+// it goes back to the transport: freed, and its hold released.
+TEST_F(AnsweredNoteWindow, ARecordPostedToAWindowDestroyedBeforeItArrivesIsGivenBack) {
+  const HWND note = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
+  NoteRecord* record = AnsweredRecord("0003Bob0005Hello", 9, recorded_);
+  ASSERT_TRUE(WinPostRecordMsg(note, UM_NOTE_RECEIVED, MPFROMP(record), record->size,
+                               ProgramTransport().NoteRecordRelease()));
+  ASSERT_EQ(NotesHeld(), 1);
+  WinDestroyWindow(note);
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  EXPECT_EQ(NotesHeld(), 0);
+  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  EXPECT_NE(whole, nullptr) << "the record went back to the heap";
+  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
 // The listener answers without waiting long for the name; the window shows

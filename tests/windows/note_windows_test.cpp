@@ -2,7 +2,6 @@
 // window drives them: opened, handed a NoteRecord, read back from their
 // controls and from the note log.
 #include <gtest/gtest.h>
-#include <netdb.h>
 #include <netinet/in.h>
 
 #include <QLabel>
@@ -181,25 +180,26 @@ TEST_F(NoteWindows, ReplyButtonsOpenAReplyWindowEachAndItFreesTheQuote) {
   EXPECT_TRUE(WinIsWindow(0, note)) << "replying leaves the note open";
 }
 
-// The first IPv4 address the system's resolver gives for name, all ones
-// when it gives none.
-ULONG SystemAddressOf(const char* name) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) {
-    return 0xFFFFFFFFu;
-  }
-  const ULONG address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
-  return address;
+TEST_F(NoteWindows, AQuoteForAReplyWindowClosedBeforeItArrivesIsFreed) {
+  Start();
+  const HWND note = ShowNote("0003Bob0005Hello");
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY_INCLUDE), 0);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_NE(reply, 0u);
+  WinDestroyWindow(reply);
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  EXPECT_NE(whole, nullptr) << "the quote went back to the heap";
+  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
-TEST_F(NoteWindows, ReplyAddressPrefersTheDottedFormThenTheName) {
+// A window that shows no note has no sender's address; the host text it
+// replies to is read as a dotted address only, since the window thread
+// never waits for the resolver: a name, even one every system knows, gives
+// all ones.
+TEST_F(NoteWindows, ReplyAddressTakesTheDottedFormAndNeverLooksUpAName) {
   EXPECT_EQ(ReplyAddress("127.0.0.1"), htonl(INADDR_LOOPBACK));
-  // A name goes through the system's resolver, whatever it answers; a
-  // minimal system without a hosts file does not know even "localhost".
-  EXPECT_EQ(ReplyAddress("localhost"), SystemAddressOf("localhost"));
+  EXPECT_EQ(ReplyAddress("localhost"), 0xFFFFFFFFu);
   EXPECT_EQ(ReplyAddress("no-such-host.invalid"), 0xFFFFFFFFu);
   EXPECT_EQ(ReplyAddress(""), 0xFFFFFFFFu);
 }

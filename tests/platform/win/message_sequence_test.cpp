@@ -256,6 +256,77 @@ TEST_F(DialogMessages, PostToADeadWindowFailsAndAQueuedOneIsDropped) {
   EXPECT_EQ(0u, WinWindowFromID(HWND_DESKTOP, kButtonDialog));
 }
 
+// A record on the heap that a posted message carries, and the release that
+// frees it; an unfreed one is what the sanitizer build reports as a leak.
+struct PostedRecord {
+  int value;
+};
+int postedRecordsReleased = 0;
+void ReleasePostedRecord(void*, MPARAM mp1, MPARAM) {
+  delete reinterpret_cast<PostedRecord*>(mp1);
+  ++postedRecordsReleased;
+}
+BOOL PostRecord(HWND hwnd) {
+  auto* record = new PostedRecord{7};
+  const BOOL taken = WinPostRecordMsg(hwnd, WM_USER, MPFROMP(record), 0,
+                                      PostedRecordRelease{ReleasePostedRecord, nullptr});
+  if (!taken) {
+    delete record;  // A refused post leaves the record the poster's.
+  }
+  return taken;
+}
+
+TEST_F(DialogMessages, ARecordPostedIsFreedWhereverItsMessageIsDropped) {
+  struct Case {
+    const char* name;
+    // What happens between the post and the dispatch.
+    std::function<void(HWND dialog)> between;
+    int released;
+  };
+  const Case cases[] = {
+      {"window destroyed before the message is taken",
+       [](HWND dialog) {
+         WinDestroyWindow(dialog);
+         PumpPosted();
+       },
+       1},
+      {"window destroyed between take and dispatch",
+       [](HWND dialog) {
+         QMSG message;
+         ASSERT_TRUE(WinPeekMsg(0, &message, dialog, WM_USER, WM_USER, PM_REMOVE));
+         WinDestroyWindow(dialog);
+         WinDispatchMsg(0, &message);
+       },
+       1},
+      {"queue cleared at the end", [](HWND) { ClearQueue(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND dialog = Load(kButtonDialog);
+    postedRecordsReleased = 0;
+    MessageLog::Messages().clear();
+    ASSERT_TRUE(PostRecord(dialog));
+    c.between(dialog);
+    EXPECT_EQ(postedRecordsReleased, c.released);
+    ExpectSequence({{dialog, WM_DESTROY, kSent | kOptional}}, Recorded(kLifeMessages));
+    WinDestroyWindow(dialog);
+  }
+  // A message that reaches its window hands the record to the procedure,
+  // and a refused post leaves it with the poster: the queue frees neither.
+  postedRecordsReleased = 0;
+  const HWND dialog = Load(kButtonDialog);
+  MessageLog::Messages().clear();
+  ASSERT_TRUE(PostRecord(dialog));
+  PumpPosted();
+  const std::vector<RecordedMessage> delivered = Recorded(kLifeMessages);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].msg, static_cast<ULONG>(WM_USER));
+  delete reinterpret_cast<PostedRecord*>(delivered[0].mp1);
+  WinDestroyWindow(dialog);
+  EXPECT_FALSE(PostRecord(dialog));
+  EXPECT_EQ(postedRecordsReleased, 0);
+}
+
 TEST_F(DialogMessages, DestroyInsideItsOwnHandlerIsSafeAndDeletesTheWidgetLater) {
   const HWND dialog = Load(kButtonDialog);
   const HWND button = WinWindowFromID(dialog, kOkButton);

@@ -1,18 +1,33 @@
-// For the test programs that run the program's own windows: the transport
-// posts into the window queue, as start-up arranges it, and is stopped after
-// the last test, before the window system ends.
+// For the test programs that run the program's own windows: a transport of
+// their own posting into the window queue, as start-up makes it, stopped
+// after the last test and the records still queued given back to it before
+// it goes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/win/pmwin.h"
-#include "transport/post.h"
+#include "platform/win/test_seams.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 
 namespace {
 
 class TransportEnvironment : public testing::Environment {
  public:
-  void SetUp() override { SetTransportPoster(WinPostMsg); }
-  void TearDown() override { StopTransport(); }
+  void SetUp() override {
+    transport_ = std::make_unique<Transport>(WinPostRecordMsg);
+    SetProgramTransport(transport_.get());
+  }
+  void TearDown() override {
+    StopTransport();
+    ClearQueue();
+    SetProgramTransport(nullptr);
+    transport_.reset();
+  }
+
+ private:
+  std::unique_ptr<Transport> transport_;
 };
 
 // GoogleTest takes the environment; registered before main() runs.

@@ -27,6 +27,7 @@
 #include "settings/settings.h"
 #include "settings/startup_values.h"
 #include "tests/support/temp_dir.h"
+#include "transport/transport_object.h"
 #include "windows/send_note_window.h"
 
 namespace {
@@ -157,6 +158,10 @@ int main(int argc, char** argv) {
   ProfileWrite(NAMES_SECTION, "Name0001", "Probe Entry", ProfilePath().c_str());
   ProfileWrite(NAMES_SECTION, "Host0001", "127.0.0.1", ProfilePath().c_str());
   ReadAllSettings();
+  // The windows reach the transport as the program's do; no note travels.
+  // Made first, so that it outlives the window system's queue.
+  Transport transport(WinPostRecordMsg);
+  const ProgramTransportScope programTransport(transport);
 
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
