@@ -52,6 +52,7 @@ function(jotnet_test name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock
                                         jotnet_test_support)
+  jotnet_test_precompiled_header(${name} "${ARG_WINDOW_SYSTEM}" "${ARG_LIBS}")
   target_compile_definitions(${name} PRIVATE
     JOTNET_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     JOTNET_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -73,5 +74,27 @@ function(jotnet_test name)
       add_custom_target(jotnet_tsan_tests)
     endif()
     add_dependencies(jotnet_tsan_tests ${name})
+  endif()
+endfunction()
+
+# GoogleTest's header, and Qt's widget headers in the programs over Qt, cost
+# more to read than most test files: each is read once, into a header
+# precompiled by the first test program of its kind and taken by the
+# others. Qt's targets add flags that the header must be made with, so the
+# programs over Qt have a header of their own.
+function(jotnet_test_precompiled_header name window_system libraries)
+  set(headers <gtest/gtest.h> <string> <vector>)
+  if(window_system OR libraries MATCHES "Qt6::|jotnet_shell|jotnet_win")
+    set(kind qt)
+    list(APPEND headers <QApplication> <QWidget>)
+  else()
+    set(kind plain)
+  endif()
+  get_property(maker GLOBAL PROPERTY jotnet_test_header_maker_${kind})
+  if(maker)
+    target_precompile_headers(${name} REUSE_FROM ${maker})
+  else()
+    target_precompile_headers(${name} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY jotnet_test_header_maker_${kind} ${name})
   endif()
 endfunction()

@@ -10,7 +10,7 @@
 # report in OUTPUT_FOLDER/lintian.txt. Exit status 0 when the package was
 # built and lintian found no error, 1 otherwise, 77 (skipped) when the
 # packaging tools are not installed. DEB_BUILD_OPTIONS passes through
-# (parallel=4 unless it says otherwise).
+# (parallel= the processors it may run on, unless it says otherwise).
 set -uo pipefail
 output=${1:?usage: build-deb.sh OUTPUT_FOLDER}
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,7 +34,7 @@ tar -C "$source" --exclude='./build*' --exclude='./.git' --exclude='./obj-*' -cf
 
 case ${DEB_BUILD_OPTIONS:-} in
   *parallel=*) ;;
-  *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=4" ;;
+  *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
 esac
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$output/build.log" 2>&1; then
   tail -n 60 "$output/build.log"

@@ -5,18 +5,24 @@
 # library and jotnet2-send). Fails when either build fails or the compiler
 # warns about anything.
 #
-#   bash scripts/check-release-builds.sh SOURCE_FOLDER WORK_FOLDER
+#   bash scripts/check-release-builds.sh SOURCE_FOLDER WORK_FOLDER [COMPILER...]
 #
-# Exit status 0 when both built without a warning, 1 otherwise, 77
-# (skipped) when a compiler is missing. JOTNET_BUILD_JOBS sets the jobs of
-# each build (default 4).
+# The compilers default to g++ and clang++; a build that is itself GCC's
+# Release build with every warning an error names only clang++. Exit status
+# 0 when each built without a warning, 1 otherwise, 77 (skipped) when a
+# compiler is missing. JOTNET_BUILD_JOBS sets the jobs of each build
+# (default: the processors this script may run on).
 set -uo pipefail
-source=${1:?usage: check-release-builds.sh SOURCE_FOLDER WORK_FOLDER}
-work=${2:?usage: check-release-builds.sh SOURCE_FOLDER WORK_FOLDER}
-jobs=${JOTNET_BUILD_JOBS:-4}
+usage="usage: check-release-builds.sh SOURCE_FOLDER WORK_FOLDER [COMPILER...]"
+source=${1:?$usage}
+work=${2:?$usage}
+shift 2
+compilers=("$@")
+[ ${#compilers[@]} -eq 0 ] && compilers=(g++ clang++)
+jobs=${JOTNET_BUILD_JOBS:-$(nproc)}
 skip=77
 
-for compiler in g++ clang++; do
+for compiler in "${compilers[@]}"; do
   if ! command -v "$compiler" >/dev/null 2>&1; then
     echo "release builds skipped: $compiler is not installed (scripts/install-deps.sh test installs it)"
     exit $skip
@@ -26,7 +32,7 @@ generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
 failed=0
-for compiler in g++ clang++; do
+for compiler in "${compilers[@]}"; do
   folder="$work/$compiler"
   rm -rf "$folder"
   mkdir -p "$folder"

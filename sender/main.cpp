@@ -5,6 +5,7 @@
 
 #include "sender/send_run.h"
 #include "settings/startup_values.h"
+#include "transport/deadline_overrides.h"
 #include "transport/transport_object.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   // stop for its deliveries.
   Transport transport;
   const ProgramTransportScope programTransport(transport);
+  ShortenDeadlinesFromEnvironment();
   return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr}, RunningProgramPath());
 }

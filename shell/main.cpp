@@ -22,6 +22,7 @@
 #include "shell/signals.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
+#include "transport/deadline_overrides.h"
 #include "transport/post.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   // queue gives the records still in it back to it at the end.
   Transport transport(WinPostRecordMsg);
   const ProgramTransportScope programTransport(transport);
+  ShortenDeadlinesFromEnvironment();
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {

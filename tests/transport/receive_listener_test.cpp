@@ -461,6 +461,11 @@ TEST_F(ReceiveListenerTest, ClosesEveryNoteUnansweredOnceAnsweringHasStopped) {
 
 TEST_F(ReceiveListenerTest, RecordsTheNoteUnderThePeersNameOnceItIsKnown) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
+  // The resolver answers at once; the wait for its thread is what a busy
+  // machine stretches, so the answer may wait for the name far longer than
+  // it takes. The wait ends when the name comes.
+  SetDeadline(&TransportDeadlines::reverseLookupMs, 60000);
+  SetDeadline(&TransportDeadlines::answerNameWaitMs, 60000);
   SetReverseResolver(fake_resolver::NamesEveryone);
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");

@@ -15,6 +15,7 @@
 #include "tests/user/test_peer.h"
 #include "tests/user/user_actions.h"
 #include "tests/user/user_checks.h"
+#include "transport/deadline_overrides.h"
 
 namespace user_test {
 namespace {
@@ -131,7 +132,12 @@ TEST(Faults, ARecipientThatNeverAnswersEndsInNotSentAtTheWorkersDeadline) {
   UserDesk desk;
   UserProgram program;
   PrepareCopy(program, "", hosts.Address(PEER));
-  ASSERT_TRUE(program.Start({.networkNamespace = hosts.NamespacePath(COPY)})) << program.Output();
+  // What follows the deadline is under test, not its length: the worker
+  // waits five seconds for the answer instead of thirty.
+  ASSERT_TRUE(
+      program.Start({.networkNamespace = hosts.NamespacePath(COPY),
+                     .environment = {std::string(DEADLINE_OVERRIDES_VARIABLE) + "=answer=5000"}}))
+      << program.Output();
   const test_harness::WaitResult up = program.WaitUntilListening(NOTE_PORT);
   ASSERT_TRUE(up) << up.seen << "\n" << program.Output();
   ShowStatusList(desk, program);

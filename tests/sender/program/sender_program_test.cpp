@@ -15,6 +15,7 @@
 
 #include "tests/e2e/program_copy.h"
 #include "tests/sender/loopback_peer.h"
+#include "transport/deadline_overrides.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ class SenderCopy {
     ProfileWrite(section.c_str(), key, value.c_str(), (dir_ / "Jotnet2.INI").c_str());
   }
 
-  // Runs it with arguments and input on its standard input, to its end.
-  SenderResult Run(const std::vector<std::string>& arguments, const std::string& input) {
+  // Runs it with arguments and input on its standard input, to its end,
+  // with the test's environment and the variables given over it.
+  SenderResult Run(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::vector<std::string>& environment = {}) {
     std::vector<std::string> words = {(dir_ / "jotnet2-send").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const fs::path output = dir_ / "output";
@@ -62,8 +65,13 @@ class SenderCopy {
       *problem = "no file for the errors";
       return file >= 0 && ::dup2(file, STDERR_FILENO) == STDERR_FILENO;
     };
-    test_harness::ChildProcess sender(
-        {.arguments = words, .outputPath = output.string(), .input = input, .enter = errorsApart});
+    std::vector<std::string> whole = test_harness::EnvironmentWithout({});
+    whole.insert(whole.end(), environment.begin(), environment.end());
+    test_harness::ChildProcess sender({.arguments = words,
+                                       .environment = whole,
+                                       .outputPath = output.string(),
+                                       .input = input,
+                                       .enter = errorsApart});
     SenderResult result;
     result.status = sender.WaitForExit(std::chrono::seconds(120));
     result.output = program_copy::ReadWholeFile(output);
@@ -181,8 +189,9 @@ void PrintTo(const FailureCase& value, std::ostream* out) {
 
 class SenderFailures : public testing::TestWithParam<FailureCase> {};
 
-// Each with the sender's own deadlines: the silent recipient is given up
-// on after the send worker's wait for an answer.
+// The silent recipient is given up on after the send worker's wait for an
+// answer, shortened to two seconds: what the sender reports is under test,
+// not how long it waits.
 TEST_P(SenderFailures, AreReportedWithTheirStatusTextAndExitStatus1) {
   LoopbackPeer silent({});
   ASSERT_TRUE(silent.Listening());
@@ -191,7 +200,8 @@ TEST_P(SenderFailures, AreReportedWithTheirStatusTextAndExitStatus1) {
   const int port = toSilent ? silent.Port() : closed.Number();
   SenderCopy sender;
   const SenderResult run =
-      sender.Run({"-n", "Bob", "-p", std::to_string(port), GetParam().host}, "Anybody there?");
+      sender.Run({"-n", "Bob", "-p", std::to_string(port), GetParam().host}, "Anybody there?",
+                 {std::string(DEADLINE_OVERRIDES_VARIABLE) + "=answer=2000"});
   EXPECT_EQ(run.status, 1) << run.errors;
   EXPECT_EQ(run.output, GetParam().output);
   EXPECT_EQ(run.errors, "");
