@@ -35,6 +35,8 @@ constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_NO_WINDOW_SYSTEM = 1;
 constexpr int EXIT_PORT_REFUSED = 1;
 constexpr const char* REFUSAL_TITLE = "Jotnet/2";
+constexpr const char* NO_DISPLAY_TEXT =
+    "jotnet2: no display to open its windows on (neither DISPLAY nor WAYLAND_DISPLAY names one)";
 
 // A port the copy cannot listen on ends it before anything starts: on the
 // terminal, and in a message box when there is a display. Nothing runs yet
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
+    // Started from a terminal without a desktop: the terminal is where the
+    // user looks.
+    std::fprintf(stderr, "%s\n", NO_DISPLAY_TEXT);
     return EXIT_NO_WINDOW_SYSTEM;
   }
   const HMQ hmq = WinCreateMsgQueue(hab, 0);

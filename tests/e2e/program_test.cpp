@@ -93,6 +93,9 @@ TEST(Program, EndsWithStatus1WithoutAWindowSystem) {
   EXPECT_FALSE(copy.Start(false));
   EXPECT_EQ(copy.WaitForExit(), 1) << copy.Output();
   EXPECT_FALSE(ProgramCopy::Listening(copy.Port()));
+  EXPECT_NE(copy.Output().find("jotnet2: no display to open its windows on"), std::string::npos)
+      << "a start from a terminal without a desktop says why it ended\n"
+      << copy.Output();
 }
 
 }  // namespace
