@@ -19,6 +19,7 @@
 #include "settings/write_failures.h"
 #include "shell/main_window.h"
 #include "shell/program_help.h"
+#include "shell/program_options.h"
 #include "shell/signals.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
   // The launcher has blocked them already; once more for a start without
   // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
+  // --help, --version and a mistyped option are answered on the terminal
+  // before any file is touched or any window system is looked for.
+  const int answered = AnswerProgramOptions(argc, argv, stdout, stderr);
+  if (answered >= 0) {
+    return answered;
+  }
   RaiseDescriptorLimit();
   const StartupValues startup = PrepareStartup(argc, argv);
   SetStartupValues(startup);
