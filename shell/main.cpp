@@ -154,10 +154,11 @@ int main(int argc, char** argv) {
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
   }
-  // The main window has read the settings, so the debug log says what an
-  // earlier copy's folder gave up.
+  // The debug log says what an earlier copy's folder gave up, on or off: a
+  // user who misses a file finds where it went. The main window has read
+  // the settings by now, so the log's folder is the one in force.
   for (const std::string& moved : startup.movedFiles) {
-    WriteDebugLine(moved.c_str());
+    WriteDebugLineAlways(moved.c_str());
   }
   if (TakeEarlyCloseRequest()) {
     WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID);
