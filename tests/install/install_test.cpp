@@ -55,7 +55,7 @@ std::vector<std::string> ExpectedFiles(Source source) {
       "bin/jotnet2",
       "bin/jotnet2-send",
       "libexec/jotnet2/jotnet2-main",
-      "share/applications/jotnet2.desktop",
+      "share/applications/io.github.jotnet2.jotnet2.desktop",
       "share/icons/hicolor/scalable/apps/jotnet2.svg",
       "share/jotnet2/jotnet2.hlp",
       "share/man/man1/jotnet2" + man,
@@ -127,7 +127,7 @@ TEST_P(InstalledFiles, EachFileIsInItsStandardPlaceAndNothingElseIsInstalled) {
 }
 
 TEST_P(InstalledFiles, DesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
-  const std::string entry = Installed("share/applications/jotnet2.desktop");
+  const std::string entry = Installed("share/applications/io.github.jotnet2.jotnet2.desktop");
   if (install_check::FindProgram("desktop-file-validate").empty()) {
     GTEST_SKIP() << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
   }
@@ -142,6 +142,10 @@ TEST_P(InstalledFiles, DesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
   const std::string icon = install_check::DesktopEntryValue(entry, "Icon").value_or("");
   EXPECT_TRUE(fs::is_regular_file(Installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")))
       << "Icon=" << icon << " is the installed icon";
+  // The desktop shows the start until the window comes, and knows the
+  // window on X by the class the program gives it.
+  EXPECT_EQ(install_check::DesktopEntryValue(entry, "StartupNotify"), "true");
+  EXPECT_EQ(install_check::DesktopEntryValue(entry, "StartupWMClass"), "jotnet2");
 }
 
 TEST_P(InstalledFiles, ProgramFindsItsHelpLibraryFromItsOwnFolder) {
@@ -190,6 +194,9 @@ TEST_P(InstalledFiles, SoftwareCentreMetadataIsValidAndNamesTheInstalledEntryAnd
   const std::string icon = ElementText(content, "icon");
   EXPECT_TRUE(fs::is_regular_file(Installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")))
       << "the icon " << icon << " is the installed icon";
+  EXPECT_EQ(ElementText(content, "id") + ".desktop", entry)
+      << "the desktop entry is named after the component's id";
+  EXPECT_EQ(ElementText(content, "project_license"), "GPL-3.0-or-later");
 }
 
 // Both man pages, as man shows them: without a warning of the formatter,
