@@ -316,17 +316,21 @@ std::vector<std::string> ProgramEnvironment(const fs::path& home, bool foldersGi
   return environment;
 }
 
-// A profile with an automatic reply that names the user, the debug log on,
-// and an address book of one.
-void MakeProfile(const fs::path& folder, int port) {
+// A profile with an automatic reply that names the user, the debug log on
+// or off, and an address book of one.
+void MakeProfile(const fs::path& folder, int port, bool debugLog) {
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
   const std::string profile = (folder / "Jotnet2.INI").string();
   const std::string section = "Jotnet/2_" + std::to_string(port);
   const std::pair<const char*, const char*> settings[] = {
-      {"MyName", "Eve"},   {"AutoReply", "Yes"},  {"AutoText", "Away from the data folder"},
-      {"AutoName", "Yes"}, {"AutoVersion", "No"}, {"AutoTime", "No"},
-      {"DebugLog", "Yes"},
+      {"MyName", "Eve"},
+      {"AutoReply", "Yes"},
+      {"AutoText", "Away from the data folder"},
+      {"AutoName", "Yes"},
+      {"AutoVersion", "No"},
+      {"AutoTime", "No"},
+      {"DebugLog", debugLog ? "Yes" : "No"},
   };
   for (const auto& [key, value] : settings) {
     ProfileWrite(section.c_str(), key, value, profile.c_str());
@@ -384,10 +388,12 @@ class InstalledProgramRun : public WithInstalledTree<std::tuple<Source, RunCase>
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     }
     if (run.profile == ProfilePlace::ConfigFolder) {
-      MakeProfile(user.configFolder, port);
+      MakeProfile(user.configFolder, port, true);
     } else if (run.profile == ProfilePlace::OldDataFolder) {
-      MakeProfile(user.oldFolder, port);
+      // The debug log off: the moves are written all the same.
+      MakeProfile(user.oldFolder, port, false);
       std::ofstream(user.oldFolder / "JOTNET2.LOG") << EARLIER_NOTE << "\r\n";
+      std::ofstream(user.oldFolder / "Jotnet2.POS") << "[General]\n";
     }
     if (account_) {
       fs::permissions(folder_.Path(),
@@ -465,9 +471,11 @@ TEST_P(InstalledProgramRun, ListensAnswersAndKeepsItsFilesInTheUsersFolders) {
     EXPECT_NE(program_copy::ReadWholeFile(user.configFolder / "Jotnet2.INI").find("bob.example"),
               std::string::npos)
         << "the address book moved with the profile";
-    const std::string moved = "Moved " + (user.oldFolder / "Jotnet2.INI").string() + " to " +
-                              (user.configFolder / "Jotnet2.INI").string();
-    EXPECT_NE(debugLog.find(moved), std::string::npos) << debugLog;
+    for (const char* name : {"Jotnet2.INI", "Jotnet2.POS"}) {
+      const std::string moved = "Moved " + (user.oldFolder / name).string() + " to " +
+                                (user.configFolder / name).string();
+      EXPECT_NE(debugLog.find(moved), std::string::npos) << debugLog;
+    }
   }
   ExpectUsersOwnFolder(user.configFolder);
   ExpectUsersOwnFolder(user.stateFolder);
