@@ -102,7 +102,9 @@ insert_header() {
 unknown=0
 changed=0
 while IFS= read -r -d '' file; do
-  [ -f "$file" ] && [ ! -L "$file" ] || continue
+  if [ ! -f "$file" ] || [ -L "$file" ]; then
+    continue
+  fi
   form=$(comment_form "$file")
   case $form in
     covered) continue ;;
