@@ -11,8 +11,8 @@
 # installed already, and nothing is fetched from anywhere. Runs of several
 # build folders take turns. Exit status 0 when the test passed, 1
 # otherwise, 77 (skipped) when autopkgtest is not installed, the user is
-# not root, or a jotnet2 package is installed already (the run would
-# replace it).
+# not root, no network namespace can be made, or a jotnet2 package is
+# installed already (the run would replace it).
 set -uo pipefail
 packages=${1:?usage: run-autopkgtest.sh PACKAGE_FOLDER}
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +26,10 @@ for tool in autopkgtest unshare flock; do
 done
 if [ "$(id -u)" -ne 0 ]; then
   echo "autopkgtest skipped: its null runner installs the package, which needs root"
+  exit $skip
+fi
+if ! unshare --net true 2>/dev/null; then
+  echo "autopkgtest skipped: no network namespace can be made here"
   exit $skip
 fi
 deb=$(ls "$packages"/jotnet2_*.deb 2>/dev/null | head -n 1)
