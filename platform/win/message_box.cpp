@@ -58,10 +58,13 @@ QMessageBox::Icon IconFor(ULONG style) {
   }
 }
 
-// The box stands centred over its owner, also while the owner is not shown
-// yet (the name prompt of the first start), and on the screen's available
-// area; without an owner, in the middle of that area.
+// The box stands centred over its owner, on the screen's available area.
+// An owner that is not shown (the main window before the name prompt of the
+// first start, a minimised window) has no place a user could see, so the
+// box then stands in the middle of that area, as it does without an owner.
 void CentreOver(QMessageBox* box, const QWidget* owner) {
+  if (owner != nullptr && (!owner->window()->isVisible() || owner->window()->isMinimized()))
+    owner = nullptr;
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
