@@ -8,12 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <string>
 
+#include "platform/win/test_seams.h"
+#include "platform/win/tray_icon.h"
 #include "platform/win/tray_seams.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
@@ -61,6 +64,8 @@ class DeliveryFailureTest : public MainWindowTest {
   }
 
   static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  // The tooltip's head: every test copy is on a port of its own.
+  std::string Tip() const { return "Jotnet/2 on port " + std::to_string(port_) + ": "; }
 };
 
 TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheRecipientsName) {
@@ -78,8 +83,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
   const shell_test::Shown shown = Bus()->server.Recorded().back();
   EXPECT_EQ(shown.summary, "Note to Second Copy not delivered");
   EXPECT_EQ(shown.body, "Cannot connect (127.0.0.1, port " + port + ")");
-  EXPECT_EQ(ToolTip(),
-            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open\nNot delivered to Second Copy: cannot connect");
   EXPECT_NE(DebugLog().find("Note to Second Copy not delivered: Cannot connect (127.0.0.1, port " +
                             port + ")"),
             std::string::npos);
@@ -92,7 +96,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
   // A click on the tray icon brings the main window, and the failure has
   // been seen.
   emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "0 note windows open"; }));
 }
 
 TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNotifyIsOff) {
@@ -106,16 +110,15 @@ TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNoti
   ASSERT_TRUE(PumpUntil(
       [&] { return DebugLog().find("Note to Second Copy not delivered") != std::string::npos; }));
   EXPECT_EQ(Text(window, SEND_NOTE_STATUS), "Can not connect to HOST [127.0.0.1]");
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open");
 
   // Closed, with Notify off: the tooltip alone tells.
   WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
   SetSettingValue(SET_NOTIFY, "No");
   SetSettingValue(SET_CLOSE_AFTER_SEND, "Yes");
   SendFromNewWindow("Anyone now?");
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() != "Jotnet/2: 0 note windows open"; }));
-  EXPECT_EQ(ToolTip(),
-            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() != Tip() + "0 note windows open"; }));
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open\nNot delivered to Second Copy: cannot connect");
   EXPECT_EQ(Bus()->server.Recorded().size(), before);
 }
 
@@ -133,7 +136,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
     return WinQueryWindowPos(main_, &now) && !(now.fl & SWP_MINIMIZE);
   }));
   EXPECT_TRUE(WinIsWindowVisible(main_));
-  EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_RAISE_MAIN)});
+  EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_TRAY_CLICK)});
   // The menu's own button opens it, not a click.
   emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Context);
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
@@ -148,7 +151,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
     WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   }
-  ASSERT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 2 unread");
+  ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
   EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
 
   const HWND first = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
@@ -156,16 +159,63 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   ASSERT_NE(widget, nullptr);
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &activate);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 1 unread");
+  EXPECT_EQ(ToolTip(), Tip() + "2 note windows open, 1 unread");
   EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
 
   WinSendMsg(first, WM_CLOSE, MPVOID, MPVOID);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 1 note window open, 1 unread"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "1 note window open, 1 unread"; }));
   const HWND second = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_NE(second, 0u);
   QCoreApplication::sendEvent(WinQueryWidget(second), &activate);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 1 note window open");
+  EXPECT_EQ(ToolTip(), Tip() + "1 note window open");
   EXPECT_EQ(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
+}
+
+// Records the windows that are activated, in order.
+class ActivationOrder : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) {
+      order.push_back(WinWindowFromWidget(static_cast<QWidget*>(watched)));
+    }
+    return false;
+  }
+  std::vector<HWND> order;
+};
+
+// A click brings the note window that has waited longest unread, and the
+// main window once none waits. (Offscreen, the activation of one window may
+// activate the other notes too, so only the first activation after a click
+// is looked at.)
+TEST_F(DeliveryFailureTest, TrayClickBringsTheOldestUnreadNoteThenTheMainWindow) {
+  const ReservedPort unused;
+  OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
+  ActivationOrder activations;
+  HWND first = 0;
+  for (const char* note : {"0003Bob0005First", "0003Cy 0006Second"}) {
+    NoteRecord* record = MakeRecord(note, 1, htonl(INADDR_LOOPBACK));
+    WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    if (first == 0) {
+      first = WinQueryTrayOldestUnactivated();
+    }
+  }
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    window->installEventFilter(&activations);
+  }
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
+  const auto click = [] { emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger); };
+  click();
+  ASSERT_TRUE(PumpUntil([&] { return !activations.order.empty(); }));
+  EXPECT_EQ(activations.order.front(), first) << "the oldest unread note came first";
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip().find("unread") == std::string::npos; }))
+      << ToolTip();
+  WinSetWindowPos(main_, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
+  PumpUntil([&] { return !WinQueryWidget(main_)->isActiveWindow(); });
+  activations.order.clear();
+  click();
+  ASSERT_TRUE(PumpUntil([&] { return !activations.order.empty(); }));
+  EXPECT_EQ(activations.order.front(), main_) << "with no note unread, the main window";
 }
 
 }  // namespace
