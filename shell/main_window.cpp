@@ -295,6 +295,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       AlertDeliveryFailure(hwnd, mp1, mp2);
       return 0;
+    case UM_TRAY_ICON_CHANGED:
+      if (SettingIsOn(SET_TRAY_ICON)) {
+        StartDesktopAlerts(hwnd);
+      } else {
+        StopDesktopAlerts();
+      }
+      return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {
         LogUnshownNote(mp1, mp2);

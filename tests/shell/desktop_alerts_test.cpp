@@ -314,4 +314,19 @@ TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
   WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
 }
 
+// The Setup page's box acts at once: the icon comes and goes without a new
+// start.
+TEST_F(TrayIconTest, TheTraySettingChangedShowsOrRemovesTheIconAtOnce) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_EQ(WinQueryTrayIcon(), nullptr);
+  SetSettingValue(SET_TRAY_ICON, "Yes");
+  WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
+  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
+  SetSettingValue(SET_TRAY_ICON, "No");
+  WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
+  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+}
+
 }  // namespace
