@@ -20,7 +20,7 @@ const ControlTemplate kControls[] = {
     {MAIN_VERSION_TEXT, WC_STATIC, "OS/2 1.12", kText, 180, 0, 55, 8, nullptr},
     {MAIN_ABOUT, WC_BUTTON, "About", kPushButton, 198, 8, 35, 9, "8.Helv"},
     {MAIN_ICON, WC_STATIC, "", kIcon, 234, 2, 50, 40, nullptr, PTR_PROGRAM, 0, {}, "Program icon"},
-    {MAIN_STATUS_LIST, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | LS_NOADJUSTPOS, 5, 32, 245, 83,
+    {MAIN_STATUS_LIST, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP | LS_NOADJUSTPOS, 5, 32, 245, 80,
      nullptr, 0, 0, {}, "Status"},
     {MAIN_MINI_ICON, WC_STATIC, "", SS_ICON, 0, 0, 50, 45, nullptr, PTR_PROGRAM, 0, {}, "Program icon"},
 };
