@@ -28,8 +28,8 @@ namespace {
 constexpr ULONG UM_FOUND_COPIES_CHANGED = WM_USER + 40;
 constexpr ULONG UM_ANNOUNCEMENT_SHOWN = WM_USER + 41;
 
-constexpr LONG HOST_COLUMN_WIDTH = 150;
-constexpr LONG PORT_COLUMN_WIDTH = 50;
+constexpr LONG HOST_COLUMN_WIDTH = 180;
+constexpr LONG PORT_COLUMN_WIDTH = 45;
 // A reason the daemon gives is shown with at most this many bytes.
 constexpr std::size_t PROBLEM_LIMIT = 100;
 

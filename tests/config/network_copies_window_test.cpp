@@ -4,7 +4,9 @@
 // once, adds nothing and still switches "Announce".
 #include "config/network_copies_window.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTreeView>
 #include <cstdlib>
 
@@ -253,6 +255,17 @@ TEST_F(FoundCopiesWindow, MarksHostsThatAreNoCopysOwnAndAddsOnlyTheOthers) {
                                         {"Nowhere", "0.0.0.0 (unspecified)", "6711"},
                                         {"Everyone", "255.255.255.255 (broadcast)", "6711"},
                                         {"Group", "224.0.0.251 (multicast)", "6711"}}));
+  // Every marked host is read whole in its column.
+  auto* tree = config_test::Widget(window_, NETWORK_LIST)->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  const int hostColumn = 1;
+  for (int row = 0; row < tree->model()->rowCount(); ++row) {
+    const QString host = tree->model()->index(row, hostColumn).data().toString();
+    EXPECT_LE(tree->fontMetrics().horizontalAdvance(host) +
+                  2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin),
+              tree->header()->sectionSize(hostColumn))
+        << host.toStdString();
+  }
   const struct {
     std::vector<std::string> selected;
     const char* outcome;
