@@ -171,13 +171,16 @@ void ShowCopies(HWND list, WindowState& state, const std::vector<FoundCopy>& cop
 
 void ShowStatus(HWND hwnd, WindowState& state, ServiceState browse, const std::string& problem) {
   std::string text = BrowseText(browse, state.rows.size(), problem);
+  // What Add did goes on a line of its own; the debug log keeps one line.
+  std::string line = text;
   if (!state.outcome.empty()) {
     text += "\n" + state.outcome;
+    line += "; " + state.outcome;
   }
   if (text != state.status) {
     state.status = text;
     WinSetDlgItemText(hwnd, NETWORK_STATUS, text.c_str());
-    WriteDebugLineF("Copies on the network: %s", text.c_str());
+    WriteDebugLineF("Copies on the network: %s", line.c_str());
   }
 }
 
