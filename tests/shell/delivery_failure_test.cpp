@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSystemTrayIcon>
@@ -171,51 +170,38 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   EXPECT_EQ(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
 }
 
-// Records the windows that are activated, in order.
-class ActivationOrder : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowActivate) {
-      order.push_back(WinWindowFromWidget(static_cast<QWidget*>(watched)));
-    }
-    return false;
-  }
-  std::vector<HWND> order;
-};
-
-// A click brings the note window that has waited longest unread, and the
-// main window once none waits. (Offscreen, the activation of one window may
-// activate the other notes too, so only the first activation after a click
-// is looked at.)
+// A click brings the note window that has waited longest unread, then the
+// next, and the main window once none waits. The windows stand hidden until
+// a click brings them (offscreen, a window shown is activated at once, so
+// only a window not shown yet stays unread there).
 TEST_F(DeliveryFailureTest, TrayClickBringsTheOldestUnreadNoteThenTheMainWindow) {
   const ReservedPort unused;
   OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
-  ActivationOrder activations;
-  HWND first = 0;
-  for (const char* note : {"0003Bob0005First", "0003Cy 0006Second"}) {
-    NoteRecord* record = MakeRecord(note, 1, htonl(INADDR_LOOPBACK));
-    WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
-    if (first == 0) {
-      first = WinQueryTrayOldestUnactivated();
-    }
+  PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  std::vector<HWND> notes;
+  for (int i = 0; i < 2; ++i) {
+    notes.push_back(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE,
+                               DLG_RECEIVED_NOTE, nullptr));
+    ASSERT_NE(notes.back(), 0u);
+    ASSERT_FALSE(WinIsWindowVisible(notes.back()));
+    ASSERT_TRUE(WinWatchTrayWindow(notes.back()));
   }
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    window->installEventFilter(&activations);
-  }
-  ASSERT_NE(first, 0u);
   ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
   const auto click = [] { emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger); };
+  const auto active = [](HWND window) { return WinQueryWidget(window)->isActiveWindow(); };
   click();
-  ASSERT_TRUE(PumpUntil([&] { return !activations.order.empty(); }));
-  EXPECT_EQ(activations.order.front(), first) << "the oldest unread note came first";
-  ASSERT_TRUE(PumpUntil([&] { return ToolTip().find("unread") == std::string::npos; }))
-      << ToolTip();
-  WinSetWindowPos(main_, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
-  PumpUntil([&] { return !WinQueryWidget(main_)->isActiveWindow(); });
-  activations.order.clear();
+  ASSERT_TRUE(PumpUntil([&] { return active(notes[0]); })) << "the oldest unread note first";
+  EXPECT_FALSE(WinIsWindowVisible(notes[1]));
+  EXPECT_EQ(WinQueryTrayOldestUnactivated(), notes[1]);
   click();
-  ASSERT_TRUE(PumpUntil([&] { return !activations.order.empty(); }));
-  EXPECT_EQ(activations.order.front(), main_) << "with no note unread, the main window";
+  ASSERT_TRUE(PumpUntil([&] { return active(notes[1]); })) << "then the next";
+  EXPECT_EQ(WinQueryTrayOldestUnactivated(), 0u);
+  EXPECT_EQ(ToolTip(), Tip() + "2 note windows open");
+  click();
+  EXPECT_TRUE(PumpUntil([&] { return active(main_); })) << "with no note unread, the main window";
+  for (HWND note : notes) {
+    WinDestroyWindow(note);
+  }
 }
 
 }  // namespace
