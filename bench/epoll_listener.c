@@ -24,7 +24,7 @@ enum { EVENTS_AT_ONCE = 64, LISTENING = -1 };
 
 /* Reads the note waiting on connection and answers it; 0 when nothing is
  * there yet and the connection is to be watched. */
-static int answer(int connection, struct note_log_turn *turn) {
+static int answer(int connection, struct note_log_turn* turn) {
   char note[3072];
   ssize_t length = recv(connection, note, sizeof note, MSG_DONTWAIT);
   if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -48,7 +48,7 @@ static void watch(int epoll, int connection) {
   }
 }
 
-static void accept_waiting(int listening, int epoll, struct note_log_turn *turn) {
+static void accept_waiting(int listening, int epoll, struct note_log_turn* turn) {
   for (;;) {
     int connection = accept4(listening, NULL, NULL, SOCK_NONBLOCK);
     if (connection < 0) {
@@ -63,7 +63,7 @@ static void accept_waiting(int listening, int epoll, struct note_log_turn *turn)
   }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: epoll_listener PORT LOGFILE\n");
     return 2;
@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
   memset(&event, 0, sizeof event);
   event.events = EPOLLIN;
   event.data.fd = LISTENING;
-  if (bind(listening, (struct sockaddr *)&address, sizeof address) != 0 ||
+  if (bind(listening, (struct sockaddr*)&address, sizeof address) != 0 ||
       listen(listening, SOMAXCONN) != 0 || epoll < 0 ||
       epoll_ctl(epoll, EPOLL_CTL_ADD, listening, &event) != 0) {
     perror("listen");

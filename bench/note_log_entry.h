@@ -18,23 +18,23 @@ static const char NOTE_LOG_SEPARATOR[] = "======================================
 
 /* The log of one turn: its path, and its descriptor once a note came. */
 struct note_log_turn {
-  const char *path;
+  const char* path;
   int file;
 };
 
-static inline void note_log_begin(struct note_log_turn *turn, const char *path) {
+static inline void note_log_begin(struct note_log_turn* turn, const char* path) {
   turn->path = path;
   turn->file = -1;
 }
 
-static inline void note_log_end(struct note_log_turn *turn) {
+static inline void note_log_end(struct note_log_turn* turn) {
   if (turn->file >= 0) {
     close(turn->file);
     turn->file = -1;
   }
 }
 
-static inline void note_log_append(struct note_log_turn *turn, const char *note, ssize_t length) {
+static inline void note_log_append(struct note_log_turn* turn, const char* note, ssize_t length) {
   char entry[4096 + 256];
   struct timespec now;
   struct tm local;

@@ -17,7 +17,7 @@
 
 #include "note_log_entry.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: serial_listener PORT LOGFILE\n");
     return 2;
@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
   address.sin_family = AF_INET;
   address.sin_port = htons((unsigned short)atoi(argv[1]));
   address.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (bind(listening, (struct sockaddr *)&address, sizeof address) != 0 ||
+  if (bind(listening, (struct sockaddr*)&address, sizeof address) != 0 ||
       listen(listening, SOMAXCONN) != 0) {
     perror("listen");
     return 1;
