@@ -138,6 +138,8 @@ class Subject {
   }
   int Port() const { return port_; }
   pid_t Pid() const { return pid_; }
+  // What the subject wrote on its standard output and error.
+  std::string Output() const { return program_copy::ReadWholeFile(dir_ / "program.out"); }
 
   // Processor time of every live thread of the process, in microseconds.
   double CpuMicroseconds() const {
@@ -372,7 +374,8 @@ Flow MeasureRate(Kind kind, bool onX, std::size_t length) {
   WindowCount windows(onX);
   Flow flow;
   if (!subject.Ready()) {
-    std::fprintf(stderr, "a subject did not start\n");
+    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
+                 subject.Output().c_str());
     Failed = true;
     return flow;
   }
@@ -408,7 +411,8 @@ Flow MeasureShown(Kind kind, bool onX, std::size_t length) {
   WindowCount windows(onX);
   Flow flow;
   if (!subject.Ready()) {
-    std::fprintf(stderr, "a subject did not start\n");
+    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
+                 subject.Output().c_str());
     Failed = true;
     return flow;
   }

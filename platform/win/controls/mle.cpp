@@ -70,9 +70,9 @@ void KeepGlyphs(QTextBlock first, const QTextBlock& last, bool keep) {
 // again. The paragraphs of a changed range keep their glyphs from the
 // layout on (the document announces a change before it lays it out), so a
 // long note is shaped once; they keep them while their window is the active
-// one. A window that is not active lets its glyphs go at its next layout or
-// paint (some 90 KB for a 3 KB note, which a flood of notes would otherwise
-// keep in every window), and keeps them again once it is activated.
+// one. A window that is not active lets Qt drop them again (some 100 KB for
+// a 3 KB note, which a screen of note windows would otherwise hold in every
+// one of them), and keeps them again once it is activated.
 class ShapedTextKeeper : public QObject {
  public:
   explicit ShapedTextKeeper(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {
