@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
+#include "platform/win/controls/container.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/auto_reply_display.h"
 #include "windows/received_note_window.h"
@@ -101,5 +102,64 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
     EXPECT_TRUE(PumpUntil([window] { return !WinIsWindow(0, window); }));
   }
 }
+
+// The recipients as a user picks them by keyboard, from the list as Send
+// Note opens it (the first entry selected): each row of keys ends with the
+// entries marked '*' selected, and the current row is the one named.
+struct ListKeys {
+  const char* what;
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  std::string selected;
+};
+
+class RecipientKeys : public Keyboard, public testing::WithParamInterface<ListKeys> {};
+
+TEST_P(RecipientKeys, MoveExtendAndToggleTheSelectionAsEveryListDoes) {
+  NamesWrite("Name0002", "Bob");
+  NamesWrite("Host0002", "127.0.0.2");
+  NamesWrite("Name0003", "Cy");
+  NamesWrite("Host0003", "127.0.0.3");
+  NamesWrite("NameCount", "3");
+  WriteProfile({{SET_SORT_NAME_LIST, "No"}});
+  ReadAllSettings();
+  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  Activate(sendNote);
+  const HWND list = WinWindowFromID(sendNote, SEND_NOTE_NAMES);
+  WinSetFocus(HWND_DESKTOP, list);
+  for (const auto& [key, modifiers] : GetParam().keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? " " : "");
+    QApplication::sendEvent(focus, &press);
+  }
+  std::string selected;
+  for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
+    char name[32] = {};
+    ContainerQueryRecordText(list, r, 0, sizeof name, name);
+    selected += std::string(name) + (ContainerIsRecordSelected(list, r) ? "* " : " ");
+  }
+  EXPECT_EQ(selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecipientKeys,
+    testing::Values(
+        ListKeys{"Opened", {}, "Ann* Bob Cy "},
+        ListKeys{"Down", {{Qt::Key_Down, Qt::NoModifier}}, "Ann Bob* Cy "},
+        ListKeys{"DownDownUp",
+                 {{Qt::Key_Down, Qt::NoModifier},
+                  {Qt::Key_Down, Qt::NoModifier},
+                  {Qt::Key_Up, Qt::NoModifier}},
+                 "Ann Bob* Cy "},
+        ListKeys{"ShiftDown", {{Qt::Key_Down, Qt::ShiftModifier}}, "Ann* Bob* Cy "},
+        ListKeys{"CtrlDownMovesOnly", {{Qt::Key_Down, Qt::ControlModifier}}, "Ann* Bob Cy "},
+        ListKeys{"CtrlDownCtrlSpace",
+                 {{Qt::Key_Down, Qt::ControlModifier},
+                  {Qt::Key_Down, Qt::ControlModifier},
+                  {Qt::Key_Space, Qt::ControlModifier}},
+                 "Ann* Bob Cy* "},
+        ListKeys{"CtrlSpaceTogglesOff", {{Qt::Key_Space, Qt::ControlModifier}}, "Ann Bob Cy "},
+        ListKeys{"End", {{Qt::Key_End, Qt::NoModifier}}, "Ann Bob Cy* "}),
+    [](const testing::TestParamInfo<ListKeys>& info) { return std::string(info.param.what); });
 
 }  // namespace
