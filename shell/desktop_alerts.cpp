@@ -17,6 +17,7 @@
 #include "windows/note_texts.h"
 #include "windows/received_note.h"
 #include "windows/recipient_names.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -227,8 +228,9 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   const ULONG code = failure->code;
   FreeDeliveryFailure(failure);
   // While the window that sent it is open, its status line holds the
-  // failure until the user sends again.
+  // failure until the user sends again, and names it in its count.
   if (sender != mainWindow && WinIsWindow(0, sender)) {
+    NoteNotDelivered(sender, recipient, ReasonOf(code));
     return;
   }
   if (!SettingIsOff(SET_NOTIFY)) {
