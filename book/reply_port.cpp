@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "transport/found_copy.h"
 #include "transport/host_address.h"
+#include "transport/transport.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ bool HostIsThisMachine(std::string_view host) {
 }
 
 bool ReplyReachesThisCopy(std::string_view host, ULONG port) {
-  return port == static_cast<ULONG>(ListenPort.load()) && HostIsThisMachine(Trimmed(host));
+  return ListensOn(port) && HostIsThisMachine(Trimmed(host));
 }
 
 void WatchCopiesOnNetwork() {

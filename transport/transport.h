@@ -40,6 +40,8 @@ ULONG SockInit(ULONG port, HWND window);
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text);
 // How many requests QueueNote makes of recipients.
 std::size_t CountRecipients(const char* recipients);
+// Whether a receive listener of this copy listens on port.
+bool ListensOn(ULONG port);
 
 // From its return on, no listener answers a note until StopTransport: notes
 // whose read ends afterwards are closed unanswered. An answer under way is

@@ -1,6 +1,6 @@
 // Where a reply goes, case by case: the writer's address-book entry with a
 // port of its own, the writer's copy found on the network, this copy's own
-// port; and which replies would come back to this copy.
+// port; and which hosts are this machine.
 #include "book/reply_port.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Alice", "127.0.1.1", 7301}}, 7301, ReplyPortSource::Network}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.what); });
 
-TEST(ReplyPortRule, OnlyTheOwnPortOnThisMachineReachesThisCopy) {
-  ListenPort.store(static_cast<int>(OWN_PORT));
-  EXPECT_TRUE(ReplyReachesThisCopy("127.0.0.1", OWN_PORT));
-  EXPECT_TRUE(ReplyReachesThisCopy("localhost", OWN_PORT));
-  EXPECT_FALSE(ReplyReachesThisCopy("127.0.0.1", 7301));
-  EXPECT_FALSE(ReplyReachesThisCopy("192.0.2.1", OWN_PORT));
-  EXPECT_FALSE(ReplyReachesThisCopy("", 7301));
+TEST(ReplyPortRule, ThisMachineIsKnownWithoutTheResolver) {
+  const struct {
+    const char* host;
+    bool thisMachine;
+  } cases[] = {
+      {"127.0.0.1", true}, {"127.1.2.3", true},   {"localhost", true}, {"LocalHost", true},
+      {"192.0.2.1", false}, {"pc7.example", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostIsThisMachine(c.host), c.thisMachine) << c.host;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "windows/reply_window.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <netinet/in.h>
 
 #include <QPushButton>
@@ -126,8 +128,12 @@ TEST_P(ReplySend, ClosesOnlyAfterAQueuedSendAndChangesTheDefaultButton) {
   if (c.staysOpen) {
     EXPECT_EQ(IsDefault(reply, REPLY_CANCEL), c.cancelBecomesDefault);
     if (c.workerRunning) {
-      // A worker that goes back to waiting empties the line again.
-      EXPECT_TRUE(PumpUntil([&] { return Text(reply, REPLY_STATUS).empty(); }));
+      // The outcome stays after the worker has gone back to waiting.
+      ASSERT_TRUE(PumpUntil([] {
+        return std::count(MainCodes().begin(), MainCodes().end(), ST_CLEAR) > 0 &&
+               WinQueryQueuedCount() == 0;
+      }));
+      EXPECT_EQ(Text(reply, REPLY_STATUS), "Message Sent! # characters = 20");
     } else {
       EXPECT_EQ(Text(reply, REPLY_STATUS), "Error Sending to Thread");
     }
