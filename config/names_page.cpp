@@ -88,9 +88,18 @@ PageStates<NamesPageState> States;
 // The fields of an entry are filled one after the other before Tab reaches
 // the buttons that stand beside them, then the boxes, then the list.
 constexpr ULONG NAMES_TAB_ORDER[] = {
-    NAMES_NAME,      NAMES_HOST, NAMES_PORT,           NAMES_ADD,
-    NAMES_DELETE,    NAMES_MODIFY, NAMES_PORT_6711,    NAMES_SORT,
-    NAMES_LAST_NAME_FIRST, NAMES_REVERSE_LOOKUP, NAMES_NETWORK, NAMES_LIST,
+    NAMES_NAME,
+    NAMES_HOST,
+    NAMES_PORT,
+    NAMES_ADD,
+    NAMES_DELETE,
+    NAMES_MODIFY,
+    NAMES_PORT_6711,
+    NAMES_SORT,
+    NAMES_LAST_NAME_FIRST,
+    NAMES_REVERSE_LOOKUP,
+    NAMES_NETWORK,
+    NAMES_LIST,
 };
 
 struct EntryFields {

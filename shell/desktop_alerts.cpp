@@ -95,7 +95,8 @@ void AlertDelivered(HWND mainWindow, HWND sender, const std::string& recipient,
 }  // namespace
 
 NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, ULONG port) {
-  return {"Note to " + recipient + " sent", "Delivered (" + host + ", port " + std::to_string(port) + ")"};
+  return {"Note to " + recipient + " sent",
+          "Delivered (" + host + ", port " + std::to_string(port) + ")"};
 }
 
 NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {

@@ -117,8 +117,8 @@ TEST_F(SendRoundTrip, ReplyAndReplyIncludeGoToTheWritersCopy) {
   EXPECT_EQ(writer.Received(), "0006Tester0003Yes");
   // The line tells the outcome; closed only then, the window leaves no
   // notification of it behind.
-  ASSERT_TRUE(PumpUntil(
-      [&] { return Text(reply, REPLY_STATUS) == "Message Sent! # characters = 17"; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return Text(reply, REPLY_STATUS) == "Message Sent! # characters = 17"; }));
   WinSendMsg(reply, WM_CLOSE, MPVOID, MPVOID);
 
   WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY_INCLUDE), MPVOID);

@@ -14,8 +14,8 @@
 #include "tests/shell/answering_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/windows/note_window_fixture.h"
-#include "windows/status_line.h"
 #include "windows/send_note_window.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -126,7 +126,8 @@ TEST_F(EntryPortTest, AFailedDeliveryStaysInTheStatusLineUntilTheNextSend) {
   }));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Sent to 1 of 2");
   NoteNotDelivered(window_, "Gone", "cannot connect");
-  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Sent to 1 of 2: not delivered to Gone (cannot connect)");
+  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS),
+            "Sent to 1 of 2: not delivered to Gone (cannot connect)");
 
   // A send that goes through replaces it as before.
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {

@@ -103,6 +103,31 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
   }
 }
 
+// Typing past the limit of a note is told in the status line, in Send
+// Note and in a reply, and the note keeps what fits.
+TEST_F(Keyboard, ANoteAtItsLimitSaysSoInTheStatusLine) {
+  const HWND note = ReceivedNote("0003Bob0005Hello");
+  const HWND reply = ReplyTo(note, RECEIVED_REPLY);
+  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const struct {
+    HWND window;
+    ULONG text;
+    ULONG status;
+  } windows[] = {{sendNote, SEND_NOTE_TEXT, SEND_NOTE_STATUS}, {reply, REPLY_TEXT, REPLY_STATUS}};
+  for (const auto& each : windows) {
+    SCOPED_TRACE(testing::Message() << "window " << WinQueryWindowUShort(each.window, QWS_ID));
+    Activate(each.window);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(each.window, each.text));
+    WinSetDlgItemText(each.window, each.text, std::string(2047, 'a').c_str());
+    WinSendDlgItemMsg(each.window, each.text, MLM_SETSEL, MPFROMLONG(-1), MPFROMLONG(-1));
+    Press(Qt::Key_B, "b");
+    EXPECT_EQ(Text(each.window, each.status), "") << "not yet at the limit";
+    Press(Qt::Key_C, "c");
+    EXPECT_EQ(Text(each.window, each.text), std::string(2047, 'a') + "b");
+    EXPECT_EQ(Text(each.window, each.status), "The note is full: 2048 characters at most");
+  }
+}
+
 // The recipients as a user picks them by keyboard, from the list as Send
 // Note opens it (the first entry selected): each row of keys ends with the
 // entries marked '*' selected, and the current row is the one named.

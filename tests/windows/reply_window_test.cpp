@@ -4,11 +4,10 @@
 #include "windows/reply_window.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <netinet/in.h>
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "tests/shell/answering_peer.h"
 #include "tests/windows/note_window_fixture.h"
@@ -130,7 +129,9 @@ TEST_P(ReplySend, ClosesOnlyAfterAQueuedSendAndChangesTheDefaultButton) {
     if (c.workerRunning) {
       // The outcome stays after the worker has gone back to waiting.
       ASSERT_TRUE(PumpUntil([] {
-        return std::count(MainCodes().begin(), MainCodes().end(), ST_CLEAR) > 0 &&
+        const auto& codes = MainCodes();
+        const auto sent = std::find(codes.begin(), codes.end(), ST_SENT);
+        return sent != codes.end() && std::find(sent, codes.end(), ST_CLEAR) != codes.end() &&
                WinQueryQueuedCount() == 0;
       }));
       EXPECT_EQ(Text(reply, REPLY_STATUS), "Message Sent! # characters = 20");

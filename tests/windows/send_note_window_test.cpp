@@ -251,7 +251,13 @@ TEST_F(SendNoteWindow, StatusLineShowsTheWorkersReports) {
   ASSERT_NE(Open(), 0u);
   const std::size_t before = MainStatuses().size();
   Send("Hi");
-  ASSERT_TRUE(PumpUntil([] { return HasMainStatus("Message Sent! # characters = 16"); }));
+  // The outcome stays after the worker has gone back to waiting.
+  ASSERT_TRUE(PumpUntil([] {
+    const auto& codes = MainCodes();
+    const auto sent = std::find(codes.begin(), codes.end(), ST_SENT);
+    return sent != codes.end() && std::find(sent, codes.end(), ST_CLEAR) != codes.end() &&
+           WinQueryQueuedCount() == 0;
+  }));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Message Sent! # characters = 16");
   const std::vector<std::string> reported(MainStatuses().begin() + before, MainStatuses().end());
   EXPECT_EQ(reported, (std::vector<std::string>{"Message queued to thread 1 ...",
