@@ -34,9 +34,16 @@ constexpr ACCEL SEND_ACCELERATORS[] = {
     {AF_VIRTUALKEY | AF_CONTROL, VK_ENTER, REPLY_SEND},
 };
 
-// Shown instead of sending a reply that would come back to this copy.
+// Shown instead of sending a reply that would come back to this copy: the
+// status line says that it was not sent, the box over the window why and
+// what to do, at a length the line could not show.
+constexpr const char* REPLY_TO_ITSELF_STATUS = "Reply not sent";
+constexpr const char* REPLY_TO_ITSELF_TITLE = "Reply not sent";
 constexpr const char* REPLY_TO_ITSELF_TEXT =
-    "Not sent: it would come back to this copy. Add the writer with their port on the Names page";
+    "This reply would come back to this copy of Jotnet/2: the address book has no port of the "
+    "writer's own copy at that host, and no copy of theirs was found on the network.\n\n"
+    "Add the writer on the Names page with the port their copy listens on (with \"Port 6711\" "
+    "off), then press Send again.";
 
 // The port each open reply window sends to; a window without one sends to
 // this copy's own port. Main thread only.
@@ -88,7 +95,11 @@ void Send(HWND hwnd) {
   WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
   const ULONG port = PortOf(hwnd);
   if (ReplyReachesThisCopy(recipient, port)) {
-    WinSetDlgItemText(hwnd, REPLY_STATUS, REPLY_TO_ITSELF_TEXT);
+    WinSetDlgItemText(hwnd, REPLY_STATUS, REPLY_TO_ITSELF_STATUS);
+    WriteDebugLineF("Reply to [%.200s] port %u not sent: this copy listens there", recipient,
+                    static_cast<unsigned>(port));
+    WinMessageBox(HWND_DESKTOP, hwnd, REPLY_TO_ITSELF_TEXT, REPLY_TO_ITSELF_TITLE, DLG_REPLY,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
     return;
   }
   BeginSendStatus(hwnd);

@@ -146,9 +146,12 @@ TEST_F(SendRoundTrip, AReplyThatWouldComeBackToThisCopyIsNotSent) {
   ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_HOST) == "127.0.0.1"; }));
   WinSetDlgItemText(reply, REPLY_TEXT, "Yes");
   WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
-  EXPECT_EQ(Text(reply, REPLY_STATUS),
-            "Not sent: it would come back to this copy. Add the writer with their port on the "
-            "Names page");
+  EXPECT_EQ(Text(reply, REPLY_STATUS), "Reply not sent");
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].title, "Reply not sent");
+  EXPECT_NE(MessageBoxes()[0].text.find("Add the writer on the Names page with the port"),
+            std::string::npos)
+      << MessageBoxes()[0].text;
   ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
   EXPECT_EQ(ReceivedNoteShowing("Yes"), 0u);
   EXPECT_TRUE(WinIsWindow(0, reply)) << "the reply stays for the user to act";
