@@ -23,22 +23,6 @@ constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* NOTE = "Lunch at noon?";
 constexpr const char* REPLY = "Noon is fine";
 
-// Opens the history from the main window's popup menu: a click of the
-// second mouse button on the window (its version label takes none of its
-// own) and the menu item's mnemonic.
-unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = MainWindow(program);
-  EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
-  unsigned long history = 0;
-  for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
-    EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(PressKey("h"));
-    history = WaitForWindow(program.Pid(), "^Note History$", seconds(5));
-  }
-  return history;
-}
-
 TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   UserDesk desk;
   UserProgram program;
