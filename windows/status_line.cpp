@@ -106,7 +106,7 @@ void NoteNotDelivered(HWND window, const std::string& recipient, const char* rea
 }
 
 void ShowNoteFull(HWND hwnd, ULONG statusLine, ULONG limit) {
-  const std::string text = "The note is full: " + std::to_string(limit) + " characters at most";
+  const std::string text = "Note full: " + std::to_string(limit) + " characters";
   WinSetDlgItemText(hwnd, statusLine, text.c_str());
 }
 

@@ -10,7 +10,7 @@
 // Shown when the transport would not take a note.
 constexpr const char* SEND_ERROR_TEXT = "Error Sending to Thread";
 // Shown for Send with no entry of the list selected.
-constexpr const char* NOBODY_SELECTED_TEXT = "Not sent: select a name in the list first";
+constexpr const char* NOBODY_SELECTED_TEXT = "Not sent: no name selected";
 
 // UM_TRANSPORT_STATUS: the text of (code, value) into the status line. The
 // steps of a delivery follow one another; an outcome ("Message Sent! ..."
@@ -34,7 +34,7 @@ void EndSendStatus(HWND hwnd, ULONG statusLine, int requests);
 void NoteNotDelivered(HWND window, const std::string& recipient, const char* reason);
 
 // WM_CONTROL (editor, MLN_OVERFLOW): the note is at its limit of limit
-// characters, and the line says so.
+// characters, and the line says so ("Note full: 2048 characters").
 void ShowNoteFull(HWND hwnd, ULONG statusLine, ULONG limit);
 
 // Forgets what the line of a window that is going away counted.

@@ -124,7 +124,9 @@ TEST_F(Keyboard, ANoteAtItsLimitSaysSoInTheStatusLine) {
     EXPECT_EQ(Text(each.window, each.status), "") << "not yet at the limit";
     Press(Qt::Key_C, "c");
     EXPECT_EQ(Text(each.window, each.text), std::string(2047, 'a') + "b");
-    EXPECT_EQ(Text(each.window, each.status), "The note is full: 2048 characters at most");
+    EXPECT_EQ(Text(each.window, each.status), "Note full: 2048 characters");
+    // Whole in the line, not shortened to fit it.
+    EXPECT_TRUE(WinQueryWidget(WinWindowFromID(each.window, each.status))->toolTip().isEmpty());
   }
 }
 

@@ -238,6 +238,8 @@ TEST_P(SendNoteCloseAfterSend, ClosesAfterEverySendToSomebody) {
   ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
   EXPECT_TRUE(WinIsWindow(0, window_));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), NOBODY_SELECTED_TEXT);
+  EXPECT_TRUE(WinQueryWidget(WinWindowFromID(window_, SEND_NOTE_STATUS))->toolTip().isEmpty())
+      << "shortened to fit the line";
   EXPECT_TRUE(SentLogEntries().empty());
 }
 
