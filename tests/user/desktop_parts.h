@@ -82,7 +82,8 @@ class PrivateSessionBus {
     daemon_ = std::make_unique<BackgroundTool>(
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_},
         folder_ + "/daemon.log");
-    if (!WaitUntil([&] { return std::filesystem::exists(folder_ + "/bus"); }, std::chrono::seconds(10))) {
+    if (!WaitUntil([&] { return std::filesystem::exists(folder_ + "/bus"); },
+                   std::chrono::seconds(10))) {
       address_.clear();
     }
   }

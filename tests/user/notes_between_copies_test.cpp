@@ -39,19 +39,30 @@ bool PressKeys(const std::vector<std::string>& keys) {
     if (!PressKey(key)) {
       return false;
     }
-    // Each key is taken before the next: the toolkit moves the focus on
-    // the key's release.
-    std::this_thread::sleep_for(milliseconds(100));
   }
   return true;
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // One entry typed on the Names page, the typing in its Name field: name,
 // Tab, host, Tab, port, Enter (Add is the page's default button); then
-// back to Name for the next.
-bool TypeEntry(const std::string& name, const std::string& host, int port) {
+// back to Name for the next, once the page has taken the Add (its lookup
+// of the host is in the debug log).
+bool TypeEntry(const UserProgram& program, const std::string& name, const std::string& host,
+               int port) {
+  const std::size_t before = Occurrences(program.DebugLog(), "Checking Host for duplicate [");
   return TypeText(name) && PressKeys({"Tab"}) && TypeText(host) && PressKeys({"Tab"}) &&
-         TypeText(std::to_string(port)) && PressKeys({"Return", "shift+Tab", "shift+Tab"});
+         TypeText(std::to_string(port)) && PressKeys({"Return"}) && WaitUntil([&] {
+           return Occurrences(program.DebugLog(), "Checking Host for duplicate [") > before;
+         }) &&
+         PressKeys({"shift+Tab", "shift+Tab"});
 }
 
 // A copy of its own user, with its files in its own folder.
@@ -146,17 +157,17 @@ TEST(NotesBetweenCopies, ChosenByKeyboardSentToOneToldAndRepliedToTheWriter) {
   ASSERT_NE(config, 0u) << WindowTitles(alice.Pid());
   ASSERT_TRUE(desk.ClickControl(config, PageIcon(NAMES_PAGE_ICON)));
   ASSERT_TRUE(desk.ClickControl(config, PageControl(DLG_NAMES_PAGE, NAMES_NAME)));
-  ASSERT_TRUE(TypeEntry(" Ann ", "127.0.0.2", annPort));
+  ASSERT_TRUE(TypeEntry(alice, " Ann ", "127.0.0.2", annPort));
   desk.Step("names-page-first-entry", {&alice});
-  ASSERT_TRUE(TypeEntry("Bob", LOOPBACK, bobReserved.Number()));
-  ASSERT_TRUE(TypeEntry("Cy", " 127.0.0.3", cyPort));
+  ASSERT_TRUE(TypeEntry(alice, "Bob", LOOPBACK, bobReserved.Number()));
+  ASSERT_TRUE(TypeEntry(alice, "Cy", " 127.0.0.3", cyPort));
   desk.Step("names-page-filled-by-keyboard", {&alice});
   ASSERT_TRUE(desk.ClickControl(config, Control(DLG_CONFIG, CONFIG_DONE)));
   ASSERT_TRUE(WaitForNoWindow(alice.Pid(), "^Configure Jotnet/2$"));
   const std::string profile = alice.Profile();
   // The blanks typed around a name and a host are no part of them.
   const std::vector<std::string> stored = {
-      "Name0001=Ann", "Host0001=127.0.0.2", "Name0002=Bob",      "Host0002=127.0.0.1",
+      "Name0001=Ann",        "Host0001=127.0.0.2", "Name0002=Bob",      "Host0002=127.0.0.1",
       "Port0002=" + bobPort, "Name0003=Cy",        "Host0003=127.0.0.3"};
   for (const std::string& line : stored) {
     EXPECT_NE(profile.find(" " + line + "\n"), std::string::npos) << line << "\n" << profile;
@@ -177,11 +188,12 @@ TEST(NotesBetweenCopies, ChosenByKeyboardSentToOneToldAndRepliedToTheWriter) {
   ASSERT_TRUE(WaitUntil([&] { return ReceivedNotes(bob).size() == 1; })) << bob.NoteLog();
   EXPECT_NE(ReceivedNotes(bob)[0].find("Alice\r\n127.0.0.1\r\n"), std::string::npos)
       << ReceivedNotes(bob)[0];
-  EXPECT_TRUE(alice.WaitForDebugLine(
-      StatusDebugLine(ST_SENT, MessageLength("Alice", NOTE))))
+  EXPECT_TRUE(alice.WaitForDebugLine(StatusDebugLine(ST_SENT, MessageLength("Alice", NOTE))))
       << alice.DebugLog();
-  // The outcome stays in the line after the worker went back to waiting.
-  std::this_thread::sleep_for(seconds(1));
+  // The outcome stays in the line after the worker went back to waiting
+  // (its empty status, once at its start and once after the note).
+  EXPECT_TRUE(WaitUntil([&] { return Occurrences(alice.DebugLog(), "UserStatus: 18 [") >= 2; }))
+      << alice.DebugLog();
   ASSERT_TRUE(Activate(sendNote));
   desk.Step("success-line", {&alice});
   const auto sent = EntriesStartingWith(alice.NoteLog(), SENT_HEAD);
@@ -204,9 +216,8 @@ TEST(NotesBetweenCopies, ChosenByKeyboardSentToOneToldAndRepliedToTheWriter) {
   ASSERT_NE(history, 0u) << WindowTitles(bob.Pid());
   ASSERT_TRUE(desk.TypeInto(history, Control(DLG_HISTORY, HISTORY_SEARCH), "alice"));
   desk.Step("history", {&bob});
-  ASSERT_NO_FATAL_FAILURE(ReplyFrom(desk, bob, alice, history,
-                                    Control(DLG_HISTORY, HISTORY_REPLY), "From the history", 3,
-                                    "history-reply"));
+  ASSERT_NO_FATAL_FAILURE(ReplyFrom(desk, bob, alice, history, Control(DLG_HISTORY, HISTORY_REPLY),
+                                    "From the history", 3, "history-reply"));
 
   EXPECT_EQ(ReceivedNotes(bob).size(), 1u) << "a reply came back to Bob: " << bob.NoteLog();
   EXPECT_TRUE(ann.Messages().empty()) << "the note went to the first entry too";
