@@ -10,6 +10,7 @@
 
 #include "book/presence/host_lookups.h"
 #include "platform/win/pmwin.h"
+#include "settings/debug_log.h"
 #include "settings/name_forms.h"
 #include "settings/settings.h"
 #include "transport/found_copy.h"
@@ -195,10 +196,16 @@ void ShowPresence(const NameList& list, HWND window) {
     const char* mark = IsEntryOnline(place, copies) ? PRESENCE_ONLINE : PRESENCE_NOT_SEEN;
     char shown[16] = {};
     ContainerQueryRecordText(list.container, entry->record, 3, sizeof shown, shown);
-    if (std::string_view(shown) != mark) {
-      const PCSZ values[] = {entry->displayName.Text(), entry->host.Text(), entry->port.Text(),
-                             mark};
-      ContainerSetRecordValues(list.container, entry->record, values, 4);
+    if (std::string_view(shown) == mark) {
+      continue;
+    }
+    const PCSZ values[] = {entry->displayName.Text(), entry->host.Text(), entry->port.Text(), mark};
+    ContainerSetRecordValues(list.container, entry->record, values, 4);
+    // Every entry starts "not seen"; only a change from what was known is
+    // worth a line.
+    if (mark == PRESENCE_ONLINE || std::string_view(shown) == PRESENCE_ONLINE) {
+      WriteDebugLineF("On the network [%.100s] [%.100s]: %s", entry->displayName.Text(),
+                      entry->host.Text(), mark);
     }
   }
 }
