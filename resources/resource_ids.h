@@ -34,6 +34,7 @@ constexpr ULONG CMD_MENU_CONFIG = 701;
 constexpr ULONG CMD_MENU_CLEAR = 702;
 constexpr ULONG CMD_MENU_ABOUT = 703;
 constexpr ULONG CMD_MENU_HISTORY = 704;
+constexpr ULONG CMD_MENU_SEND_WAITING = 706;
 constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
@@ -131,6 +132,7 @@ constexpr ULONG SETUP_ARE_YOU_SURE = 1009;
 constexpr ULONG SETUP_MINI_ICON = 1010;
 constexpr ULONG SETUP_CLEAR_AUTO_LABEL = 1011;
 constexpr ULONG SETUP_CLEAR_AUTO = 1012;
+constexpr ULONG SETUP_KEEP_UNDELIVERED = 1013;
 
 // Names page (264).
 constexpr ULONG NAMES_NAME = 1000;

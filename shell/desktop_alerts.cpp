@@ -23,8 +23,12 @@ namespace {
 // The main window's own popup-menu commands, which it turns into its
 // buttons or, for the history, carries out itself.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG}, {"C~lear", CMD_MENU_CLEAR},
-    {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
+    {"~Send", CMD_MENU_SEND},
+    {"~Config", CMD_MENU_CONFIG},
+    {"C~lear", CMD_MENU_CLEAR},
+    {"~History", CMD_MENU_HISTORY},
+    {"Send ~Waiting", CMD_MENU_SEND_WAITING},
+    {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.

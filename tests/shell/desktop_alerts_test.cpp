@@ -255,7 +255,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
   } items[] = {
       {"&Send", {"command 700", "command 1000"}},  {"&Config", {"command 701", "command 1001"}},
       {"C&lear", {"command 702", "command 1002"}}, {"&History", {"command 704"}},
-      {"E&xit", {"command 999", "command 1003"}},
+      {"Send &Waiting", {"command 706"}},          {"E&xit", {"command 999", "command 1003"}},
   };
   ASSERT_EQ(WinQueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
   for (int i = 0; i < std::ssize(items); ++i) {
