@@ -48,6 +48,7 @@ struct TrayState {
   ULONG unread = 0;
   std::string failure;
   ULONG inHistory = 0;  // Notes answered without a window since the history was opened.
+  ULONG waiting = 0;    // Notes kept for recipients who were away.
 };
 
 TrayState& Tray() {
@@ -64,7 +65,8 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  WinSetTrayToolTip(
+      TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory, tray.waiting).c_str());
   WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
@@ -112,7 +114,7 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
 }
 
 std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const std::string& failure,
-                        ULONG notesInHistory) {
+                        ULONG notesInHistory, ULONG notesWaiting) {
   std::string tip = openNoteWindows == 1
                         ? "Jotnet/2: 1 note window open"
                         : "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
@@ -125,11 +127,27 @@ std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const st
     tip += '\n';
     tip += NotesInHistoryAlert(notesInHistory).summary;
   }
+  if (notesWaiting > 0) {
+    tip += '\n';
+    tip += notesWaiting == 1 ? "1 note waits for its recipient"
+                             : std::to_string(notesWaiting) + " notes wait for their recipients";
+  }
   if (!failure.empty()) {
     tip += '\n';
     tip += failure;
   }
   return tip;
+}
+
+void ShowNotesWaiting(ULONG count) {
+  TrayState& tray = Tray();
+  if (tray.waiting == count) {
+    return;
+  }
+  tray.waiting = count;
+  if (tray.pointer != 0) {
+    ShowTrayState();
+  }
 }
 
 NoteAlert NotesInHistoryAlert(ULONG count) {

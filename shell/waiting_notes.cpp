@@ -15,6 +15,7 @@
 #include "settings/debug_log.h"
 #include "settings/kept_notes.h"
 #include "settings/settings.h"
+#include "shell/desktop_alerts.h"
 #include "transport/delivery_failure.h"
 #include "transport/note_delivery.h"
 #include "transport/status.h"
@@ -40,9 +41,13 @@ std::int64_t Now() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+// A step in the status list; the tray icon's count follows every one.
 void Tell(HWND mainWindow, ULONG code, std::size_t value = 0) {
   WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code),
              MPFROMLONG(static_cast<ULONG>(value)));
+  if (Waiting().store != nullptr) {
+    ShowNotesWaiting(static_cast<ULONG>(Waiting().store->Notes().size()));
+  }
 }
 
 void Notify(HWND mainWindow, const std::string& summary, const std::string& body) {
@@ -63,7 +68,9 @@ void SendAgain(HWND mainWindow, std::vector<KeptNote> notes, std::string myName)
     ULONG outcome = ST_SEND_FAILED;
     if (ComposeNoteMessage(myName, note.text, &message)) {
       DeliveryReport report;
-      report.status = [mainWindow](ULONG code, ULONG value) { Tell(mainWindow, code, value); };
+      report.status = [mainWindow](ULONG code, ULONG value) {
+        WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPFROMLONG(value));
+      };
       outcome =
           DeliverNoteMessage(note.host, static_cast<unsigned short>(note.port), message, 0, report);
     }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSystemTrayIcon>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "book/presence/presence.h"
 #include "platform/win/test_seams.h"
+#include "platform/win/tray_seams.h"
 #include "settings/kept_notes.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
@@ -95,10 +97,17 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 class WaitingNotesTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    WinPretendTrayAvailable(true);
+  }
   void TearDown() override {
     SetFoundServicesForTests(nullptr);
+    WinPretendTrayAvailable(false);
     MainWindowTest::TearDown();
   }
+
+  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
 
   void OpenWithBob(int port, const char* keep = "Yes") {
     NamesWrite("Name0001", "Bob");
@@ -109,6 +118,8 @@ class WaitingNotesTest : public MainWindowTest {
     OpenWithTransport({{SET_DEFAULT_6711, "No"},
                        {SET_LAST_NAME_FIRST, "No"},
                        {SET_KEEP_UNDELIVERED, keep},
+                       {SET_TRAY_ICON, "Yes"},
+                       {SET_NOTIFY, "No"},
                        {SET_CLOSE_AFTER_SEND, "Yes"}});
   }
 
@@ -150,6 +161,7 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
   EXPECT_EQ(kept[0].host, "127.0.0.1");
   EXPECT_EQ(kept[0].port, static_cast<unsigned long>(bobsPort.Number()));
   EXPECT_EQ(kept[0].text, "Are you back?");
+  EXPECT_NE(ToolTip().find("\n1 note waits for its recipient"), std::string::npos) << ToolTip();
 
   // Announced while still not listening: tried, and kept.
   Announce(bobsPort.Number());
@@ -163,6 +175,7 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
   EXPECT_EQ(bob.Notes(), 1);
   EXPECT_TRUE(Kept().empty());
   EXPECT_EQ(Count(NoteLog(), "Are you back?"), 1u) << NoteLog();
+  EXPECT_EQ(ToolTip().find("wait"), std::string::npos) << ToolTip();
 
   // Nothing waits: announced again, nothing is sent.
   Announce(bobsPort.Number());
