@@ -21,6 +21,7 @@
 #include "transport/status.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
+#include "windows/kept_note_states.h"
 #include "windows/recipient_names.h"
 
 namespace {
@@ -91,6 +92,7 @@ void GiveUpOld(HWND mainWindow) {
   }
   for (const KeptNote& note : old) {
     const RemoveOutcome removed = waiting.store->Remove(note.id);
+    SetKeptNoteState(note.name, note.host, note.text, KeptNoteState::GivenUp);
     WriteDebugLineF("Kept note to [%.100s] [%.100s] given up", note.name.c_str(),
                     note.host.c_str());
     Tell(mainWindow, ST_KEPT_NOTE_GIVEN_UP, waiting.store->Notes().size());
@@ -131,6 +133,9 @@ void StartWaitingNotes(HWND mainWindow) {
   waiting.store = std::make_unique<KeptNotes>(KeptNotesPath());
   if (!waiting.store->Load()) {
     WriteDebugLineF("Kept notes' file [%.300s] cannot be read", waiting.store->Path().c_str());
+  }
+  for (const KeptNote& note : waiting.store->Notes()) {
+    SetKeptNoteState(note.name, note.host, note.text, KeptNoteState::Waiting);
   }
   GiveUpOld(mainWindow);
   FollowCopies(mainWindow);
@@ -177,6 +182,7 @@ void NoteDeliveryFailed(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
                   kept == KeepOutcome::Kept ? "kept" : "not kept");
   switch (kept) {
     case KeepOutcome::Kept:
+      SetKeptNoteState(note.name, note.host, note.text, KeptNoteState::Waiting);
       Tell(mainWindow, ST_NOTE_KEPT, waiting.store->Notes().size());
       return;
     case KeepOutcome::TooMany:
@@ -236,6 +242,7 @@ void KeptNoteSent(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
     Tell(mainWindow, ST_KEPT_FILE_NOT_UPDATED);
   }
   if (outcome == ST_SENT) {
+    SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Delivered);
     WriteDebugLineF("Kept note to [%.100s] [%.100s] delivered", sent.name.c_str(),
                     sent.host.c_str());
     Tell(mainWindow, ST_KEPT_NOTE_DELIVERED, waiting.store->Notes().size());
@@ -243,6 +250,7 @@ void KeptNoteSent(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   }
   // It reached the recipient's copy but got no answer: the recipient may
   // have it, so it is not sent again by itself.
+  SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Unanswered);
   WriteDebugLineF("Kept note to [%.100s] [%.100s] not answered, not sent again", sent.name.c_str(),
                   sent.host.c_str());
   Tell(mainWindow, ST_NOTE_NOT_SENT_AGAIN);

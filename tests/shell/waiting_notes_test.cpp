@@ -24,6 +24,7 @@
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/loopback.h"
+#include "windows/kept_note_states.h"
 #include "windows/send_note_window.h"
 
 namespace {
@@ -162,6 +163,8 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
   EXPECT_EQ(kept[0].port, static_cast<unsigned long>(bobsPort.Number()));
   EXPECT_EQ(kept[0].text, "Are you back?");
   EXPECT_NE(ToolTip().find("\n1 note waits for its recipient"), std::string::npos) << ToolTip();
+  const LoggedNote logged = {LoggedNoteKind::Sent, "", "Bob", "127.0.0.1", "Are you back?"};
+  EXPECT_STREQ(KeptNoteStateText(logged), "Waiting");
 
   // Announced while still not listening: tried, and kept.
   Announce(bobsPort.Number());
@@ -176,6 +179,7 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
   EXPECT_TRUE(Kept().empty());
   EXPECT_EQ(Count(NoteLog(), "Are you back?"), 1u) << NoteLog();
   EXPECT_EQ(ToolTip().find("wait"), std::string::npos) << ToolTip();
+  EXPECT_STREQ(KeptNoteStateText(logged), "Delivered");
 
   // Nothing waits: announced again, nothing is sent.
   Announce(bobsPort.Number());
