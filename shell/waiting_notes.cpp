@@ -31,6 +31,10 @@ struct WaitingNotes {
   // The notes on their way now; one sending at a time.
   std::set<std::uint64_t> sending;
   std::thread sender;
+  // A copy was announced (or Send Waiting chosen) while a sending was under
+  // way: looked at again once it has ended.
+  bool lookAgain = false;
+  bool sendAllAgain = false;
 };
 
 WaitingNotes& Waiting() {
@@ -106,7 +110,11 @@ void GiveUpOld(HWND mainWindow) {
 
 void Send(HWND mainWindow, const std::vector<KeptNote>& notes) {
   WaitingNotes& waiting = Waiting();
-  if (notes.empty() || !waiting.sending.empty()) {
+  if (notes.empty()) {
+    return;
+  }
+  if (!waiting.sending.empty()) {
+    waiting.lookAgain = true;
     return;
   }
   if (waiting.sender.joinable()) {
@@ -124,6 +132,33 @@ void Send(HWND mainWindow, const std::vector<KeptNote>& notes) {
 
 bool Keepable(ULONG code) {
   return code == ST_CONNECT_FAILED || code == ST_HOST_NOT_FOUND;
+}
+
+// A kept note's sending again ended in outcome, other than a connection
+// refused: it leaves the file.
+void Outcome(HWND mainWindow, const KeptNote& note, ULONG outcome) {
+  WaitingNotes& waiting = Waiting();
+  const KeptNote sent = note;  // The store's copy goes with Remove.
+  const RemoveOutcome removed = waiting.store->Remove(sent.id);
+  if (removed == RemoveOutcome::NotWritten) {
+    Tell(mainWindow, ST_KEPT_FILE_NOT_UPDATED);
+  }
+  if (outcome == ST_SENT) {
+    SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Delivered);
+    WriteDebugLineF("Kept note to [%.100s] [%.100s] delivered", sent.name.c_str(),
+                    sent.host.c_str());
+    Tell(mainWindow, ST_KEPT_NOTE_DELIVERED, waiting.store->Notes().size());
+    return;
+  }
+  // It reached the recipient's copy but got no answer: the recipient may
+  // have it, so it is not sent again by itself.
+  SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Unanswered);
+  WriteDebugLineF("Kept note to [%.100s] [%.100s] not answered, not sent again", sent.name.c_str(),
+                  sent.host.c_str());
+  Tell(mainWindow, ST_NOTE_NOT_SENT_AGAIN);
+  Notify(mainWindow, "Note to " + sent.name + " perhaps not delivered",
+         "It got no answer and may have arrived; send it again yourself if not: " +
+             FirstLine(sent.text));
 }
 
 }  // namespace
@@ -184,6 +219,11 @@ void NoteDeliveryFailed(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
     case KeepOutcome::Kept:
       SetKeptNoteState(note.name, note.host, note.text, KeptNoteState::Waiting);
       Tell(mainWindow, ST_NOTE_KEPT, waiting.store->Notes().size());
+      // The window it was sent from says so too, after the failure it shows.
+      if (failure->requestWindow != mainWindow && WinIsWindow(0, failure->requestWindow)) {
+        WinPostMsg(failure->requestWindow, UM_TRANSPORT_STATUS, MPFROMLONG(ST_NOTE_KEPT),
+                   MPFROMLONG(static_cast<ULONG>(waiting.store->Notes().size())));
+      }
       return;
     case KeepOutcome::TooMany:
     case KeepOutcome::TooLarge:
@@ -221,6 +261,7 @@ void SendWaitingNotes(HWND mainWindow) {
     return;
   }
   GiveUpOld(mainWindow);
+  waiting.sendAllAgain = !waiting.sending.empty();
   Send(mainWindow, waiting.store->Notes());
 }
 
@@ -229,34 +270,22 @@ void KeptNoteSent(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   const std::uint64_t id = LONGFROMMP(mp1);
   const ULONG outcome = LONGFROMMP(mp2);
   waiting.sending.erase(id);
-  const KeptNote* note = waiting.store != nullptr ? waiting.store->Find(id) : nullptr;
-  if (note == nullptr) {
-    return;
+  if (const KeptNote* note = waiting.store != nullptr ? waiting.store->Find(id) : nullptr) {
+    if (!Keepable(outcome) && outcome != ST_NO_SOCKET) {
+      Outcome(mainWindow, *note, outcome);
+    }
   }
-  if (Keepable(outcome) || outcome == ST_NO_SOCKET) {
-    return;  // Still away: it waits on.
+  // What was asked for meanwhile is done now that the sending has ended.
+  if (waiting.sending.empty() && waiting.store != nullptr) {
+    const bool all = waiting.sendAllAgain;
+    const bool look = waiting.lookAgain;
+    waiting.sendAllAgain = waiting.lookAgain = false;
+    if (all) {
+      SendWaitingNotes(mainWindow);
+    } else if (look) {
+      WaitingNotesPresenceChanged(mainWindow);
+    }
   }
-  const KeptNote sent = *note;
-  const RemoveOutcome removed = waiting.store->Remove(id);
-  if (removed == RemoveOutcome::NotWritten) {
-    Tell(mainWindow, ST_KEPT_FILE_NOT_UPDATED);
-  }
-  if (outcome == ST_SENT) {
-    SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Delivered);
-    WriteDebugLineF("Kept note to [%.100s] [%.100s] delivered", sent.name.c_str(),
-                    sent.host.c_str());
-    Tell(mainWindow, ST_KEPT_NOTE_DELIVERED, waiting.store->Notes().size());
-    return;
-  }
-  // It reached the recipient's copy but got no answer: the recipient may
-  // have it, so it is not sent again by itself.
-  SetKeptNoteState(sent.name, sent.host, sent.text, KeptNoteState::Unanswered);
-  WriteDebugLineF("Kept note to [%.100s] [%.100s] not answered, not sent again", sent.name.c_str(),
-                  sent.host.c_str());
-  Tell(mainWindow, ST_NOTE_NOT_SENT_AGAIN);
-  Notify(mainWindow, "Note to " + sent.name + " perhaps not delivered",
-         "It got no answer and may have arrived; send it again yourself if not: " +
-             FirstLine(sent.text));
 }
 
 std::size_t WaitingNoteCount() {

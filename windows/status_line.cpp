@@ -24,8 +24,9 @@ void ShowTransportStatus(HWND hwnd, ULONG statusLine, MPARAM code, MPARAM value)
   const auto status = static_cast<ULONG>(LONGFROMMP(code));
   // The worker's going back to waiting follows every outcome at once, and
   // the next recipient's steps follow a failure: either would empty or
-  // replace it before it could be read.
-  if (IsDeliveryFailure(status)) {
+  // replace it before it could be read. A note kept after its failure
+  // stays the same way, in the failure's place.
+  if (IsDeliveryFailure(status) || status == ST_NOTE_KEPT) {
     LinesShowingFailure().insert(hwnd);
   } else if (LinesShowingFailure().count(hwnd) != 0) {
     return;

@@ -154,8 +154,7 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
   const ReservedPort bobsPort;
   OpenWithBob(bobsPort.Number());
   Send("Are you back?");
-  ASSERT_TRUE(
-      PumpUntil([&] { return HasStatus("Note kept until its recipient is back: 1 waiting"); }));
+  ASSERT_TRUE(PumpUntil([&] { return HasStatus("Note kept for later: 1 waiting"); }));
   const std::vector<KeptNote> kept = Kept();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].name, "Bob");
@@ -191,8 +190,7 @@ TEST_F(WaitingNotesTest, SendWaitingSendsAndANoteWithoutAnswerIsNotSentAgain) {
   const ReservedPort bobsPort;
   OpenWithBob(bobsPort.Number());
   Send("First");
-  ASSERT_TRUE(
-      PumpUntil([&] { return HasStatus("Note kept until its recipient is back: 1 waiting"); }));
+  ASSERT_TRUE(PumpUntil([&] { return HasStatus("Note kept for later: 1 waiting"); }));
   {
     // Bob's copy reads the note and answers nothing.
     RecipientCopy silent(bobsPort.Number(), "");
@@ -215,7 +213,7 @@ TEST_F(WaitingNotesTest, NothingIsKeptWhileTheSettingIsOff) {
   Send("Gone");
   ASSERT_TRUE(PumpUntil([&] { return HasStatus("Can not connect to HOST [127.0.0.1]"); }));
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
-  EXPECT_FALSE(HasStatus("Note kept until its recipient is back: 1 waiting"));
+  EXPECT_FALSE(HasStatus("Note kept for later: 1 waiting"));
   EXPECT_TRUE(Kept().empty());
 }
 
