@@ -138,12 +138,13 @@ TEST(ScreenOrder, ChildrenComeInScreenOrderEachGroupBoxBeforeWhatItFrames) {
       {DLG_SEND_NOTE,
        {SEND_NOTE_TO_LABEL, SEND_NOTE_NAMES, SEND_NOTE_TEXT_LABEL, SEND_NOTE_TEXT, SEND_NOTE_STATUS,
         SEND_NOTE_SEND, SEND_NOTE_CLOSE}},
-      // The beep group stands beside the left column as one block.
+      // The beep group stands beside the left column as one block, its top
+      // above the label of the clearing time.
       {DLG_SETUP_PAGE,
        {SETUP_CLOSE_AFTER_SEND, SETUP_KEEP_UNDELIVERED, SETUP_CLOSE_AFTER_REPLY, SETUP_POPUP,
-        SETUP_ARE_YOU_SURE, SETUP_MINI_ICON, SETUP_CLEAR_AUTO_LABEL, SETUP_CLEAR_AUTO,
-        SETUP_BEEP_GROUP, SETUP_BEEP, SETUP_FREQUENCY_LABEL, SETUP_FREQUENCY, SETUP_DURATION_LABEL,
-        SETUP_DURATION}},
+        SETUP_ARE_YOU_SURE, SETUP_MINI_ICON, SETUP_BEEP_GROUP, SETUP_BEEP, SETUP_FREQUENCY_LABEL,
+        SETUP_FREQUENCY, SETUP_DURATION_LABEL, SETUP_DURATION, SETUP_CLEAR_AUTO_LABEL,
+        SETUP_CLEAR_AUTO}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "template " << c.templateId);

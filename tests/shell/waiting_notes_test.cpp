@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +216,36 @@ TEST_F(WaitingNotesTest, NothingIsKeptWhileTheSettingIsOff) {
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
   EXPECT_FALSE(HasStatus("Note kept for later: 1 waiting"));
   EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(WaitingNotesTest, ANoteKeptForAWeekIsGivenUpAtTheStartAndTheOthersAreSentAgain) {
+  const ReservedPort bobsPort;
+  std::vector<KeptNote> notes(2);
+  notes[0] = {0,
+              std::time(nullptr) - KEPT_NOTE_LIFETIME_SECONDS - 60,
+              "Bob",
+              "127.0.0.1",
+              static_cast<unsigned long>(bobsPort.Number()),
+              "Too old",
+              0};
+  notes[1] = {0,
+              std::time(nullptr) - 60,
+              "Bob",
+              "127.0.0.1",
+              static_cast<unsigned long>(bobsPort.Number()),
+              "Still fresh",
+              0};
+  // The profile's folder is the program's: the file goes beside it.
+  programDir_.WriteFile("Jotnet2.KEPT", KeptNotesText(&notes));
+  RecipientCopy bob(bobsPort.Number(), "OK\r\n");
+  ASSERT_TRUE(bob.Listening());
+  OpenWithBob(bobsPort.Number());
+  EXPECT_TRUE(PumpUntil([&] { return HasStatus("Kept note given up after a week: 1 waiting"); }));
+  EXPECT_TRUE(PumpUntil([&] { return HasStatus("Kept note delivered: 0 waiting"); }));
+  EXPECT_EQ(bob.Notes(), 1);
+  EXPECT_TRUE(Kept().empty());
+  const LoggedNote old = {LoggedNoteKind::Sent, "", "Bob", "127.0.0.1", "Too old"};
+  EXPECT_STREQ(KeptNoteStateText(old), "Given up");
 }
 
 }  // namespace
