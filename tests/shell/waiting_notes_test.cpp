@@ -24,6 +24,7 @@
 #include "settings/kept_notes.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/loopback.h"
 #include "windows/kept_note_states.h"
 #include "windows/send_note_window.h"
@@ -246,6 +247,30 @@ TEST_F(WaitingNotesTest, ANoteKeptForAWeekIsGivenUpAtTheStartAndTheOthersAreSent
   EXPECT_TRUE(Kept().empty());
   const LoggedNote old = {LoggedNoteKind::Sent, "", "Bob", "127.0.0.1", "Too old"};
   EXPECT_STREQ(KeptNoteStateText(old), "Given up");
+}
+
+TEST_F(WaitingNotesTest, ANoteThatCannotBeKeptOnAFullDiskIsToldAndNothingIsSentTwice) {
+  const ReservedPort bobsPort;
+  OpenWithBob(bobsPort.Number());
+  Send("Kept");
+  ASSERT_TRUE(PumpUntil([&] { return HasStatus("Note kept for later: 1 waiting"); }));
+  {
+    // Room for no more than the file holds now, as on a full disk.
+    FileSizeLimit full(FileText(KeptNotesPath()).size());
+    Send("Not kept");
+    ASSERT_TRUE(
+        PumpUntil([&] { return HasStatus("Error writing the kept notes' file - note not kept"); }));
+    EXPECT_EQ(Kept().size(), 1u);
+
+    // The note kept before is delivered once, however often it is asked.
+    RecipientCopy bob(bobsPort.Number(), "OK\r\n");
+    ASSERT_TRUE(bob.Listening());
+    SendWaitingOnce();
+    ASSERT_TRUE(PumpUntil([&] { return HasStatus("Kept note delivered: 0 waiting"); }));
+    SendWaitingOnce();
+    EXPECT_EQ(bob.Notes(), 1);
+  }
+  EXPECT_TRUE(Kept().empty()) << FileText(KeptNotesPath());
 }
 
 }  // namespace
