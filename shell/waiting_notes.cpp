@@ -197,6 +197,7 @@ void NoteDeliveryFailed(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
     return;
   }
   const std::size_t size = std::min<std::size_t>(failure->size, LONGFROMMP(mp2));
+  GiveUpOld(mainWindow);
   if (!Keepable(failure->code)) {
     if (failure->code == ST_SEND_FAILED || failure->code == ST_NOT_SENT) {
       Tell(mainWindow, ST_NOTE_NOT_SENT_AGAIN);
