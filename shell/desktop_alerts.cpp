@@ -21,7 +21,7 @@
 namespace {
 
 // The main window's own popup-menu commands, which it turns into its
-// buttons or, for the history, carries out itself.
+// buttons or, for the history and the notes that wait, carries out itself.
 constexpr TrayMenuItem TRAY_MENU[] = {
     {"~Send", CMD_MENU_SEND},
     {"~Config", CMD_MENU_CONFIG},
