@@ -4,6 +4,8 @@
 // address is looked up without the window waiting for it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QTreeView>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -121,6 +123,38 @@ TEST_F(PresenceMarks, AHostNameIsMatchedByTheAddressItResolvesTo) {
   EXPECT_EQ(Marks(), (std::vector<std::string>{"not seen", "not seen", "not seen"}));
   ResolverMayAnswer = true;
   EXPECT_TRUE(MarksBecome({"online", "online", "not seen"}));
+}
+
+// What a screen reader is given for a mark: the cell's own text, under the
+// column's title.
+TEST_F(PresenceMarks, AScreenReaderIsGivenTheMarkAndItsColumn) {
+  const std::vector<FoundService> none;
+  SetFoundServicesForTests(&none);
+  Open({{"Bob", "10.0.0.2", ""}});
+  const std::vector<FoundService> bob = {Copy("Bob", "10.0.0.2")};
+  SetFoundServicesForTests(&bob);
+  ASSERT_TRUE(MarksBecome({"online"}));
+  auto* tree = WinQueryWidget(WinWindowFromID(window_, SEND_NOTE_NAMES))->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
+  ASSERT_NE(list, nullptr);
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  int column = -1;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    if (tree->model()->headerData(c, Qt::Horizontal).toString() == PRESENCE_COLUMN_TITLE) {
+      column = c;
+    }
+  }
+  ASSERT_GE(column, 0);
+  QAccessibleInterface* cell = table->cellAt(0, column);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), "online");
+  QAccessibleTableCellInterface* cellInfo = cell->tableCellInterface();
+  ASSERT_NE(cellInfo, nullptr);
+  ASSERT_FALSE(cellInfo->columnHeaderCells().isEmpty());
+  EXPECT_EQ(cellInfo->columnHeaderCells().front()->text(QAccessible::Name).toStdString(),
+            PRESENCE_COLUMN_TITLE);
 }
 
 // The matching rule on what is known, one case a row: the entry's host
