@@ -84,6 +84,9 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   char version[VERSION_TEXT_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, MAIN_VERSION_TEXT, VERSION_TEXT_CAPACITY, version);
   SetVersionText(version);
+  // The label's text is the version peers know; the user reads the one
+  // that names the system this copy runs on.
+  WinSetDlgItemText(hwnd, MAIN_VERSION_TEXT, ShownVersionText().c_str());
 
   ReadAllSettings();
   StartTransport(hwnd);
@@ -151,6 +154,9 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case CMD_RAISE_MAIN:
       WinRaiseWindow(hwnd);
       MainWindowRaised();
+      break;
+    case CMD_TRAY_CLICK:
+      TrayClicked(hwnd);
       break;
     case CMD_MENU_MAXIMIZE:
       MaximizeForm(hwnd);
@@ -303,6 +309,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_KEPT_NOTE_SENT:
       KeptNoteSent(hwnd, mp1, mp2);
+      return 0;
+    case UM_TRAY_ICON_CHANGED:
+      if (SettingIsOn(SET_TRAY_ICON)) {
+        StartDesktopAlerts(hwnd);
+      } else {
+        StopDesktopAlerts();
+      }
       return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {

@@ -66,7 +66,7 @@ TEST(ResourceSetTest, PopupMenuHasItsCommandsInOrder) {
   ASSERT_NE(menu, nullptr);
   const std::pair<const char*, ULONG> expected[] = {
       {"~Send", 700},  {"~Config", 701},   {"C~lear", 702},
-      {"~About", 703}, {"~History", 704},  {"Send ~Waiting", 706},
+      {"~About", 703}, {"~History", 704},  {"Send ~Waiting", 707},
       {nullptr, 0},    {"~Maximize", 256}, {"E~xit", 999},
   };
   ASSERT_EQ(menu->itemCount, static_cast<int>(std::size(expected)));

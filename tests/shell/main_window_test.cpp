@@ -39,7 +39,8 @@ TEST_F(MainWindowTest, CreationCopiesTheVersionTextAndSetsTheHandle) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(false), 0u);
   EXPECT_TRUE(MessageBoxes().empty());
-  EXPECT_EQ(VersionTextValue(), "OS/2 1.12");
+  EXPECT_EQ(VersionTextValue(), "OS/2 1.12") << "what automatic replies and the log carry";
+  EXPECT_EQ(Text(main_, MAIN_VERSION_TEXT), "Linux 1.12") << "what the user reads";
   EXPECT_EQ(MainWindowHandle.load(), main_);
   EXPECT_EQ(ListenPort.load(), port_);
   WinDestroyWindow(main_);
