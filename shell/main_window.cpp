@@ -17,6 +17,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/network_presence.h"
+#include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
 #include "shell/waiting_notes.h"
 #include "transport/status.h"
@@ -222,8 +223,8 @@ void SoundTone() {
 // note it carries, if the window were closed (by Clear, say) before the post
 // reached it. If no window can be made, the record is shown the only other
 // way there is: written to the note log, then freed.
-void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
-                    void (*fallback)(MPARAM, MPARAM)) {
+void OpenNoteWindowNow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
+                       void (*fallback)(MPARAM, MPARAM)) {
   const HWND window = OpenDialog(templateId, procedure, HWND_DESKTOP, nullptr);
   if (window == 0) {
     WriteDebugLineF("No window for note record, template %u", static_cast<unsigned>(templateId));
@@ -235,6 +236,15 @@ void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, b
   }
   AlertNoteWindow(templateId, window, mp1, mp2);
   WinSendMsg(window, UM_NOTE_RECEIVED, mp1, mp2);
+}
+
+// Under a flood of notes, each window waits for its turn (note_window_pace.h).
+void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
+                    void (*fallback)(MPARAM, MPARAM)) {
+  RestBeforeNoteWindow();
+  NoteWindowBegun();
+  OpenNoteWindowNow(templateId, procedure, mp1, mp2, deactivate, fallback);
+  NoteWindowMade();
 }
 
 }  // namespace
