@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <optional>
 #include <string_view>
 
 #include "book/presence/host_lookups.h"
@@ -30,11 +29,6 @@ struct Follower {
 std::map<HWND, Follower>& Followers() {
   static std::map<HWND, Follower> followers;
   return followers;
-}
-
-std::optional<std::vector<FoundService>>& TestServices() {
-  static std::optional<std::vector<FoundService>> services;
-  return services;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -84,12 +78,6 @@ std::vector<std::string> HostsOf(const std::string& host) {
       return hosts;
     }
     start = end + 1;
-  }
-}
-
-void TellFollowers() {
-  for (const auto& [window, follower] : Followers()) {
-    WinPostMsg(window, UM_PRESENCE_CHANGED, MPVOID, MPVOID);
   }
 }
 
@@ -150,15 +138,12 @@ EntryPlace PlaceOf(const std::string& displayName, const std::string& host, ULON
 
 void FollowCopies(HWND window) {
   Follower& follower = Followers()[window];
-  if (follower.browse == 0 && !TestServices()) {
+  if (follower.browse == 0) {
     follower.browse = WinStartServiceBrowse(window, UM_PRESENCE_CHANGED, JOTNET_SERVICE_TYPE);
   }
 }
 
 std::vector<AnnouncedCopy> CopiesAnnounced(HWND window) {
-  if (TestServices()) {
-    return AnnouncedCopiesOf(*TestServices());
-  }
   const auto found = Followers().find(window);
   if (found == Followers().end() || found->second.browse == 0) {
     return {};
@@ -208,13 +193,4 @@ void ShowPresence(const NameList& list, HWND window) {
                       entry->host.Text(), mark);
     }
   }
-}
-
-void SetFoundServicesForTests(const std::vector<FoundService>* services) {
-  if (services != nullptr) {
-    TestServices() = *services;
-  } else {
-    TestServices().reset();
-  }
-  TellFollowers();
 }

@@ -77,7 +77,3 @@ void ShowPresenceColumn(const NameList& list, HWND window);
 // Marks every entry of the list "online" or "not seen"; after
 // UM_PRESENCE_CHANGED, and after entries were added or changed.
 void ShowPresence(const NameList& list, HWND window);
-
-// Tests: the services the daemon would have found, for every window that
-// follows the copies, which are told at once; nullptr returns to the daemon.
-void SetFoundServicesForTests(const std::vector<FoundService>* services);

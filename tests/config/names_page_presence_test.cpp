@@ -5,6 +5,7 @@
 #include "book/presence/presence.h"
 #include "config/config_pages.h"
 #include "platform/win/controls/container.h"
+#include "platform/win/discovery_seams.h"
 #include "platform/win/test_seams.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
@@ -20,9 +21,13 @@ FoundService Copy(const char* name, const char* address) {
 
 class NamesPagePresence : public ConfigTest {
  protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    WinPretendServicesFound(&found_);
+  }
   void TearDown() override {
-    SetFoundServicesForTests(nullptr);
     ConfigTest::TearDown();
+    WinPretendServicesFound(nullptr);
   }
 
   // Name and mark of every entry in list order.
@@ -40,21 +45,20 @@ class NamesPagePresence : public ConfigTest {
   }
 
   HWND page_ = 0;
+  std::vector<FoundService> found_;
 };
 
 TEST_F(NamesPagePresence, EntriesAddedAndChangedAreMarkedAtOnce) {
   NamesWrite("Name0001", "Ann");
   NamesWrite("Host0001", "10.0.0.1");
   Start({{SET_SORT_NAME_LIST, "Yes"}, {SET_LAST_NAME_FIRST, "No"}, {SET_REVERSE_LOOKUP, "No"}});
-  const std::vector<FoundService> none;
-  SetFoundServicesForTests(&none);
   OpenConfig();
   page_ = Page(DLG_NAMES_PAGE);
   ASSERT_NE(page_, 0u);
   EXPECT_EQ(Marks(), (std::vector<std::string>{"Ann: not seen"}));
 
-  const std::vector<FoundService> copies = {Copy("Ann", "10.0.0.1"), Copy("Bob", "10.0.0.2")};
-  SetFoundServicesForTests(&copies);
+  found_ = {Copy("Ann", "10.0.0.1"), Copy("Bob", "10.0.0.2")};
+  WinTellServicesChanged();
   EXPECT_TRUE(shell_test::PumpUntil([&] { return Marks()[0] == "Ann: online"; }));
 
   WinSetDlgItemText(page_, NAMES_NAME, "Bob");

@@ -1,7 +1,7 @@
 // Notes that wait: with KeepUndelivered on, a note that finds nobody
 // listening is kept in the kept notes' file, and sent again once its
-// recipient's copy is announced (here by a stand-in for the daemon's
-// answers) or when the user chooses Send Waiting: it arrives once, the
+// recipient's copy is announced (here by the window layer's stand-in for
+// the daemon's answers) or when the user chooses Send Waiting: it arrives once, the
 // file no longer holds it, and the note log holds it once, as it was sent
 // the first time. A note answered by no "OK" is never sent again.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "book/presence/presence.h"
+#include "platform/win/discovery_seams.h"
 #include "platform/win/test_seams.h"
 #include "platform/win/tray_seams.h"
 #include "settings/kept_notes.h"
@@ -103,11 +104,12 @@ class WaitingNotesTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     WinPretendTrayAvailable(true);
+    WinPretendServicesFound(&found_);
   }
   void TearDown() override {
-    SetFoundServicesForTests(nullptr);
     WinPretendTrayAvailable(false);
     MainWindowTest::TearDown();
+    WinPretendServicesFound(nullptr);
   }
 
   static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
@@ -116,8 +118,6 @@ class WaitingNotesTest : public MainWindowTest {
     NamesWrite("Name0001", "Bob");
     NamesWrite("Host0001", "127.0.0.1");
     NamesWrite("Port0001", std::to_string(port).c_str());
-    const std::vector<FoundService> none;
-    SetFoundServicesForTests(&none);
     OpenWithTransport({{SET_DEFAULT_6711, "No"},
                        {SET_LAST_NAME_FIRST, "No"},
                        {SET_KEEP_UNDELIVERED, keep},
@@ -145,11 +145,13 @@ class WaitingNotesTest : public MainWindowTest {
     PumpUntil([] { return WinQueryQueuedCount() == 0; });
   }
 
-  static void Announce(int port) {
-    const std::vector<FoundService> bob = {
-        {"Bob", "", "127.0.0.1", static_cast<USHORT>(port), {"MyName=Bob"}}};
-    SetFoundServicesForTests(&bob);
+  // Bob's copy announced on port, as the daemon would tell it.
+  void Announce(int port) {
+    found_ = {{"Bob", "", "127.0.0.1", static_cast<USHORT>(port), {"MyName=Bob"}}};
+    WinTellServicesChanged();
   }
+
+  std::vector<FoundService> found_;
 };
 
 TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounced) {
@@ -173,7 +175,6 @@ TEST_F(WaitingNotesTest, AKeptNoteIsDeliveredOnceWhenItsRecipientsCopyIsAnnounce
 
   RecipientCopy bob(bobsPort.Number(), "OK\r\n");
   ASSERT_TRUE(bob.Listening());
-  SetFoundServicesForTests(nullptr);
   Announce(bobsPort.Number());
   ASSERT_TRUE(PumpUntil([&] { return HasStatus("Kept note delivered: 0 waiting"); }));
   EXPECT_EQ(bob.Notes(), 1);

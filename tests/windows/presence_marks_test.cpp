@@ -1,6 +1,6 @@
 // Who of the address book is on the network, as the Send Note window shows
-// it: each entry's mark follows the copies the daemon reports (here a
-// stand-in for its answers) while the window is open, and a host name's
+// it: each entry's mark follows the copies the daemon reports (here the
+// window layer's stand-in for its answers) while the window is open, and a host name's
 // address is looked up without the window waiting for it.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "book/presence/host_lookups.h"
 #include "book/presence/presence.h"
 #include "platform/win/controls/container.h"
+#include "platform/win/discovery_seams.h"
 #include "platform/win/test_seams.h"
 #include "settings/profile.h"
 #include "tests/windows/note_window_fixture.h"
@@ -50,13 +51,21 @@ class PresenceMarks : public windows_test::NoteWindowTest {
   void SetUp() override {
     NoteWindowTest::SetUp();
     SetHostResolver(TestResolver);
+    WinPretendServicesFound(&found_);
   }
 
   void TearDown() override {
     ResolverMayAnswer = true;
-    SetFoundServicesForTests(nullptr);
     NoteWindowTest::TearDown();
+    WinPretendServicesFound(nullptr);
     SetHostResolver(nullptr);
+  }
+
+  // What the daemon finds from now on, told to the browses as its signals
+  // would.
+  void Found(std::vector<FoundService> services) {
+    found_ = std::move(services);
+    WinTellServicesChanged();
   }
 
   void Open(const std::vector<Person>& book, bool default6711 = true) {
@@ -94,30 +103,25 @@ class PresenceMarks : public windows_test::NoteWindowTest {
   }
 
   HWND window_ = 0;
+  std::vector<FoundService> found_;
 };
 
 TEST_F(PresenceMarks, FollowTheCopiesAnnouncedWhileTheWindowIsOpen) {
-  const std::vector<FoundService> none;
-  SetFoundServicesForTests(&none);
   Open({{"Ann", "10.0.0.1", ""}, {"Bob", "10.0.0.2", ""}});
   EXPECT_EQ(Marks(), (std::vector<std::string>{"not seen", "not seen"}));
 
   // Bob's copy starts, and ends.
-  const std::vector<FoundService> bobStarted = {Copy("Bob", "10.0.0.2")};
-  SetFoundServicesForTests(&bobStarted);
+  Found({Copy("Bob", "10.0.0.2")});
   EXPECT_TRUE(MarksBecome({"not seen", "online"}));
 
-  SetFoundServicesForTests(&none);
+  Found({});
   EXPECT_TRUE(MarksBecome({"not seen", "not seen"}));
 }
 
 TEST_F(PresenceMarks, AHostNameIsMatchedByTheAddressItResolvesTo) {
   ResolverMayAnswer = false;
-  const std::vector<FoundService> none;
-  SetFoundServicesForTests(&none);
   Open({{"Bob", "bobs-pc", ""}, {"Carol", "nowhere;carols-pc", ""}, {"Dan", "dans-pc", ""}});
-  const std::vector<FoundService> copies = {Copy("Bob", "10.0.0.2"), Copy("Carol", "10.0.0.3")};
-  SetFoundServicesForTests(&copies);
+  Found({Copy("Bob", "10.0.0.2"), Copy("Carol", "10.0.0.3")});
   ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
   // The window is up before any name is known, and waits for none.
   EXPECT_EQ(Marks(), (std::vector<std::string>{"not seen", "not seen", "not seen"}));
@@ -128,11 +132,8 @@ TEST_F(PresenceMarks, AHostNameIsMatchedByTheAddressItResolvesTo) {
 // What a screen reader is given for a mark: the text of the entry's cell in
 // the column of that title.
 TEST_F(PresenceMarks, AScreenReaderIsGivenTheMarkAndItsColumn) {
-  const std::vector<FoundService> none;
-  SetFoundServicesForTests(&none);
   Open({{"Bob", "10.0.0.2", ""}});
-  const std::vector<FoundService> bob = {Copy("Bob", "10.0.0.2")};
-  SetFoundServicesForTests(&bob);
+  Found({Copy("Bob", "10.0.0.2")});
   ASSERT_TRUE(MarksBecome({"online"}));
   auto* tree = WinQueryWidget(WinWindowFromID(window_, SEND_NOTE_NAMES))->findChild<QTreeView*>();
   ASSERT_NE(tree, nullptr);
