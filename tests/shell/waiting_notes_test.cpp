@@ -1,9 +1,9 @@
 // Notes that wait: with KeepUndelivered on, a note that finds nobody
 // listening is kept in the kept notes' file, and sent again once its
 // recipient's copy is announced (here by the window layer's stand-in for
-// the daemon's answers) or when the user chooses Send Waiting: it arrives once, the
-// file no longer holds it, and the note log holds it once, as it was sent
-// the first time. A note answered by no "OK" is never sent again.
+// the daemon's answers) or when the user chooses Send Waiting: it arrives
+// once, the file no longer holds it, and the note log holds it once, as it
+// was sent the first time. A note answered by no "OK" is never sent again.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
