@@ -1,8 +1,6 @@
 // The note log: framed, time-stamped entries that grow from run to run.
 #include "settings/note_log.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 #include "settings/debug_log.h"
@@ -17,7 +15,6 @@ constexpr const char* NOTE_FILE_NAME = "JOTNET2.LOG";
 // window thread's entries; they take turns here rather than at the file's
 // lock, where the loser would sleep 100 ms.
 std::mutex NoteWriting;
-constexpr const char* SEPARATOR = "===========================================\r\n";
 
 // The log kept open for the bursts under way, under NoteWriting.
 struct OpenLog {
@@ -68,19 +65,6 @@ NoteLogBurst::~NoteLogBurst() {
   if (--log.bursts == 0) {
     log.file.Close();
   }
-}
-
-std::string NoteLogEntry(const DATETIME& time, const char* text) {
-  char stamp[64];
-  const int length =
-      std::snprintf(stamp, sizeof stamp, "%d/%02d/%d %02d:%02d:%02d.%02d\r\n", time.year,
-                    time.month, time.day, time.hours, time.minutes, time.seconds, time.hundredths);
-  std::string entry(SEPARATOR);
-  if (length > 0) {
-    entry.append(stamp, std::min(static_cast<std::size_t>(length), sizeof stamp - 1));
-  }
-  entry.append(text == nullptr ? "" : text).append(SEPARATOR);
-  return entry;
 }
 
 bool LogNote(const char* text) {

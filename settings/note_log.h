@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos/doscalls.h"
+#include "settings/note_log_entry.h"
 
 // Appends one entry around text, whole or not at all (a failed write
 // leaves the file as it was, and the first failure of a run is told in the
@@ -29,7 +29,3 @@ class NoteLogBurst {
   NoteLogBurst(const NoteLogBurst&) = delete;
   NoteLogBurst& operator=(const NoteLogBurst&) = delete;
 };
-
-// The whole entry for text at the given time: separator, time stamp
-// (year/month/day hour:minute:second.hundredths), the text, separator.
-std::string NoteLogEntry(const DATETIME& time, const char* text);
