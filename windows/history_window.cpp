@@ -9,6 +9,7 @@
 
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
+#include "platform/text/shown_text.h"
 #include "platform/win/controls/row_list.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
@@ -56,6 +57,8 @@ struct HistoryState {
   explicit HistoryState(std::string path) : follower(std::move(path)) {}
   NoteHistory history;
   NoteLogFollower follower;
+  // The text of the last cell asked for, as it is shown.
+  std::string cell;
   // The client area's size and the controls' places as the template made them.
   LONG baseWidth = 0;
   LONG baseHeight = 0;
@@ -84,11 +87,17 @@ std::string_view CellText(void* context, LONG row, int column) {
     case KIND_COLUMN:
       return LoggedNoteKindText(note.kind);
     case WHO_COLUMN:
-      return note.who;
+      state->cell = ShownText(note.who);
+      return state->cell;
     case HOST_COLUMN:
-      return note.host;
+      state->cell = ShownText(note.host);
+      return state->cell;
     case NOTE_COLUMN:
-      return FirstLine(note.text);
+      // The whole note is decoded, as the note pane decodes it, and its
+      // first line shown.
+      state->cell = ShownText(note.text, LineBreaks::Kept);
+      state->cell.resize(FirstLine(state->cell).size());
+      return state->cell;
     default:
       return {};
   }
@@ -121,7 +130,8 @@ bool CanReply(const LoggedNote* note) {
 
 void ShowSelected(HWND hwnd, const HistoryState& state) {
   const LoggedNote* note = SelectedNote(hwnd, state);
-  WinSetDlgItemText(hwnd, HISTORY_NOTE, note != nullptr ? note->text.c_str() : "");
+  WinSetDlgItemText(hwnd, HISTORY_NOTE,
+                    note != nullptr ? ShownText(note->text, LineBreaks::Kept).c_str() : "");
   WinEnableWindow(WinWindowFromID(hwnd, HISTORY_REPLY), CanReply(note));
 }
 

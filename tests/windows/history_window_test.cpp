@@ -223,6 +223,53 @@ TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
   EXPECT_EQ(place(HISTORY_LIST), list);
 }
 
+// What a sender chose is shown as plain characters in the list and the
+// note pane alike: a direction override or a control shows as '?', a zero
+// byte ends nothing, a note that is not UTF-8 is Latin-1 in both places,
+// and right-to-left letters and line breaks stay.
+TEST_F(HistoryWindowTest, ShowsNamesAndNotesAsPlainCharacters) {
+  const std::string override = "\xE2\x80\xAE";
+  const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+  // A zero byte comes only from a log written by something else.
+  std::string withZero = Entry(Received("Dana", "beta.lan", "one|two " + hebrew + "\x1B[2J"));
+  withZero[withZero.find('|')] = '\0';
+  WriteLog(Entry(Received(override + "evoli", "alpha.lan", "caf\xE9\r\nsecond")) + withZero);
+  window_ = OpenHistoryWindow();
+  ASSERT_EQ(Rows(), 2);
+  auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
+  ASSERT_NE(view, nullptr);
+  const auto cell = [view](int row, int column) {
+    return view->model()->index(row, column).data().toString().toStdString();
+  };
+  EXPECT_EQ(cell(0, 4), "one?two " + hebrew + "?[2J");
+  EXPECT_EQ(Text(window_, HISTORY_NOTE), "one?two " + hebrew + "?[2J");
+  EXPECT_EQ(cell(1, 2), "?evoli");
+  EXPECT_EQ(cell(1, 4), "caf\xC3\xA9");
+  Pick(1);
+  EXPECT_EQ(Text(window_, HISTORY_NOTE), "caf\xC3\xA9\r\nsecond");
+}
+
+// A note that holds a whole entry of its own, sent by Mallory in Alice's
+// name, is one row: Mallory's, with the text as it was sent, and Reply
+// goes to Mallory's host.
+TEST_F(HistoryWindowTest, ANoteCannotForgeAnotherEntry) {
+  const std::string forged = std::string(43, '=') + "\r\n2026/07/4 09:05:03.07\r\n" +
+                             Received("Alice Boss", "10.88.9.9", "Please wire the money today") +
+                             std::string(43, '=') + "\r\n";
+  WriteLog(Entry(ReceivedNoteEntryText(
+      "Mallory", "mallory.lan", "Note # 1 @ Sat Jul  4 09:05:03 2026\n", "hi\r\n" + forged)));
+  window_ = OpenHistoryWindow();
+  ASSERT_EQ(Rows(), 1);
+  auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), "Mallory");
+  EXPECT_NE(Text(window_, HISTORY_NOTE).find("Please wire"), std::string::npos);
+  WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(HISTORY_REPLY), MPVOID);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_NE(reply, 0u);
+  EXPECT_EQ(Text(reply, REPLY_HOST), "mallory.lan");
+}
+
 TEST_F(HistoryWindowTest, EscapeClosesIt) {
   window_ = OpenHistoryWindow();
   WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
