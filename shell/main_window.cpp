@@ -15,8 +15,8 @@
 #include "settings/settings.h"
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
-#include "shell/single_instance.h"
 #include "shell/network_presence.h"
+#include "shell/single_instance.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -278,6 +278,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_TRANSPORT_STATUS:
       ShowStatus(hwnd, mp1, mp2);
       FollowListenerStatus(hwnd, ListenPort.load(), LONGFROMMP(mp1), LONGFROMMP(mp2));
+      AlertRefusedNotes(hwnd, LONGFROMMP(mp1), LONGFROMMP(mp2));
       return 0;
     case UM_NOTES_IN_HISTORY:
       AlertNotesInHistory(hwnd);

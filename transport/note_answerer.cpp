@@ -147,8 +147,9 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   return true;
 }
 
-// Whether peer's note is within its rate; the first note past it in a burst
-// is named in the debug log, the rest of the burst is not.
+// Whether peer's note is within its rate; the first note past it in a run
+// of refusals is named in the debug log and told to the main window, the
+// rest of the run is not.
 bool NoteAnswerer::WithinRate(ULONG peer) {
   const PeerRate::Verdict verdict = rate_.Take(peer, std::chrono::steady_clock::now());
   if (verdict == PeerRate::Verdict::FirstRefused) {
@@ -157,6 +158,7 @@ bool NoteAnswerer::WithinRate(ULONG peer) {
     WriteDebugLineF(
         "Receive: notes from %s come faster than %d a second; not answered until they slow down",
         dotted, static_cast<int>(PeerRate::NOTES_PER_SECOND));
+    UserStatus(target_, ST_NOTES_TOO_FAST, peer);
   }
   return verdict == PeerRate::Verdict::Passes;
 }

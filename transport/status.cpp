@@ -54,6 +54,7 @@ struct ExtraStatusEntry {
 constexpr ExtraStatusEntry ExtraStatusTexts[] = {
     {ST_NOTE_REFUSED, {"Note from [%s] refused: too many notes open", ValueForm::Dotted}},
     {ST_NOTE_NO_ROOM, {"Note from [%s] refused: no room for it", ValueForm::Dotted}},
+    {ST_NOTES_TOO_FAST, {"Notes from [%s] refused: sent too fast", ValueForm::Dotted}},
     {ST_NOTE_LOG_FAILED, {"Error writing JOTNET2.LOG - note log entry lost", ValueForm::None}},
     {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
     {ST_SETTINGS_NOT_SAVED, {"Error writing Jotnet2.INI - settings not saved", ValueForm::None}},

@@ -30,6 +30,9 @@ enum StatusCode : ULONG {
   // share of the notes open at once, or of the heap:
   ST_NOTE_REFUSED = 100,
   ST_NOTE_NO_ROOM = 101,
+  // Notes of an address closed unanswered for coming faster than its rate,
+  // told once for each run of them:
+  ST_NOTES_TOO_FAST = 105,
   // The program's files rather than its connections:
   ST_NOTE_LOG_FAILED = 102,
   ST_DEBUG_LOG_FAILED = 103,

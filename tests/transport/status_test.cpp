@@ -48,6 +48,8 @@ TEST(StatusText, GivesEveryTextOfTheTable) {
       {ST_DEBUG_LOG_FAILED, 0, "Error writing JOTNET2.DBG - debug line lost"},
       {ST_NOTE_REFUSED, Address("127.0.0.1"), "Note from [127.0.0.1] refused: too many notes open"},
       {ST_NOTE_NO_ROOM, Address("127.0.0.1"), "Note from [127.0.0.1] refused: no room for it"},
+      {ST_NOTES_TOO_FAST, Address("255.255.255.255"),
+       "Notes from [255.255.255.255] refused: sent too fast"},
       {99, 0, "USER STATUS MP1=99, MP2=0"},
       {104, 0, "USER STATUS MP1=104, MP2=0"},
       {ST_SETTINGS_NOT_SAVED, 0, "Error writing Jotnet2.INI - settings not saved"},
