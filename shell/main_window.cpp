@@ -16,6 +16,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/network_presence.h"
+#include "shell/note_log_waiting.h"
 #include "shell/single_instance.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -279,6 +280,12 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ShowStatus(hwnd, mp1, mp2);
       FollowListenerStatus(hwnd, ListenPort.load(), LONGFROMMP(mp1), LONGFROMMP(mp2));
       AlertRefusedNotes(hwnd, LONGFROMMP(mp1), LONGFROMMP(mp2));
+      FollowNoteLogStatus(hwnd, LONGFROMMP(mp1));
+      return 0;
+    case WM_TIMER:
+      if (!RetryNoteLogTimer(hwnd, LONGFROMMP(mp1))) {
+        return DefaultDialogProc(hwnd, msg, mp1, mp2);
+      }
       return 0;
     case UM_NOTES_IN_HISTORY:
       AlertNotesInHistory(hwnd);

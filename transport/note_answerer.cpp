@@ -121,12 +121,21 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   const ULONG sequence = sequence_;
   const AnsweredNote answered{RecordedHost(transport_.Lookups(), read.peerAddress),
                               ReceivedNoteTitle(sequence, AsctimeNow())};
-  const bool logged = LogNote(
+  const std::string logText =
       ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
-                          answered.host, answered.title)
-          .c_str());
-  if (block == nullptr && !logged) {
-    Refuse(read, ST_NOTE_NO_ROOM, "no window for it and not in the note log");
+                          answered.host, answered.title);
+  if (block == nullptr) {
+    // Without a window the note log is the only place the note is kept.
+    if (!LogNote(logText.c_str())) {
+      Refuse(read, ST_NOTE_NO_ROOM, "no window for it and not in the note log");
+      return false;
+    }
+  } else if (LogAnsweredNote(logText.c_str()) == NoteLogged::Lost) {
+    // Its window would hold it, but its entry could neither be written nor
+    // kept until the log takes it: answered, it would be lost with the
+    // window.
+    GiveBack(read, block, size);
+    Refuse(read, ST_NOTE_NO_ROOM, "not in the note log and no room to keep its entry");
     return false;
   }
   ++sequence_;
@@ -145,6 +154,12 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
     transport_.ReleaseReceivedRecord(record);
   }
   return true;
+}
+
+// Gives the place WindowPlace found for a note back, unused.
+void NoteAnswerer::GiveBack(const FinishedRead& read, void* block, ULONG size) {
+  SubHeapFree(transport_.MessageHeap(), block, size);
+  transport_.Notes().Withdraw(read.peerAddress, size);
 }
 
 // Whether peer's note is within its rate; the first note past it in a run

@@ -36,6 +36,10 @@ enum StatusCode : ULONG {
   // The program's files rather than its connections:
   ST_NOTE_LOG_FAILED = 102,
   ST_DEBUG_LOG_FAILED = 103,
+  // Entries of answered notes kept until the note log takes them (value 1),
+  // and written at last (value how many):
+  ST_NOTE_LOG_WAITING = 106,
+  ST_NOTE_LOG_WRITTEN_AGAIN = 107,
   // The profile's two parts that the windows save, a block of their own:
   ST_SETTINGS_NOT_SAVED = 110,
   ST_NAMES_NOT_SAVED = 111,

@@ -52,6 +52,8 @@ TEST(StatusText, GivesEveryTextOfTheTable) {
        "Notes from [255.255.255.255] refused: sent too fast"},
       {99, 0, "USER STATUS MP1=99, MP2=0"},
       {104, 0, "USER STATUS MP1=104, MP2=0"},
+      {ST_NOTE_LOG_WAITING, 1, "Error writing JOTNET2.LOG - entries kept until it can be"},
+      {ST_NOTE_LOG_WRITTEN_AGAIN, 3, "JOTNET2.LOG written again: 3 entries that waited"},
       {ST_SETTINGS_NOT_SAVED, 0, "Error writing Jotnet2.INI - settings not saved"},
       {ST_NAMES_NOT_SAVED, 0, "Error writing Jotnet2.INI - address book not saved"},
       {112, 0, "USER STATUS MP1=112, MP2=0"},
