@@ -92,12 +92,13 @@ void SkipEmptyLine(std::string_view* rest) {
 }
 
 // The note: what is left, less the one line end the window added.
-std::string NoteText(std::string_view rest) {
+std::string NoteText(std::string_view rest, bool* cut) {
   if (rest.ends_with(LINE_END)) {
     rest.remove_suffix(2);
   } else if (rest.ends_with('\n')) {
     rest.remove_suffix(1);
   }
+  *cut = *cut || rest.size() > LOGGED_TEXT_LONGEST;
   return Bounded(rest, LOGGED_TEXT_LONGEST);
 }
 
@@ -131,7 +132,7 @@ void ReadAutoReply(std::string_view rest, LoggedNote* note) {
     }
     rest = copy;
   }
-  note->text = NoteText(rest);
+  note->text = NoteText(rest, &note->cut);
 }
 
 }  // namespace
@@ -195,6 +196,7 @@ std::string AutoReplyEntryText(std::string_view host, std::string_view title,
 LoggedNote ReadLoggedNote(std::string_view entryText) {
   const std::string unguarded = UnguardedEntryText(entryText);
   LoggedNote note;
+  note.length = entryText.size();
   std::string_view rest = unguarded;
   const std::string_view header = TakeLine(&rest);
   if (header == SENT_HEADER) {
@@ -203,19 +205,19 @@ LoggedNote ReadLoggedNote(std::string_view entryText) {
     SkipEmptyLine(&rest);
     note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
     note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
-    note.text = NoteText(rest);
+    note.text = NoteText(rest, &note.cut);
   } else if (header == RECEIVED_HEADER) {
     note.kind = LoggedNoteKind::Received;
     note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
     note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
     TakeLine(&rest);  // The window's title.
     SkipEmptyLine(&rest);
-    note.text = NoteText(rest);
+    note.text = NoteText(rest, &note.cut);
   } else if (header == AUTOREPLY_HEADER) {
     note.kind = LoggedNoteKind::AutoReply;
     ReadAutoReply(rest, &note);
   } else {
-    note.text = NoteText(unguarded);
+    note.text = NoteText(unguarded, &note.cut);
   }
   return note;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,12 @@ struct LoggedNote {
   std::string who;   // The recipient, the sender, or who answered automatically.
   std::string host;
   std::string text;  // The note without the line end the log adds.
+  // Where the entry's text lies in the bytes read (the reader of a file
+  // makes it the place in the file), and how long it is.
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  // The entry is longer than what is kept of it: text holds its start.
+  bool cut = false;
 };
 
 // The longest who and host kept, and the longest note text: the notes the

@@ -190,19 +190,36 @@ bool LastEntryWhole(std::string_view region) {
 
 // Reads the entry whose text is region, when it has its closing separator
 // (one cut short has none and is skipped).
-void ReadEntry(std::string_view region, std::string* time, NoteLogReading* reading) {
-  const std::size_t closing = ClosingSeparator(region);
+void ReadEntry(std::string_view bytes, std::size_t text, std::size_t end, std::string* time,
+               NoteLogReading* reading) {
+  const std::size_t closing = ClosingSeparator(bytes.substr(text, end - text));
   if (closing != std::string_view::npos) {
-    LoggedNote note = ReadLoggedNote(region.substr(0, closing));
+    LoggedNote note = ReadLoggedNote(bytes.substr(text, closing));
     note.time = std::move(*time);
+    note.offset = text;
     reading->notes.push_back(std::move(note));
   }
+}
+
+// The start of an entry that has not closed within the longest entry: its
+// fields from its first bytes, as far as they go.
+void ReadOpenEndedEntry(std::string_view bytes, std::size_t text, std::string* time,
+                        NoteLogReading* reading) {
+  constexpr std::size_t READ_OF_IT = LOGGED_TEXT_LONGEST + 4096;
+  LoggedNote note = ReadLoggedNote(bytes.substr(text, READ_OF_IT));
+  note.time = std::move(*time);
+  note.offset = text;
+  note.length = bytes.size() - text;
+  note.cut = true;
+  reading->notes.push_back(std::move(note));
+  reading->lastOpenEnded = true;
 }
 
 NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
   NoteLogReading reading;
   std::string time;
   std::size_t at = OpeningAt(bytes, 0, nullptr) != 0 ? 0 : NextOpening(bytes, 0);
+  reading.firstOpening = at;
   if (at == std::string_view::npos) {
     // Nothing framed: skipped, but for a line at the end that could still
     // grow into an opening.
@@ -214,7 +231,7 @@ NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
     const std::size_t text = at + OpeningAt(bytes, at, &time);
     const std::size_t next = NextOpening(bytes, text);
     if (next != std::string_view::npos) {
-      ReadEntry(bytes.substr(text, next - text), &time, &reading);
+      ReadEntry(bytes, text, next, &time, &reading);
       at = reading.consumed = next;
       continue;
     }
@@ -223,13 +240,15 @@ NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
     const std::size_t pending = PendingOpening(bytes, text, true);
     const std::string_view region = bytes.substr(text, pending - text);
     if (pending < bytes.size() && ClosingSeparator(region) != std::string_view::npos) {
-      ReadEntry(region, &time, &reading);
+      ReadEntry(bytes, text, pending, &time, &reading);
       reading.consumed = pending;
     } else if (endOfFile && LastEntryWhole(region)) {
-      ReadEntry(region, &time, &reading);
+      ReadEntry(bytes, text, bytes.size(), &time, &reading);
       reading.consumed = bytes.size();
     } else if (bytes.size() - at > LOGGED_ENTRY_LONGEST) {
-      // One that has not closed within the longest entry never will.
+      // One that has not closed within the longest entry is listed cut
+      // and not waited for.
+      ReadOpenEndedEntry(bytes, text, &time, &reading);
       reading.consumed = PendingOpening(bytes, at + 1, false);
     }
     break;

@@ -21,8 +21,9 @@
 
 #include "settings/note_log_entry.h"
 
-// A last entry that has not closed within this many bytes never will: it is
-// given up, so that a broken piece at the end holds nothing up for long.
+// A last entry that has not closed within this many bytes is not waited
+// for: it is listed from its start as cut, and its rest skipped, so that a
+// huge entry or a broken piece at the end holds nothing up for long.
 constexpr std::size_t LOGGED_ENTRY_LONGEST = 1 << 20;
 
 struct NoteLogReading {
@@ -30,6 +31,13 @@ struct NoteLogReading {
   // How many bytes of the input are read for good: the next reading of a
   // growing file starts here, at the start of an entry not yet complete.
   std::size_t consumed = 0;
+  // Where the first entry's opening is; npos when there is none. Bytes
+  // before it belong to no entry read here (or to one of an earlier piece).
+  std::size_t firstOpening = 0;
+  // The last note is an entry that did not close within
+  // LOGGED_ENTRY_LONGEST: it is listed from its start (cut), and whoever
+  // reads on finds where it ends at the next piece's firstOpening.
+  bool lastOpenEnded = false;
 };
 
 // Reads the entries of bytes, a piece of the log that starts at an entry
