@@ -22,10 +22,8 @@ bool IsValidUtf8(const char* bytes, std::size_t length) {
 }
 
 QString TextFromBytes(const char* bytes, std::size_t length) {
-  const auto size = static_cast<qsizetype>(length);
-  if (IsValidUtf8(bytes, length))
-    return QString::fromUtf8(bytes, size);
-  return QString::fromLatin1(bytes, size);
+  const std::u32string codes = DecodeText(std::string_view(bytes, length));
+  return QString::fromUcs4(codes.data(), static_cast<qsizetype>(codes.size()));
 }
 
 QString TextFromBytes(PCSZ text) {
