@@ -23,6 +23,8 @@ namespace {
 // a control's name.
 constexpr const char* kRoleProperty = "jotnetAccessibleRole";
 constexpr const char* kNamedByProperty = "jotnetNamedBy";
+// Set on a list whose current row is reported as it takes the focus.
+constexpr const char* kRowReportedProperty = "jotnetRowReported";
 
 // Events are made only while assistive technology listens: each one makes
 // the interfaces it names, which Qt otherwise keeps for nobody.
@@ -184,6 +186,40 @@ class DescriptionOnce : public QObject {
   bool heard_ = false;
 };
 
+// A list that takes the focus says which of its rows is current, as Orca
+// expects of a list (Qt 6.4 reports only the list itself, and the reader
+// says "List with 6 items" without the row the arrows will move from).
+class CurrentRowOnFocus : public QObject {
+ public:
+  explicit CurrentRowOnFocus(QAbstractItemView* view) : QObject(view) {
+    view->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && Listening()) {
+      auto* view = static_cast<QAbstractItemView*>(watched);
+      QMetaObject::invokeMethod(
+          this, [view] { ReportCurrentRow(view); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  static void ReportCurrentRow(QAbstractItemView* view) {
+    const QModelIndex current = view->currentIndex();
+    if (!view->hasFocus() || !current.isValid())
+      return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+    QAccessibleInterface* row =
+        table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (row == nullptr)
+      return;
+    QAccessibleEvent focus(row, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+};
+
 // The label that names a control is told so (its buddy), so that a reader
 // says it as the control's name only and not once more as a loose label
 // of the window. A label whose text holds "&" is left alone: as a buddy's
@@ -209,6 +245,11 @@ std::vector<QWidget*> NamedWidgets(QWidget* control) {
 
 void SetName(QWidget* control, const QString& name) {
   for (QWidget* widget : NamedWidgets(control)) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget);
+        view != nullptr && !view->property(kRowReportedProperty).toBool()) {
+      view->setProperty(kRowReportedProperty, true);
+      new CurrentRowOnFocus(view);
+    }
     if (widget->accessibleName() != name)
       widget->setAccessibleName(name);
   }
