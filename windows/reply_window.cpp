@@ -7,6 +7,7 @@
 #include "dialog/default_dialog_proc.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
+#include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -36,6 +37,9 @@ void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
   HostDisplayName(LONGFROMMP(address), host, sizeof host);
   WinSetDlgItemText(hwnd, REPLY_HOST, host);
+  // The title ends at "Reply To:"; a screen reader says where to with it.
+  const std::string destination = std::string("Reply To: ") + host;
+  DescribeForReader(hwnd, destination.c_str());
 }
 
 // The quoted note, then the separator on a line of its own at its end; the

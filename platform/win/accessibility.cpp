@@ -375,6 +375,11 @@ void DescribeWindow(HWND hwnd, const QString& description) {
   }
 }
 
+void DescribeForReader(HWND hwnd, PCSZ text) {
+  if (text != nullptr)
+    DescribeWindow(hwnd, TextFromBytes(text));
+}
+
 void AnnounceText(HWND hwnd, PCSZ text) {
   Window* window = WindowTable::Instance().Find(hwnd);
   if (window == nullptr || window->destroying || !window->widget || text == nullptr ||

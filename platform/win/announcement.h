@@ -9,3 +9,8 @@
 
 // Announces text (bytes, as everywhere in the program) for window hwnd.
 void AnnounceText(HWND hwnd, PCSZ text);
+
+// What a screen reader says of window hwnd after its title, as the window
+// opens: who a note is from, where a reply goes (bytes). It takes the place
+// of the window's help sentence, which says less about this one window.
+void DescribeForReader(HWND hwnd, PCSZ text);
