@@ -1,7 +1,7 @@
-// Saying a result to the user of a screen reader without moving the focus:
-// a note sent, a delivery that failed, a note that arrived, a new status
-// line. The text is said as a notification of the window that shows it,
-// whether or not that window has the focus; with no assistive technology
+// Public: saying a result to the user of a screen reader without moving the
+// focus: a note sent, a delivery that failed, a note that arrived, a new
+// status line. The text is said as a notification of the window that shows
+// it, whether or not that window has the focus; with no assistive technology
 // listening nothing happens.
 #pragma once
 
