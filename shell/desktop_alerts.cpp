@@ -23,9 +23,10 @@ namespace {
 
 // The main window's own popup-menu commands, which it turns into its
 // buttons or, for the history, carries out itself.
+// Show brings the main window, whatever waits.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG}, {"C~lear", CMD_MENU_CLEAR},
-    {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
+    {"Sh~ow", CMD_RAISE_MAIN},  {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG},
+    {"C~lear", CMD_MENU_CLEAR}, {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.
@@ -61,7 +62,8 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  WinSetTrayToolTip(
+      TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
   WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
@@ -108,11 +110,11 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
           reason + " (" + host + ", port " + std::to_string(port) + ")"};
 }
 
-std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const std::string& failure,
-                        ULONG notesInHistory) {
-  std::string tip = openNoteWindows == 1
-                        ? "Jotnet/2: 1 note window open"
-                        : "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
+std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows,
+                        const std::string& failure, ULONG notesInHistory) {
+  std::string tip = CopyName(port);
+  tip += openNoteWindows == 1 ? ": 1 note window open"
+                              : ": " + std::to_string(openNoteWindows) + " note windows open";
   if (unreadNoteWindows > 0) {
     tip += ", " + std::to_string(unreadNoteWindows) + " unread";
   }
@@ -170,7 +172,7 @@ void StartDesktopAlerts(HWND mainWindow) {
     tray.pointer = 0;
     return;
   }
-  WinSetTrayClickCommand(CMD_RAISE_MAIN);
+  WinSetTrayClickCommand(CMD_TRAY_CLICK);
   tray.open = 0;
   tray.unread = 0;
   tray.failure.clear();
@@ -250,6 +252,15 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   if (Tray().pointer != 0) {
     ShowTrayState();
   }
+}
+
+void TrayClicked(HWND mainWindow) {
+  const HWND unread = WinQueryTrayOldestUnactivated();
+  if (unread != 0 && WinRaiseWindow(unread)) {
+    return;
+  }
+  WinRaiseWindow(mainWindow);
+  MainWindowRaised();
 }
 
 void MainWindowRaised() {

@@ -16,6 +16,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/network_presence.h"
+#include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -82,6 +83,9 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   char version[VERSION_TEXT_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, MAIN_VERSION_TEXT, VERSION_TEXT_CAPACITY, version);
   SetVersionText(version);
+  // The label's text is the version peers know; the user reads the one
+  // that names the system this copy runs on.
+  WinSetDlgItemText(hwnd, MAIN_VERSION_TEXT, ShownVersionText().c_str());
 
   ReadAllSettings();
   StartTransport(hwnd);
@@ -149,6 +153,9 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       WinRaiseWindow(hwnd);
       MainWindowRaised();
       break;
+    case CMD_TRAY_CLICK:
+      TrayClicked(hwnd);
+      break;
     case CMD_MENU_MAXIMIZE:
       MaximizeForm(hwnd);
       break;
@@ -215,8 +222,8 @@ void SoundTone() {
 // note it carries, if the window were closed (by Clear, say) before the post
 // reached it. If no window can be made, the record is shown the only other
 // way there is: written to the note log, then freed.
-void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
-                    void (*fallback)(MPARAM, MPARAM)) {
+void OpenNoteWindowNow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
+                       void (*fallback)(MPARAM, MPARAM)) {
   const HWND window = OpenDialog(templateId, procedure, HWND_DESKTOP, nullptr);
   if (window == 0) {
     WriteDebugLineF("No window for note record, template %u", static_cast<unsigned>(templateId));
@@ -228,6 +235,15 @@ void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, b
   }
   AlertNoteWindow(templateId, window, mp1, mp2);
   WinSendMsg(window, UM_NOTE_RECEIVED, mp1, mp2);
+}
+
+// Under a flood of notes, each window waits for its turn (note_window_pace.h).
+void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
+                    void (*fallback)(MPARAM, MPARAM)) {
+  RestBeforeNoteWindow();
+  NoteWindowBegun();
+  OpenNoteWindowNow(templateId, procedure, mp1, mp2, deactivate, fallback);
+  NoteWindowMade();
 }
 
 }  // namespace
@@ -294,6 +310,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
       }
       AlertDeliveryFailure(hwnd, mp1, mp2);
+      return 0;
+    case UM_TRAY_ICON_CHANGED:
+      if (SettingIsOn(SET_TRAY_ICON)) {
+        StartDesktopAlerts(hwnd);
+      } else {
+        StopDesktopAlerts();
+      }
       return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {
