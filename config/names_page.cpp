@@ -85,6 +85,23 @@ struct NamesPageState {
 
 PageStates<NamesPageState> States;
 
+// The fields of an entry are filled one after the other before Tab reaches
+// the buttons that stand beside them, then the boxes, then the list.
+constexpr ULONG NAMES_TAB_ORDER[] = {
+    NAMES_NAME,
+    NAMES_HOST,
+    NAMES_PORT,
+    NAMES_ADD,
+    NAMES_DELETE,
+    NAMES_MODIFY,
+    NAMES_PORT_6711,
+    NAMES_SORT,
+    NAMES_LAST_NAME_FIRST,
+    NAMES_REVERSE_LOOKUP,
+    NAMES_NETWORK,
+    NAMES_LIST,
+};
+
 struct EntryFields {
   std::string name;
   std::string host;
@@ -98,9 +115,20 @@ std::string FieldText(HWND hwnd, ULONG controlId, LONG capacity) {
   return text;
 }
 
+// Blanks typed before or after a name or host are no part of it: a host
+// stored with them would never be found.
+std::string WithoutOuterBlanks(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
 // The port field reads its first 7 bytes (never half a character).
 EntryFields ReadFields(HWND hwnd) {
-  return {FieldText(hwnd, NAMES_NAME, FIELD_CAPACITY), FieldText(hwnd, NAMES_HOST, FIELD_CAPACITY),
+  return {WithoutOuterBlanks(FieldText(hwnd, NAMES_NAME, FIELD_CAPACITY)),
+          WithoutOuterBlanks(FieldText(hwnd, NAMES_HOST, FIELD_CAPACITY)),
           FieldText(hwnd, NAMES_PORT, PORT_CAPACITY)};
 }
 
@@ -197,6 +225,7 @@ void Open(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, NAMES_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_HOST, EM_SETTEXTLIMIT, MPFROMSHORT(HOST_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_PORT, EM_SETTEXTLIMIT, MPFROMSHORT(PORT_FIELD_LIMIT), MPVOID);
+  WinSetDlgTabOrder(hwnd, NAMES_TAB_ORDER, std::size(NAMES_TAB_ORDER));
   AnnounceReverseLookupsTo(hwnd, UM_LOOKUP_FINISHED);
   CreateNameHeap(&state.list);
   BindNameList(&state.list, hwnd, NAMES_LIST);

@@ -18,6 +18,7 @@
 #include "windows/note_texts.h"
 #include "windows/received_note.h"
 #include "windows/recipient_names.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -82,7 +83,24 @@ const char* ReasonOf(ULONG code) {
   return "not delivered";
 }
 
+// A note delivered from a window that closed right after its Send (or
+// before the outcome came) is told by a notification, as a failure would
+// be: the status line that would have said so is gone.
+void AlertDelivered(HWND mainWindow, HWND sender, const std::string& recipient,
+                    const std::string& host, ULONG port) {
+  if (sender == mainWindow || WinIsWindow(0, sender) || SettingIsOff(SET_NOTIFY)) {
+    return;
+  }
+  const NoteAlert alert = DeliveredAlert(recipient, host, port);
+  WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+}
+
 }  // namespace
+
+NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, ULONG port) {
+  return {"Note to " + recipient + " sent",
+          "Delivered (" + host + ", port " + std::to_string(port) + ")"};
+}
 
 NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {
   std::string name;
@@ -236,13 +254,19 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   if (recipient.empty()) {
     recipient = host;
   }
+  if (failure->code == ST_SENT) {
+    AlertDelivered(mainWindow, sender, recipient, host, failure->port);
+    FreeDeliveryFailure(failure);
+    return;
+  }
   const NoteAlert alert = DeliveryFailureAlert(recipient, host, failure->port, failure->code);
   WriteDebugLineF("%.300s: %.300s", alert.summary.c_str(), alert.body.c_str());
   const ULONG code = failure->code;
   FreeDeliveryFailure(failure);
   // While the window that sent it is open, its status line holds the
-  // failure until the user sends again.
+  // failure until the user sends again, and names it in its count.
   if (sender != mainWindow && WinIsWindow(0, sender)) {
+    NoteNotDelivered(sender, recipient, ReasonOf(code));
     return;
   }
   if (!SettingIsOff(SET_NOTIFY)) {

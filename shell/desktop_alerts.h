@@ -30,9 +30,11 @@ void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2);
 
 // UM_DELIVERY_FAILED (mp1 the record, mp2 its size): writes the failure to
 // the debug log and, unless the window that sent the note is still open
-// (its status line shows the failure), shows a notification naming the
-// recipient and the reason (when "Notify" is on) and puts the failure into
-// the tray icon's tooltip. Frees the record.
+// (its status line shows the failure, and names it in the count of a Send
+// to several), shows a notification naming the recipient and the reason
+// (when "Notify" is on) and puts the failure into the tray icon's tooltip.
+// A record of a note delivered (code ST_SENT) is notified only when its
+// window has closed and "Notify" is on. Frees the record.
 void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
 
 // A click on the tray icon (CMD_TRAY_CLICK): brings the received note's
@@ -68,6 +70,10 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size);
 // it, or the host) on host and port that ended in status code.
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
                                ULONG code);
+
+// The notification's texts for a note to recipient on host and port that
+// was delivered.
+NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, ULONG port);
 
 // The notification's texts for count notes waiting in the note history.
 NoteAlert NotesInHistoryAlert(ULONG count);

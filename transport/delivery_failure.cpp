@@ -60,6 +60,10 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   FreeDeliveryFailure(failure);
 }
 
+void ReportDelivered(const StatusTarget& target, ULONG port, std::string_view recipient) {
+  ReportDeliveryFailure(target, ST_SENT, 0, port, recipient);
+}
+
 std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::size_t size) {
   if (failure == nullptr || size <= RECIPIENT_OFFSET) {
     return {};

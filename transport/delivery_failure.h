@@ -16,7 +16,7 @@ struct DeliveryFailure {
   DeliveryFailure* self;
   ULONG size;
   HWND requestWindow;  // The window that queued the note.
-  ULONG code;          // The failure's status code (IsDeliveryFailure holds).
+  ULONG code;          // The failure's status code (IsDeliveryFailure holds), or ST_SENT.
   ULONG value;         // The failure's status value.
   ULONG port;          // The port the note was sent to.
   ULONG looks;         // How often the main window has put off telling it (0 at first).
@@ -31,6 +31,10 @@ bool IsDeliveryFailure(ULONG code);
 // posted. Any thread.
 void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, ULONG port,
                            std::string_view recipient);
+
+// The same record for a note delivered (code ST_SENT), so that the program
+// can tell a success whose window has closed. Any thread.
+void ReportDelivered(const StatusTarget& target, ULONG port, std::string_view recipient);
 
 // The recipient of a record of the given size (as mp2 carries it), kept
 // within the record.

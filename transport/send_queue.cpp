@@ -63,6 +63,21 @@ int ChooseSlot(Transport& transport) {
 
 }  // namespace
 
+std::size_t CountRecipients(const char* recipients) {
+  return SplitRecipients(recipients != nullptr ? recipients : "").size();
+}
+
+bool ListensOn(ULONG port) {
+  Transport& transport = ProgramTransport();
+  const int claimed = transport.SlotCount().load();
+  for (int slot = 0; slot < claimed; ++slot) {
+    if (transport.Slot(slot).port.load() == port && transport.Slot(slot).listenSocket.load() >= 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text) {
   std::string name = SettingValue(SET_MY_NAME);
   std::string_view note = text != nullptr ? text : "";

@@ -120,6 +120,8 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   // nothing is left to show it.
   if (IsDeliveryFailure(outcome) && !TransportStopping()) {
     ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient);
+  } else if (outcome == ST_SENT && !TransportStopping()) {
+    ReportDelivered(context.target, port, fields.recipient);
   }
 }
 

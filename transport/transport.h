@@ -38,6 +38,10 @@ ULONG SockInit(ULONG port, HWND window);
 // 0 when every recipient was queued; otherwise the last failing result.
 // Returns without pausing whenever a worker is idle or there is only one.
 USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text);
+// How many requests QueueNote makes of recipients.
+std::size_t CountRecipients(const char* recipients);
+// Whether a receive listener of this copy listens on port.
+bool ListensOn(ULONG port);
 
 // From its return on, no listener answers a note until StopTransport: notes
 // whose read ends afterwards are closed unanswered. An answer under way is

@@ -187,6 +187,7 @@ void Reply(HWND hwnd, const HistoryState& state) {
   const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
   if (reply != 0) {
     WinSetDlgItemText(reply, REPLY_HOST, host.c_str());
+    AddressReplyTo(reply, note->who, host);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
+#include "book/reply_port.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
@@ -15,6 +17,7 @@
 #include "transport/answered_notes.h"
 #include "transport/host_address.h"
 #include "transport/note_record.h"
+#include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
@@ -35,6 +38,7 @@ constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
 struct ShownSender {
   ULONG address;
   bool held;
+  std::string name;
 };
 std::unordered_map<HWND, ShownSender>& ShownSenders() {
   static std::unordered_map<HWND, ShownSender> senders;
@@ -46,11 +50,13 @@ void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return;
   }
   const ReceivedNote shown = TakeReceivedNote(mp1, mp2);
+  // A reply looks for its writer's copy among those found on the network.
+  WatchCopiesOnNetwork();
   const auto earlier = ShownSenders().find(hwnd);
   if (earlier != ShownSenders().end() && earlier->second.held) {
     ReleaseHeldNote(earlier->second.address);
   }
-  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, shown.answered};
+  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, shown.answered, shown.texts.name};
   WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.texts.name.c_str());
   WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.texts.host.c_str());
   WinSetWindowText(hwnd, shown.texts.title.c_str());
@@ -92,6 +98,11 @@ void Reply(HWND hwnd, bool includeNote) {
   if (reply == 0) {
     return;
   }
+  const auto sender = ShownSenders().find(hwnd);
+  char dotted[16] = {};
+  FormatDottedAddress(address, dotted, sizeof dotted);
+  AddressReplyTo(reply, sender != ShownSenders().end() ? sender->second.name : std::string(),
+                 dotted);
   QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(hwnd, reply) : nullptr;
   WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
   // The quoted record is the reply window's once the post is taken; should

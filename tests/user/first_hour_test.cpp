@@ -129,7 +129,16 @@ TEST(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) 
   UserProgram program;
   const ReservedPort reserved;
   const int port = reserved.Number();
-  PrepareNamedCopy(program, Port(port));
+  // The copy writes to itself ("Myself", listed first); the reply goes to
+  // the copy of the note's writer, played by the test.
+  const int listening = ListeningSocket(LOOPBACK, 0);
+  ASSERT_GE(listening, 0);
+  const int writerPort = BoundPort(listening);
+  TestPeer writer(listening, TestPeer::Answer::Ok);
+  PrepareNamedCopy(program, Port(port), {{"Default6711", "No"}});
+  program.WriteNames({{"Myself", LOOPBACK}, {USER, "localhost"}});
+  program.WriteNamePort(1, port);
+  program.WriteNamePort(2, writerPort);
   ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
   const unsigned long main = MainWindow(program);
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
@@ -159,11 +168,11 @@ TEST(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) 
   ASSERT_TRUE(TypeText("Yes, see you"));
   desk.Step("reply-typed-below-the-quote", {&program});
   ASSERT_TRUE(PressKey("ctrl+Return"));
-  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(WaitUntil([&] { return Received(program).size() == 2; })) << program.NoteLog();
-  const std::string replied = Received(program)[1];
-  EXPECT_NE(replied.find(note + "\r\n------- Reply ------\r\nYes, see you\r\n"), std::string::npos)
+  ASSERT_TRUE(WaitUntil([&] { return writer.Messages().size() == 1; }));
+  const std::string replied = writer.Messages()[0];
+  EXPECT_NE(replied.find(note + "\r\n------- Reply ------\r\nYes, see you"), std::string::npos)
       << replied;
+  EXPECT_EQ(Received(program).size(), 1u) << "the reply came back to the copy itself";
   kill(program.Pid(), SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0);
 }

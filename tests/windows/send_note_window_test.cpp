@@ -16,6 +16,7 @@
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
 #include "tests/windows/note_window_fixture.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -214,21 +215,36 @@ TEST_F(SendNoteWindow, LogEntryHoldsTimeNameHostAndNote) {
       << entries[0];
 }
 
-// CloseAfterSend closes the window after every Send: after a refusal, and
-// with nothing selected too.
-class SendNoteCloseAfterSend : public SendNoteWindow,
-                               public testing::WithParamInterface<std::vector<int>> {};
+// CloseAfterSend closes the window after every Send, also after a
+// refusal; a Send with nobody selected says so and keeps the window open,
+// so that the user can read it and choose.
+struct CloseCase {
+  std::vector<int> selected;
+  bool closes;
+};
 
-TEST_P(SendNoteCloseAfterSend, ClosesWhateverTheOutcome) {
+class SendNoteCloseAfterSend : public SendNoteWindow,
+                               public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SendNoteCloseAfterSend, ClosesAfterEverySendToSomebody) {
   Start({{"A", ";"}}, {{SET_CLOSE_AFTER_SEND, "Yes"}});
   ASSERT_NE(Open(), 0u);
-  SelectOnly(GetParam());
+  SelectOnly(GetParam().selected);
   Send("bye");
-  ASSERT_TRUE(PumpUntil([&] { return !WinIsWindow(0, window_); }));
+  if (GetParam().closes) {
+    ASSERT_TRUE(PumpUntil([&] { return !WinIsWindow(0, window_); }));
+    return;
+  }
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  EXPECT_TRUE(WinIsWindow(0, window_));
+  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), NOBODY_SELECTED_TEXT);
+  EXPECT_TRUE(WinQueryWidget(WinWindowFromID(window_, SEND_NOTE_STATUS))->toolTip().isEmpty())
+      << "shortened to fit the line";
+  EXPECT_TRUE(SentLogEntries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, SendNoteCloseAfterSend,
-                         testing::Values(std::vector<int>{0}, std::vector<int>{}));
+                         testing::Values(CloseCase{{0}, true}, CloseCase{{}, false}));
 
 TEST_F(SendNoteWindow, StatusLineShowsTheWorkersReports) {
   AnsweringPeer peer("OK\r\n");
@@ -237,7 +253,13 @@ TEST_F(SendNoteWindow, StatusLineShowsTheWorkersReports) {
   ASSERT_NE(Open(), 0u);
   const std::size_t before = MainStatuses().size();
   Send("Hi");
-  ASSERT_TRUE(PumpUntil([] { return HasMainStatus("Message Sent! # characters = 16"); }));
+  // The outcome stays after the worker has gone back to waiting.
+  ASSERT_TRUE(PumpUntil([] {
+    const auto& codes = MainCodes();
+    const auto sent = std::find(codes.begin(), codes.end(), ST_SENT);
+    return sent != codes.end() && std::find(sent, codes.end(), ST_CLEAR) != codes.end() &&
+           WinQueryQueuedCount() == 0;
+  }));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Message Sent! # characters = 16");
   const std::vector<std::string> reported(MainStatuses().begin() + before, MainStatuses().end());
   EXPECT_EQ(reported, (std::vector<std::string>{"Message queued to thread 1 ...",
