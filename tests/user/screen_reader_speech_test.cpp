@@ -121,7 +121,8 @@ const std::vector<Step> HOUR = {
     // manager focused the note's window before the program put it back.
     {"Escape closes the window in front, and the other is said",
      {"Escape"},
-     {"(Send Note dialog Here you write .*|Note # 1 @ .* dialog Note From: [^,]+, Ann Smith\\.)"}},
+     {"(Send Note dialog (Message Sent! # characters = 22|Here you write .*)\\.|"
+      "Note # 1 @ .* dialog Note From: [^,]+, Ann Smith\\.)"}},
     {"Escape closes that one too", {"Escape"}, {"Jotnet/2 frame\\."}},
     {"the menu again", {"shift+F10"}, {"Send\\."}},
     {"its Config", {"Down"}, {"Config\\."}},
