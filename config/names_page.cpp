@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/address_book.h"
+#include "book/presence/presence.h"
 #include "config/config_pages.h"
 #include "config/network_copies_window.h"
 #include "config/page_support.h"
@@ -230,8 +231,10 @@ void Open(HWND hwnd) {
   CreateNameHeap(&state.list);
   BindNameList(&state.list, hwnd, NAMES_LIST);
   SetUpNameColumns(state.list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
+  ShowPresenceColumn(state.list, hwnd);
   LoadNameList(&state.list);
   state.listOpen = true;
+  ShowPresence(state.list, hwnd);
   PlaceNameSplitBar(state.list, SettingNumber(SET_SPLIT_PERCENT_CONFIG), SPLIT_PERCENT_OF_WIDTH);
   CheckFlagBoxes(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES));
   if (SettingIsOn(SET_DEFAULT_6711)) {
@@ -413,6 +416,7 @@ bool Close(HWND hwnd) {
     return false;
   }
   StopAnnouncingReverseLookupsTo(hwnd);
+  StopFollowingCopies(hwnd);
   state->awaited.clear();
   CloseNameList(&state->list);
   state->listOpen = false;
@@ -423,6 +427,7 @@ bool Close(HWND hwnd) {
 // its list and heap.
 void Destroy(HWND hwnd) {
   StopAnnouncingReverseLookupsTo(hwnd);
+  StopFollowingCopies(hwnd);
   if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
     state->awaited.clear();
     CloseNameList(&state->list);
@@ -455,6 +460,7 @@ FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy) {
   if (added != nullptr) {
     SelectOnly(state->list, added);
   }
+  ShowPresence(state->list, page);
   return FoundCopyAdded::Added;
 }
 
@@ -465,11 +471,22 @@ void AnnounceClicked(HWND page) {
 }
 
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  NamesPageState* state = States.Find(hwnd);
   if (msg == UM_LOOKUP_FINISHED) {
-    if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
+    if (state != nullptr && state->listOpen) {
       NameFound(*state, static_cast<ULONG>(LONGFROMMP(mp1)));
+    }
+  }
+  if (msg == UM_PRESENCE_CHANGED || msg == UM_LOOKUP_FINISHED) {
+    if (state != nullptr && state->listOpen) {
+      ShowPresence(state->list, hwnd);
     }
     return 0;
   }
-  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
+  const MRESULT result = PageProc(HANDLERS, hwnd, msg, mp1, mp2);
+  // Add and Modify change entries: their marks follow at once.
+  if (msg == WM_COMMAND && (state = States.Find(hwnd)) != nullptr && state->listOpen) {
+    ShowPresence(state->list, hwnd);
+  }
+  return result;
 }

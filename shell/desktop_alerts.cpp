@@ -23,11 +23,13 @@
 namespace {
 
 // The main window's own popup-menu commands, which it turns into its
-// buttons or, for the history, carries out itself.
+// buttons or, for the history and the notes that wait, carries out itself.
 // Show brings the main window, whatever waits.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"Sh~ow", CMD_RAISE_MAIN},  {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG},
-    {"C~lear", CMD_MENU_CLEAR}, {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
+    {"Sh~ow", CMD_RAISE_MAIN},      {"~Send", CMD_MENU_SEND},
+    {"~Config", CMD_MENU_CONFIG},   {"C~lear", CMD_MENU_CLEAR},
+    {"~History", CMD_MENU_HISTORY}, {"Send ~Waiting", CMD_MENU_SEND_WAITING},
+    {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.
@@ -47,6 +49,7 @@ struct TrayState {
   ULONG unread = 0;
   std::string failure;
   ULONG inHistory = 0;  // Notes answered without a window since the history was opened.
+  ULONG waiting = 0;    // Notes kept for recipients who were away.
 };
 
 TrayState& Tray() {
@@ -63,8 +66,9 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(
-      TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  WinSetTrayToolTip(TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure,
+                                tray.inHistory, tray.waiting)
+                        .c_str());
   WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
@@ -129,7 +133,7 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
 }
 
 std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows,
-                        const std::string& failure, ULONG notesInHistory) {
+                        const std::string& failure, ULONG notesInHistory, ULONG notesWaiting) {
   std::string tip = CopyName(port);
   tip += openNoteWindows == 1 ? ": 1 note window open"
                               : ": " + std::to_string(openNoteWindows) + " note windows open";
@@ -142,11 +146,27 @@ std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows
     tip += '\n';
     tip += NotesInHistoryAlert(notesInHistory).summary;
   }
+  if (notesWaiting > 0) {
+    tip += '\n';
+    tip += notesWaiting == 1 ? "1 note waits for its recipient"
+                             : std::to_string(notesWaiting) + " notes wait for their recipients";
+  }
   if (!failure.empty()) {
     tip += '\n';
     tip += failure;
   }
   return tip;
+}
+
+void ShowNotesWaiting(ULONG count) {
+  TrayState& tray = Tray();
+  if (tray.waiting == count) {
+    return;
+  }
+  tray.waiting = count;
+  if (tray.pointer != 0) {
+    ShowTrayState();
+  }
 }
 
 NoteAlert NotesInHistoryAlert(ULONG count) {

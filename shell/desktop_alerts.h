@@ -80,7 +80,13 @@ NoteAlert NotesInHistoryAlert(ULONG count);
 
 // The tooltip of the tray icon: the copy (with its port when that is not
 // the usual one), the open note windows, how many of them are unread, the
-// last failure's line ("" for none), and the notes that wait in the note
-// history without a window.
+// last failure's line ("" for none), the notes that wait in the note
+// history without a window, and the notes kept for recipients who were
+// away.
 std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
-                        const std::string& failure = "", ULONG notesInHistory = 0);
+                        const std::string& failure = "", ULONG notesInHistory = 0,
+                        ULONG notesWaiting = 0);
+
+// The number of notes kept for recipients who were away has changed: the
+// tray icon's tooltip counts them.
+void ShowNotesWaiting(ULONG count);

@@ -14,6 +14,7 @@
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "settings/note_log_follower.h"
+#include "windows/kept_note_states.h"
 #include "windows/note_history.h"
 #include "windows/reply_window.h"
 
@@ -83,6 +84,9 @@ std::string_view CellText(void* context, LONG row, int column) {
     case TIME_COLUMN:
       return note.time;
     case KIND_COLUMN:
+      if (const char* state = KeptNoteStateText(note)) {
+        return state;
+      }
       return LoggedNoteKindText(note.kind);
     case WHO_COLUMN:
       return note.who;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "book/address_book.h"
+#include "book/presence/presence.h"
 #include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
@@ -57,9 +58,11 @@ void Create(HWND hwnd) {
   NameList* list = slot.get();
   BindNameList(list, hwnd, SEND_NOTE_NAMES);
   SetUpNameColumns(*list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
+  ShowPresenceColumn(*list, hwnd);
   ContainerSetSplitBar(list->container, FIRST_SPLIT_POSITION);
   CreateNameHeap(list);
   LoadNameList(list);
+  ShowPresence(*list, hwnd);
   // The first entry is preselected whether or not the list was sorted.
   if (NameEntry* first = FirstNameEntry(*list)) {
     SelectNameEntry(*list, first, true);
@@ -116,6 +119,7 @@ void ReleaseList(HWND hwnd, bool keepSplitBar) {
     return;
   }
   NameList* list = found->second.get();
+  StopFollowingCopies(hwnd);
   const LONG splitBar = QueryNameSplitBar(*list);
   CloseNameList(list);
   OpenLists().erase(found);
@@ -164,6 +168,11 @@ MRESULT SendNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
     case UM_TRANSPORT_STATUS:
       ShowTransportStatus(hwnd, SEND_NOTE_STATUS, mp1, mp2);
+      return 0;
+    case UM_PRESENCE_CHANGED:
+      if (const NameList* list = ListOf(hwnd)) {
+        ShowPresence(*list, hwnd);
+      }
       return 0;
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, SEND_NOTE_STATUS, mp2);

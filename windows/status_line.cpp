@@ -55,7 +55,9 @@ void ShowTransportStatus(HWND hwnd, ULONG statusLine, MPARAM code, MPARAM value)
   round.statusLine = statusLine;
   const auto status = static_cast<ULONG>(LONGFROMMP(code));
   const bool failure = IsDeliveryFailure(status);
-  const bool outcome = failure || status == ST_SENT;
+  // A note kept after its failure is told in the failure's place.
+  const bool kept = status == ST_NOTE_KEPT;
+  const bool outcome = failure || kept || status == ST_SENT;
   round.sent += status == ST_SENT ? 1 : 0;
   round.failed += failure ? 1 : 0;
   if (Complete(round)) {
@@ -66,11 +68,11 @@ void ShowTransportStatus(HWND hwnd, ULONG statusLine, MPARAM code, MPARAM value)
   // A step after an outcome (the worker's going back to waiting, the next
   // recipient's connection) would empty or replace it before it was read;
   // a success would hide an earlier failure.
-  if ((round.showingOutcome && !outcome) || (round.showingFailure && !failure)) {
+  if ((round.showingOutcome && !outcome) || (round.showingFailure && !failure && !kept)) {
     return;
   }
   round.showingOutcome = round.showingOutcome || outcome;
-  round.showingFailure = round.showingFailure || failure;
+  round.showingFailure = round.showingFailure || failure || kept;
   char text[STATUS_TEXT_CAPACITY] = {};
   StatusText(status, LONGFROMMP(value), text, sizeof text);
   WinSetDlgItemText(hwnd, statusLine, text);

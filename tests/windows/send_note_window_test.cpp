@@ -128,8 +128,9 @@ TEST_F(SendNoteWindow, SplitBarStartsAtHalfTheListAndIsKeptAcrossOpenings) {
   EXPECT_EQ(ContainerQuerySplitBar(List()), 150);
 }
 
-// At the window's template size every column shows whole, its title and
-// a port such as 6711 included; the host column gives up what the port needs.
+// At the window's template size every column shows whole, its title, a
+// port such as 6711 and the mark "not seen" included; the host column gives
+// up what the port and the mark need.
 TEST_F(SendNoteWindow, EveryColumnFitsTheListAtTheTemplateSize) {
   Start({{"Ann Lee", "a-rather-long-host-name.example.org"}});
   Open();
@@ -147,8 +148,9 @@ TEST_F(SendNoteWindow, EveryColumnFitsTheListAtTheTemplateSize) {
     right = std::max(right, header->sectionViewportPosition(column) + header->sectionSize(column));
   }
   EXPECT_LE(right, tree->viewport()->width());
-  const int port = header->count() - 2;  // The last column before the caption.
-  EXPECT_GE(header->sectionSize(port), tree->fontMetrics().horizontalAdvance("6711"));
+  const int mark = header->count() - 2;  // The last column before the caption.
+  EXPECT_GE(header->sectionSize(mark), tree->fontMetrics().horizontalAdvance("not seen"));
+  EXPECT_GE(header->sectionSize(mark - 1), tree->fontMetrics().horizontalAdvance("6711"));
 }
 
 TEST_F(SendNoteWindow, SplitValueThatIsNoNumberPutsTheBarAtTheLeftEdge) {

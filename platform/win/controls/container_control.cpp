@@ -281,11 +281,18 @@ void Container::FitColumnsRightOfSplit() {
   const int last = right.back();
   const int lastWidth = std::max<int>(columns_[last].width, header->sectionSizeHint(last));
   int room = tree_->viewport()->width() - static_cast<int>(SplitBar()) - lastWidth;
-  for (const int c : right) {
-    if (c == last)
-      continue;
-    const int width = std::clamp<int>(room, header->sectionSizeHint(c), columns_[c].width);
-    header->resizeSection(c, width);
+  // Right to left, each column leaving the ones before it what their
+  // titles need, so that the first (a long value such as a host) gives up
+  // width before the short ones after it.
+  right.pop_back();
+  int titlesBefore = 0;
+  for (const int c : right)
+    titlesBefore += header->sectionSizeHint(c);
+  for (auto c = right.rbegin(); c != right.rend(); ++c) {
+    titlesBefore -= header->sectionSizeHint(*c);
+    const int width =
+        std::clamp<int>(room - titlesBefore, header->sectionSizeHint(*c), columns_[*c].width);
+    header->resizeSection(*c, width);
     room -= width;
   }
   header->resizeSection(last, lastWidth);
