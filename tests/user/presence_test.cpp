@@ -62,20 +62,6 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The history from the main window's popup menu (the second mouse button
-// on its version label, then the item's mnemonic), tried again should the
-// key have come before the menu.
-unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = MainWindow(program);
-  unsigned long history = 0;
-  for (int attempt = 0; attempt < 5 && history == 0; ++attempt) {
-    EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
-    EXPECT_TRUE(PressKey("h"));
-    history = WaitForWindow(program.Pid(), "^Note History$", std::chrono::seconds(3));
-  }
-  return history;
-}
-
 TEST(Presence, ANoteToACopyThatIsAwayWaitsAndArrivesOnceWhenItStarts) {
   if (const auto reason = Unavailable()) {
     GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
