@@ -55,6 +55,12 @@ void AlertNotesInHistory(HWND mainWindow);
 // The note history has been opened: the notes waiting there have been seen.
 void NoteHistoryOpened();
 
+// A transport status for the main window: a run of notes refused for
+// coming too fast from one address (ST_NOTES_TOO_FAST, value the address)
+// is shown as a notification when "Notify" is on; the status list has it
+// already. Other statuses are not the desktop's.
+void AlertRefusedNotes(HWND mainWindow, ULONG code, ULONG value);
+
 // The notification's texts for a record: summary is who sent it, body the
 // first line of the note or reply, both as ShownText shows them (decoded as
 // their window decodes them, every character that could dress them up
@@ -70,6 +76,10 @@ NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size);
 // it, or the host) on host and port that ended in status code.
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
                                ULONG code);
+
+// The notification's texts for a run of notes from address refused for
+// coming too fast.
+NoteAlert RefusedNotesAlert(ULONG address);
 
 // The notification's texts for a note to recipient on host and port that
 // was delivered.

@@ -22,6 +22,7 @@ std::atomic<bool> WatcherStopping{false};
 // Set before every post and cleared when the post was taken, so that a
 // signal is never lost between a failed post and start-up's look at it.
 std::atomic<bool> CloseRequested{false};
+std::atomic<bool> SignalCame{false};
 
 void Watch() {
   const sigset_t signals = TerminationSignals();
@@ -36,6 +37,7 @@ void Watch() {
     // Stopping the answers first, here, rather than when WM_CLOSE is
     // dispatched: the close may wait behind the notes already queued.
     BeginClosing();
+    SignalCame = true;
     CloseRequested = true;
     const HWND mainWindow = MainWindowHandle.load();
     if (mainWindow != 0 && WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID)) {
@@ -52,6 +54,10 @@ void StartSignalWatcher() {
   }
   WatcherStopping = false;
   Watcher = std::thread(Watch);
+}
+
+bool SignalEndsTheRun() {
+  return SignalCame.load();
 }
 
 bool TakeEarlyCloseRequest() {

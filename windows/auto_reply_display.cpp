@@ -37,22 +37,18 @@ ShownAutoReply TakeAutoReply(MPARAM mp1, MPARAM mp2) {
   if (record == nullptr) {
     return shown;
   }
-  std::string log = "< >--- AutoReply\r\n";
-
   char host[HOST_CAPACITY] = {};
   HostDisplayName(record->peerAddress, host, sizeof host);
   shown.host = host;
-  log += shown.host + "\r\n";
 
   ++AutoReplyCount;
   shown.title = "AutoReply # " + std::to_string(AutoReplyCount) + " @ " + AsctimeNow();
-  log += shown.title + "\r\n";
   WriteDebugLine(shown.title.c_str());
 
   const std::size_t size = std::min<std::size_t>(record->size, mp2);
   shown.reply = ParseAutoReply(RecordText(record->text, NoteRecordTextRoom(size)));
-  log += shown.reply.infoLog + shown.reply.replyText + "\r\n";
-  LogNote(log.c_str());
+  LogNote(AutoReplyEntryText(shown.host, shown.title, shown.reply.infoLog, shown.reply.replyText)
+              .c_str());
 
   const APIRET rc = SubHeapFree(MessageHeap(), record->self, record->size);
   WriteDebugLineF("RC from FreeSubMem = %d", static_cast<int>(rc));

@@ -11,6 +11,7 @@
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
+#include "platform/text/shown_text.h"
 #include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
@@ -57,13 +58,17 @@ void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     ReleaseHeldNote(earlier->second.address);
   }
   ShownSenders()[hwnd] = ShownSender{shown.peerAddress, shown.answered, shown.texts.name};
-  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.texts.name.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.texts.host.c_str());
+  // What the sender chose is shown as plain characters: no control or
+  // direction override in a name, a host or a note can dress it up as
+  // something else, and a zero byte does not end what is shown.
+  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, ShownText(shown.texts.name).c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_HOST, ShownText(shown.texts.host).c_str());
   WinSetWindowText(hwnd, shown.texts.title.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_NOTE, shown.texts.note.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_NOTE, ShownText(shown.texts.note, LineBreaks::Kept).c_str());
   // The host line and the sender in the frame's title are no controls the
   // focus reaches: a screen reader says them with the window's title.
-  const std::string fromWhom = "Note From: " + shown.texts.host + ", " + shown.texts.name;
+  const std::string fromWhom =
+      "Note From: " + ShownText(shown.texts.host) + ", " + ShownText(shown.texts.name);
   DescribeForReader(hwnd, fromWhom.c_str());
 }
 

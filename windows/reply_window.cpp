@@ -9,6 +9,7 @@
 #include "dialog/default_dialog_proc.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
+#include "platform/text/shown_text.h"
 #include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
@@ -61,9 +62,9 @@ ULONG PortOf(HWND hwnd) {
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
   HostDisplayName(LONGFROMMP(address), host, sizeof host);
-  WinSetDlgItemText(hwnd, REPLY_HOST, host);
+  WinSetDlgItemText(hwnd, REPLY_HOST, ShownText(host).c_str());
   // The title ends at "Reply To:"; a screen reader says where to with it.
-  const std::string destination = std::string("Reply To: ") + host;
+  const std::string destination = "Reply To: " + ShownText(host);
   DescribeForReader(hwnd, destination.c_str());
 }
 
@@ -74,7 +75,7 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   if (quoted == nullptr) {
     return;
   }
-  WinSetDlgItemText(hwnd, REPLY_TEXT, quoted->Data);
+  WinSetDlgItemText(hwnd, REPLY_TEXT, ShownText(quoted->Data, LineBreaks::Kept).c_str());
   const auto end =
       static_cast<IPT>(WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
   ImportEditorText(hwnd, REPLY_TEXT, end, REPLY_SEPARATOR, std::strlen(REPLY_SEPARATOR));
