@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/text/shown_text.h"
+#include "platform/win/announcement.h"
 #include "platform/win/notifications.h"
 #include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
@@ -246,13 +247,24 @@ void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
   if (templateId == DLG_RECEIVED_NOTE) {
     WinWatchTrayWindow(window);
   }
-  if (record == nullptr || SettingIsOff(SET_NOTIFY)) {
+  if (record == nullptr) {
     return;
   }
   // Read no further than both the record and the message say it reaches.
   const std::size_t size = std::min<std::size_t>(record->size, mp2);
   const NoteAlert alert = templateId == DLG_RECEIVED_NOTE ? ReceivedNoteAlert(record, size)
                                                           : AutoReplyAlert(record, size);
+  // A screen reader says the arrival whether or not the window takes the
+  // focus (it does not with PopUpJotnet off, nor under every window manager).
+  std::string spoken =
+      templateId == DLG_RECEIVED_NOTE ? "Note from " + alert.summary : alert.summary;
+  if (!alert.body.empty()) {
+    spoken += ": " + alert.body;
+  }
+  AnnounceText(window, spoken.c_str());
+  if (SettingIsOff(SET_NOTIFY)) {
+    return;
+  }
   WinShowNotification(window, alert.summary.c_str(), alert.body.c_str());
 }
 

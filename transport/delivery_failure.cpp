@@ -51,9 +51,14 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   failure->port = port;
   failure->looks = 0;
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
-  std::memcpy(text, recipient.data(), recipient.size());
+  // An empty text may have no storage at all: memcpy is given none then.
+  if (!recipient.empty()) {
+    std::memcpy(text, recipient.data(), recipient.size());
+  }
   text[recipient.size()] = '\0';
-  std::memcpy(text + recipient.size() + 1, note.data(), note.size());
+  if (!note.empty()) {
+    std::memcpy(text + recipient.size() + 1, note.data(), note.size());
+  }
   text[recipient.size() + 1 + note.size()] = '\0';
   Transport& transport = ProgramTransport();
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
