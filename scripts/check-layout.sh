@@ -7,7 +7,8 @@
 #   and sender) never include each other. tests/, bench/, fuzz/ and cmake/
 #   are exempt; no other file includes from them. A folder with sources but
 #   without a rank fails.
-# - The platform layer says on the first line of each header who may
+# - The platform layer says on the first line of each header (after its
+#   licence lines) who may
 #   include it: "// Public:" (anyone), "// Public to tests:" (the layer,
 #   tests/ and bench/, which drive windows as tests do) or "// Internal to the window layer:" (the layer itself and
 #   tests/platform/). A header says no less than what it includes: a public
@@ -40,7 +41,8 @@ banner_of() {
   if [[ -z ${banners[$header]+set} ]]; then
     local first=""
     if [[ -f $header ]]; then
-      IFS= read -r first <"$header" || true
+      # The licence lines and a blank line after them come first.
+      while IFS= read -r first && [[ $first == "// SPDX-"* || -z $first ]]; do :; done <"$header"
       case $first in
         "// Public to tests:"*) banners[$header]=tests ;;
         "// Public:"*) banners[$header]=public ;;

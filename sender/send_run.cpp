@@ -12,6 +12,7 @@
 #include "sender/outcome_text.h"
 #include "sender/sender_profile.h"
 #include "settings/port_number.h"
+#include "settings/program_version.h"
 #include "settings/settings.h"
 #include "transport/wire.h"
 
@@ -109,6 +110,10 @@ int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
   }
   if (options.help) {
     std::fputs(SENDER_USAGE, streams.output);
+    return SEND_ALL_DELIVERED;
+  }
+  if (options.version) {
+    std::fputs(VersionText("jotnet2-send").c_str(), streams.output);
     return SEND_ALL_DELIVERED;
   }
   Sending sending;

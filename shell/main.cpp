@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/note_log_waiting.h"
 #include "shell/program_help.h"
+#include "shell/program_options.h"
 #include "shell/signals.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
   // The launcher has blocked them already; once more for a start without
   // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
+  // --help, --version and a mistyped option are answered on the terminal
+  // before any file is touched or any window system is looked for.
+  const int answered = AnswerProgramOptions(argc, argv, stdout, stderr);
+  if (answered >= 0) {
+    return answered;
+  }
   RaiseDescriptorLimit();
   const StartupValues startup = PrepareStartup(argc, argv);
   SetStartupValues(startup);
@@ -150,10 +157,11 @@ int main(int argc, char** argv) {
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
   }
-  // The main window has read the settings, so the debug log says what an
-  // earlier copy's folder gave up.
+  // The debug log says what an earlier copy's folder gave up, on or off: a
+  // user who misses a file finds where it went. The main window has read
+  // the settings by now, so the log's folder is the one in force.
   for (const std::string& moved : startup.movedFiles) {
-    WriteDebugLine(moved.c_str());
+    WriteDebugLineAlways(moved.c_str());
   }
   if (TakeEarlyCloseRequest()) {
     WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID);

@@ -14,6 +14,7 @@
 
 #include "sender/sender_profile.h"
 #include "settings/profile.h"
+#include "settings/program_version.h"
 #include "tests/sender/loopback_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
@@ -323,12 +324,24 @@ TEST_F(SenderRun, RefusesAProfilePortThatIsNoPort) {
   EXPECT_EQ(run.output, "");
 }
 
-TEST_F(SenderRun, HelpShowsTheUsageAndSendsNothing) {
-  const RunResult run = Run({"--help", "127.0.0.1"}, "Hi");
-  EXPECT_EQ(run.status, SEND_ALL_DELIVERED);
-  EXPECT_EQ(run.output.rfind("Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n", 0), 0u)
-      << run.output;
-  EXPECT_EQ(run.errors, "");
+TEST_F(SenderRun, HelpAndVersionAnswerAndSendNothing) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--help", "127.0.0.1"}, "Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n"},
+      {{"-h"}, "Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n"},
+      {{"--version"}, "jotnet2-send (Jotnet/2) " + std::string(PROGRAM_VERSION) + "\n"},
+      {{"-V", "127.0.0.1"}, "jotnet2-send (Jotnet/2) " + std::string(PROGRAM_VERSION) + "\n"},
+  };
+  for (const auto& [arguments, firstLine] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    LoopbackPeer peer({"OK\r\n"});
+    std::vector<std::string> withPort = arguments;
+    withPort.insert(withPort.end(), {"-p", std::to_string(peer.Port())});
+    const RunResult run = Run(withPort, "Hi");
+    EXPECT_EQ(run.status, SEND_ALL_DELIVERED);
+    EXPECT_EQ(run.output.rfind(firstLine, 0), 0u) << run.output;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(peer.Received().empty());
+  }
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ put shell/main.cpp '#include "windows/note.h"' '#include "config/page.h"' '#incl
 put tests/platform/window_test.cpp '#include "platform/win/window.h"'
 put tests/shell/main_test.cpp '#include "platform/win/seams.h"' '#include "shell/main.h"'
 put bench/bench.cpp '#include "tests/support/helper.h"'
+# A header whose banner follows its licence lines.
+# REUSE-IgnoreStart
+put platform/win/licensed.h '// SPDX-FileCopyrightText: 2026 Someone' \
+  '// SPDX-License-Identifier: GPL-3.0-or-later' '' '// Public: calls.'
+# REUSE-IgnoreEnd
+put settings/licensed.cpp '#include "platform/win/licensed.h"'
 put build/junk.cpp '#include "platform/win/window.h"'
 put build-asan/junk.cpp '#include "platform/win/window.h"'
 
