@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dialog/dialog.h"
 #include "platform/text/shown_text.h"
 #include "platform/win/notifications.h"
 #include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/answered_notes.h"
+#include "transport/delivery_failure.h"
+#include "transport/received_note.h"
 #include "transport/status.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
@@ -81,21 +83,18 @@ const char* ReasonOf(ULONG code) {
 
 }  // namespace
 
-NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {
+NoteAlert ReceivedNoteAlert(const std::string& message, ULONG peer) {
   std::string name;
   std::string note;
-  SplitNoteMessage(NoteRecordText(record), NoteRecordTextRoom(size), &name, &note);
+  SplitNoteMessage(message.c_str(), message.size() + 1, &name, &note);
   // A note without a name still says where it came from.
-  return {name.empty() ? DottedAddress(record->peerAddress) : ShownText(name),
-          ShownFirstLine(note)};
+  return {name.empty() ? DottedAddress(peer) : ShownText(name), ShownFirstLine(note)};
 }
 
-NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
-  const AutoReply reply =
-      ParseAutoReply(RecordText(NoteRecordText(record), NoteRecordTextRoom(size)));
-  const std::string who = reply.hasReceivedBy && !reply.receivedBy.empty()
-                              ? reply.receivedBy
-                              : DottedAddress(record->peerAddress);
+NoteAlert AutoReplyAlert(const std::string& text, ULONG peer) {
+  const AutoReply reply = ParseAutoReply(text);
+  const std::string who =
+      reply.hasReceivedBy && !reply.receivedBy.empty() ? reply.receivedBy : DottedAddress(peer);
   return {"AutoReply from " + ShownText(who), ShownFirstLine(reply.replyText)};
 }
 
@@ -135,7 +134,7 @@ NoteAlert NotesInHistoryAlert(ULONG count) {
 }
 
 void AlertNotesInHistory(HWND mainWindow) {
-  const ULONG count = TakeNotesInHistory();
+  const ULONG count = WindowTransport(mainWindow)->Notes().TakeInHistory();
   if (count == 0) {
     return;
   }
@@ -186,18 +185,17 @@ void StopDesktopAlerts() {
   tray.pointer = 0;
 }
 
-void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
-  const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
+void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received) {
   if (templateId == DLG_RECEIVED_NOTE) {
     WinWatchTrayWindow(window);
   }
-  if (record == nullptr || SettingIsOff(SET_NOTIFY)) {
+  if (received.Empty() || SettingIsOff(SET_NOTIFY)) {
     return;
   }
-  // Read no further than both the record and the message say it reaches.
-  const std::size_t size = std::min<std::size_t>(record->size, mp2);
-  const NoteAlert alert = templateId == DLG_RECEIVED_NOTE ? ReceivedNoteAlert(record, size)
-                                                          : AutoReplyAlert(record, size);
+  const std::string text = received.Text();
+  const NoteAlert alert = templateId == DLG_RECEIVED_NOTE
+                              ? ReceivedNoteAlert(text, received.PeerAddress())
+                              : AutoReplyAlert(text, received.PeerAddress());
   WinShowNotification(window, alert.summary.c_str(), alert.body.c_str());
 }
 
@@ -209,10 +207,11 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   const HWND sender = failure->requestWindow;
   // A window closed by its own Send has posted its close before the failure
   // is handled: looked at again behind that, it is seen closed.
+  Transport& transport = *WindowTransport(mainWindow);
   if (failure->looks == 0 && sender != mainWindow && WinIsWindow(0, sender)) {
     failure->looks = 1;
     if (WinPostRecordMsg(mainWindow, UM_DELIVERY_FAILED, mp1, mp2,
-                         ProgramTransport().DeliveryFailureRelease())) {
+                         transport.DeliveryFailureRelease())) {
       return;
     }
   }
@@ -225,7 +224,7 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   const NoteAlert alert = DeliveryFailureAlert(recipient, host, failure->port, failure->code);
   WriteDebugLineF("%.300s: %.300s", alert.summary.c_str(), alert.body.c_str());
   const ULONG code = failure->code;
-  FreeDeliveryFailure(failure);
+  FreeDeliveryFailure(transport, failure);
   // While the window that sent it is open, its status line holds the
   // failure until the user sends again.
   if (sender != mainWindow && WinIsWindow(0, sender)) {

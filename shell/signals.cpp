@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "dialog/dialog.h"
@@ -23,7 +24,7 @@ std::atomic<bool> WatcherStopping{false};
 // signal is never lost between a failed post and start-up's look at it.
 std::atomic<bool> CloseRequested{false};
 
-void Watch() {
+void Watch(Transport& transport) {
   const sigset_t signals = TerminationSignals();
   while (true) {
     int received = 0;
@@ -35,7 +36,7 @@ void Watch() {
     }
     // Stopping the answers first, here, rather than when WM_CLOSE is
     // dispatched: the close may wait behind the notes already queued.
-    BeginClosing();
+    BeginClosing(transport);
     CloseRequested = true;
     const HWND mainWindow = MainWindowHandle.load();
     if (mainWindow != 0 && WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID)) {
@@ -46,12 +47,12 @@ void Watch() {
 
 }  // namespace
 
-void StartSignalWatcher() {
+void StartSignalWatcher(Transport& transport) {
   if (Watcher.joinable()) {
     return;
   }
   WatcherStopping = false;
-  Watcher = std::thread(Watch);
+  Watcher = std::thread(Watch, std::ref(transport));
 }
 
 bool TakeEarlyCloseRequest() {

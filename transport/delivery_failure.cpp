@@ -5,7 +5,6 @@
 
 #include "settings/debug_log.h"
 #include "transport/post.h"
-#include "transport/transport.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
@@ -34,7 +33,8 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
                            std::string_view recipient) {
   recipient = recipient.substr(0, RECIPIENT_LONGEST);
   const auto size = static_cast<ULONG>(RECIPIENT_OFFSET + recipient.size() + 1);
-  auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(MessageHeap(), size));
+  Transport& transport = *target.transport;
+  auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(transport.MessageHeap(), size));
   if (failure == nullptr) {
     WriteDebugLine("No room to report an undelivered note");
     return;
@@ -49,7 +49,6 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
   std::memcpy(text, recipient.data(), recipient.size());
   text[recipient.size()] = '\0';
-  Transport& transport = ProgramTransport();
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),
                        transport.DeliveryFailureRelease())) {
@@ -57,7 +56,7 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
     }
   }
   WriteDebugLine("Main window gone, undelivered note not reported");
-  FreeDeliveryFailure(failure);
+  FreeDeliveryFailure(transport, failure);
 }
 
 std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::size_t size) {
@@ -71,8 +70,8 @@ std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::s
           end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : room};
 }
 
-void FreeDeliveryFailure(DeliveryFailure* failure) {
+void FreeDeliveryFailure(Transport& transport, DeliveryFailure* failure) {
   if (failure != nullptr) {
-    SubHeapFree(MessageHeap(), failure->self, failure->size);
+    transport.FreeBlock(failure->self, failure->size);
   }
 }

@@ -11,7 +11,7 @@
 
 // Allocated from the MessageHeap by the send worker and posted to the main
 // window with UM_DELIVERY_FAILED (mp1 = the record, mp2 = its size); the
-// main window frees it with FreeDeliveryFailure.
+// main window gives it back with FreeDeliveryFailure.
 struct DeliveryFailure {
   DeliveryFailure* self;
   ULONG size;
@@ -26,9 +26,9 @@ struct DeliveryFailure {
 // Whether a delivery that ended in code did not reach its recipient.
 bool IsDeliveryFailure(ULONG code);
 
-// Posts a DeliveryFailure to the main window of target. When the heap has
-// no room or the main window is gone, a debug line says so and nothing is
-// posted. Any thread.
+// Posts a DeliveryFailure to the main window of target, through its
+// transport. When the heap has no room or the main window is gone, a debug
+// line says so and nothing is posted. Any thread.
 void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, ULONG port,
                            std::string_view recipient);
 
@@ -36,5 +36,7 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
 // within the record.
 std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::size_t size);
 
-// Gives the record back to the MessageHeap.
-void FreeDeliveryFailure(DeliveryFailure* failure);
+class Transport;
+
+// Gives the record back to the MessageHeap of transport, which made it.
+void FreeDeliveryFailure(Transport& transport, DeliveryFailure* failure);

@@ -1,18 +1,13 @@
-// The transport object: claiming slots, the MessageHeap, the orderly stop,
-// and the program's one transport.
+// A transport's life: made, its slots claimed and their threads started
+// with the transport they belong to, stopped in order, taken apart.
 #include "transport/transport_object.h"
 
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cassert>
-
 #include "settings/debug_log.h"
-#include "transport/delivery_failure.h"
-#include "transport/note_record.h"
 #include "transport/receive_listener.h"
-#include "transport/send_queue.h"
 #include "transport/send_worker.h"
 
 namespace {
@@ -20,9 +15,6 @@ namespace {
 constexpr ULONG THREAD_STACK = 15360;
 constexpr ULONG NO_SLOT = 0xFFFF;
 constexpr ULONG PORTS_ABOVE = 10;
-
-// The program's transport: the one pointer the shell sets and clears.
-std::atomic<Transport*> ProgramTransportPointer{nullptr};
 
 void ResetSlot(SocketSlot& entry) {
   HQUEUE queue = entry.queueHandle.exchange(0);
@@ -39,38 +31,7 @@ void ResetSlot(SocketSlot& entry) {
   entry.workerEnded.store(false);
 }
 
-void ReleasePostedNoteRecord(void* owner, MPARAM mp1, MPARAM) {
-  auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
-  if (record != nullptr) {
-    static_cast<Transport*>(owner)->ReleaseReceivedRecord(record);
-  }
-}
-
-void ReleasePostedDeliveryFailure(void* owner, MPARAM mp1, MPARAM) {
-  auto* failure = static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1));
-  if (failure != nullptr) {
-    SubHeapFree(static_cast<Transport*>(owner)->MessageHeap(), failure->self, failure->size);
-  }
-}
-
-void ReleasePostedSendRequest(void* owner, MPARAM mp1, MPARAM) {
-  auto* request = static_cast<SendRequest*>(PVOIDFROMMP(mp1));
-  if (request != nullptr) {
-    SubHeapFree(static_cast<Transport*>(owner)->MessageHeap(), request, request->Len);
-  }
-}
-
 }  // namespace
-
-void SetProgramTransport(Transport* transport) {
-  ProgramTransportPointer.store(transport);
-}
-
-Transport& ProgramTransport() {
-  Transport* transport = ProgramTransportPointer.load();
-  assert(transport != nullptr && "no program transport");
-  return *transport;
-}
 
 Transport::Transport(PostFunction post)
     : stopDescriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), poster_(post) {}
@@ -88,54 +49,10 @@ Transport::~Transport() {
   }
 }
 
-APIRET Transport::EnsureMessageHeap() {
-  if (heap_.load() != nullptr) {
-    return NO_ERROR;
+void Transport::ResetSlots() {
+  for (SocketSlot& entry : slots_) {
+    ResetSlot(entry);
   }
-  SubHeap* created = nullptr;
-  const APIRET result = SubHeapCreate(MESSAGE_HEAP_SIZE, &created);
-  if (result == NO_ERROR) {
-    heap_.store(created);
-  }
-  return result;
-}
-
-BOOL Transport::Post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease release) {
-  PostFunction post = poster_.load();
-  return post != nullptr ? post(hwnd, msg, mp1, mp2, release) : 0;
-}
-
-TransportDeadlines Transport::Deadlines() {
-  std::lock_guard guard(deadlineLock_);
-  return deadlines_;
-}
-
-void Transport::SetDeadlines(const TransportDeadlines& deadlines) {
-  std::lock_guard guard(deadlineLock_);
-  deadlines_ = deadlines;
-}
-
-APIRET Transport::ReleaseReceivedRecord(NoteRecord* record) {
-  AnsweredNote ignored;
-  const bool answered = notes_.Take(record, &ignored);
-  const ULONG peer = record->peerAddress;
-  const APIRET result = SubHeapFree(MessageHeap(), record->self, record->size);
-  if (answered) {
-    notes_.ReleaseHeld(peer);
-  }
-  return result;
-}
-
-PostedRecordRelease Transport::NoteRecordRelease() {
-  return PostedRecordRelease{ReleasePostedNoteRecord, this};
-}
-
-PostedRecordRelease Transport::DeliveryFailureRelease() {
-  return PostedRecordRelease{ReleasePostedDeliveryFailure, this};
-}
-
-PostedRecordRelease Transport::SendRequestRelease() {
-  return PostedRecordRelease{ReleasePostedSendRequest, this};
 }
 
 void Transport::SignalStop(bool on) {
@@ -191,14 +108,16 @@ ULONG Transport::SockInit(ULONG port, HWND window) {
   ULONG result = EnsureMessageHeap();
   if (result == NO_ERROR) {
     TID tid = 0;
-    result = DosCreateThread(&tid, SendThread, static_cast<ULONG>(slot), 0, THREAD_STACK);
+    result = DosCreateThread(
+        &tid, [this, slot] { SendThread(*this, slot); }, 0, THREAD_STACK);
     entry.sendTid.store(tid);
     entry.workerThread.store(tid);
   }
   slotCount_.fetch_add(1);
   if (result == NO_ERROR && port > PORTS_ABOVE) {
     TID tid = 0;
-    result = DosCreateThread(&tid, RecvThread, static_cast<ULONG>(slot), 0, THREAD_STACK);
+    result = DosCreateThread(
+        &tid, [this, slot] { RecvThread(*this, slot); }, 0, THREAD_STACK);
     entry.recvTid.store(tid);
   }
   WriteDebugLineF("SOCKINIT: stid[%ld] RC=%ld", static_cast<long>(entry.sendTid.load()),
@@ -233,9 +152,7 @@ void Transport::Stop() {
       close(listening);
     }
   }
-  for (SocketSlot& entry : slots_) {
-    ResetSlot(entry);
-  }
+  ResetSlots();
   slotCount_.store(0);
   nextSlot_.store(0);
   {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
 #include "resources/resource_ids.h"
@@ -13,6 +14,7 @@
 #include "transport/note_record.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/status_line.h"
 
@@ -34,12 +36,12 @@ constexpr ACCEL SEND_ACCELERATORS[] = {
 
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
-  HostDisplayName(LONGFROMMP(address), host, sizeof host);
+  HostDisplayName(WindowTransport(hwnd)->Lookups(), LONGFROMMP(address), host, sizeof host);
   WinSetDlgItemText(hwnd, REPLY_HOST, host);
 }
 
 // The quoted note, then the separator on a line of its own at its end; the
-// record goes back to the MessageHeap whatever happens.
+// record goes back to the transport whatever happens.
 void ShowQuote(HWND hwnd, MPARAM mp1) {
   auto* quoted = static_cast<QuotedNoteRecord*>(PVOIDFROMMP(mp1));
   if (quoted == nullptr) {
@@ -59,7 +61,7 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   }
   // The reply is typed below the separator.
   WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETSEL, MPFROMLONG(-1), MPFROMLONG(-1));
-  const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  const APIRET rc = WindowTransport(hwnd)->FreeSendRequest(quoted);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
 }
 
@@ -69,7 +71,8 @@ void Send(HWND hwnd) {
   char reply[REPLY_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
   BeginSendStatus(hwnd);
-  const USHORT result = QueueNote(hwnd, static_cast<ULONG>(ListenPort.load()), recipient, reply);
+  const USHORT result = QueueNote(*WindowTransport(hwnd), hwnd,
+                                  static_cast<ULONG>(ListenPort.load()), recipient, reply);
   if (result != 0) {
     WinSetDlgItemText(hwnd, REPLY_STATUS, SEND_ERROR_TEXT);
     return;

@@ -8,11 +8,13 @@
 
 #include "book/address_book.h"
 #include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/note_texts.h"
 #include "windows/recipient_names.h"
@@ -84,7 +86,7 @@ void Send(HWND hwnd) {
        entry != nullptr; entry = NextSelectedNameEntry(*list, entry)) {
     const ULONG port = NameEntryDeliveryPort(*entry, static_cast<ULONG>(ListenPort.load()));
     RememberRecipients(hwnd, port, entry->host.Text(), entry->displayName.Text());
-    result = QueueNote(hwnd, port, entry->host.Text(), note);
+    result = QueueNote(*WindowTransport(hwnd), hwnd, port, entry->host.Text(), note);
     LogNote(
         SentNoteLogText(AsctimeNow(), entry->displayName.Text(), entry->host.Text(), note).c_str());
   }

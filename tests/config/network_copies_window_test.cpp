@@ -12,6 +12,7 @@
 #include "platform/win/service_discovery.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
+#include "tests/support/program/suite_transport.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
   OpenWith({{"Zed Zulu", "10.0.0.9", "6711"}}, USUAL);
   // What the main window asks for at its start.
   EXPECT_FALSE(WinAnnounceService({"Ann", "_jotnet2._tcp", 6711, {"MyName=Ann"}}));
-  const HWND window = OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, nullptr);
+  const HWND window =
+      OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, SuiteWindowRecord());
   ASSERT_NE(window, 0u);
   // Said at once: nothing is waited for.
   EXPECT_EQ(config_test::Text(window, NETWORK_STATUS),

@@ -19,6 +19,7 @@
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "tests/support/loopback.h"
+#include "tests/support/program/suite_transport.h"
 #include "windows/send_note_window.h"
 
 namespace {
@@ -54,7 +55,7 @@ class DeliveryFailureTest : public MainWindowTest {
   }
 
   HWND SendFromNewWindow(const std::string& note) {
-    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
     WinSetDlgItemText(window, SEND_NOTE_TEXT, note.c_str());
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
     return window;

@@ -98,7 +98,7 @@ TEST_F(NotificationTest, ActivatingTheNotificationRestoresAndRaisesItsNoteWindow
   EXPECT_TRUE(WinIsWindowVisible(note));
 }
 
-TEST(NoteAlertTest, TextsStayWithinTheRecord) {
+TEST(NoteAlertTest, TextsComeFromTheMessageAlone) {
   struct Case {
     std::string message;
     std::string summary;
@@ -111,10 +111,7 @@ TEST(NoteAlertTest, TextsStayWithinTheRecord) {
       {"", "0.0.0.0", ""},
   };
   for (const Case& c : cases) {
-    std::vector<char> block(offsetof(NoteRecord, text) + c.message.size() + 1, '\0');
-    auto* record = reinterpret_cast<NoteRecord*>(block.data());
-    std::copy(c.message.begin(), c.message.end(), NoteRecordText(record));
-    const NoteAlert alert = ReceivedNoteAlert(record, block.size());
+    const NoteAlert alert = ReceivedNoteAlert(c.message, 0);
     EXPECT_EQ(alert.summary, c.summary) << c.message;
     EXPECT_EQ(alert.body, c.body) << c.message;
   }
@@ -125,7 +122,8 @@ TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOp
   ASSERT_NE(OpenMain(true), 0u);
   const std::size_t before = Bus()->server.Recorded().size();
   for (int note = 0; note < 3; ++note) {
-    CountNoteInHistory(main_);  // As the listener does for each note without a window.
+    SuiteTransport().CountNoteInHistory(
+        main_);  // As the listener does for each note without a window.
   }
   ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
   EXPECT_EQ(Bus()->server.Recorded().back().summary, "3 notes wait in the note history");
@@ -135,18 +133,12 @@ TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOp
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_HISTORY) != 0; }));
   WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
   // The next run of them counts from nothing again: the history was opened.
-  CountNoteInHistory(main_);
+  SuiteTransport().CountNoteInHistory(main_);
   ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 2); }));
   EXPECT_EQ(Bus()->server.Recorded().back().summary, "1 note waits in the note history");
 }
 
 // A record block holding text, for the alerts that only read it.
-std::vector<char> RecordBlock(const std::string& text) {
-  std::vector<char> block(offsetof(NoteRecord, text) + text.size() + 1, '\0');
-  std::copy(text.begin(), text.end(), NoteRecordText(reinterpret_cast<NoteRecord*>(block.data())));
-  return block;
-}
-
 TEST(NoteAlertTest, HostileNamesNotesAndRepliesShowNothingThatDressesUp) {
   struct Case {
     const char* title;
@@ -202,10 +194,7 @@ TEST(NoteAlertTest, HostileNamesNotesAndRepliesShowNothingThatDressesUp) {
        "AutoReply from 0.0.0.0", "??tneS?"},
   };
   for (const Case& c : cases) {
-    std::vector<char> block = RecordBlock(c.text);
-    const auto* record = reinterpret_cast<const NoteRecord*>(block.data());
-    const NoteAlert alert = c.autoReply ? AutoReplyAlert(record, block.size())
-                                        : ReceivedNoteAlert(record, block.size());
+    const NoteAlert alert = c.autoReply ? AutoReplyAlert(c.text, 0) : ReceivedNoteAlert(c.text, 0);
     EXPECT_EQ(alert.summary, c.summary) << c.title;
     EXPECT_EQ(alert.body, c.body) << c.title;
   }
@@ -296,8 +285,8 @@ TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
   ASSERT_NE(WinQueryTrayIcon(), nullptr);
-  CountNoteInHistory(main_);
-  CountNoteInHistory(main_);
+  SuiteTransport().CountNoteInHistory(main_);
+  SuiteTransport().CountNoteInHistory(main_);
   ASSERT_TRUE(PumpUntil([] {
     return ToolTip() == "Jotnet/2: 0 note windows open\n2 notes wait in the note history";
   })) << ToolTip();

@@ -21,6 +21,7 @@
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/program/suite_transport.h"
 #include "windows/note_history.h"
 
 namespace {
@@ -150,9 +151,9 @@ class HistoryWindowTest : public shell_test::ProgramDirTest {
 TEST_F(HistoryWindowTest, ShowsTheNewestFirstAndRepliesToAReceivedNotesHost) {
   WriteLog(Entry(Received("Alice", "alpha.lan", "Lunch at noon?\r\nBring a friend")) +
            Entry(Sent("Bob", "beta.lan", "Meeting moved")));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   ASSERT_NE(window_, 0u);
-  EXPECT_EQ(OpenHistoryWindow(), window_) << "one history window at a time";
+  EXPECT_EQ(OpenHistoryWindow(&SuiteTransport()), window_) << "one history window at a time";
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(RowListQuerySelected(List()), 0);
   EXPECT_EQ(Text(window_, HISTORY_NOTE), "Meeting moved");
@@ -171,7 +172,7 @@ TEST_F(HistoryWindowTest, ShowsTheNewestFirstAndRepliesToAReceivedNotesHost) {
 TEST_F(HistoryWindowTest, TypingFiltersAndNewEntriesAreFollowed) {
   WriteLog(Entry(Received("Alice", "alpha.lan", "Lunch")) +
            Entry(Sent("Bob", "beta.lan", "Meeting moved")));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   Type("alp");
   ASSERT_EQ(Rows(), 1);
   EXPECT_EQ(Text(window_, HISTORY_NOTE), "Lunch");
@@ -195,7 +196,7 @@ TEST_F(HistoryWindowTest, TypingFiltersAndNewEntriesAreFollowed) {
 // The window can be sized: the list and the note grow with it, the
 // buttons keep to their corners, and it never gets smaller than made.
 TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   QWidget* client = WinQueryWidget(window_);
   auto place = [this](ULONG id) {
     return WinQueryWidget(WinWindowFromID(window_, id))->geometry();
@@ -224,7 +225,7 @@ TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
 }
 
 TEST_F(HistoryWindowTest, EscapeClosesIt) {
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
   EXPECT_TRUE(shell_test::PumpUntil([this] { return !WinIsWindow(0, window_); }));
 }

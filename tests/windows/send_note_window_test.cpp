@@ -15,6 +15,7 @@
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ class SendNoteWindow : public windows_test::NoteWindowTest {
   }
 
   HWND Open() {
-    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     return window_;
   }
 
