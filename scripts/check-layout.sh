@@ -3,8 +3,13 @@
 #
 # - Folders depend only downward. Each folder has a rank; a file may include
 #   headers of its own folder and of lower-ranked folders only, so folders
-#   of one rank (settings and resources; dialog and book; windows, config
-#   and sender) never include each other. tests/, bench/, fuzz/ and cmake/
+#   of one rank (settings and resources; transport and discovery; dialog
+#   and book; windows, config and sender) never include each other. Inside
+#   platform/ the layers rank too: the control program (dos/) and the
+#   shown-text rule (text/) at the bottom, the window system (win/) above
+#   them, the desktop's services (desktop/) on top, which raise and post to
+#   the window system's windows; a layer includes none above it.
+#   tests/, bench/, fuzz/ and cmake/
 #   are exempt; no other file includes from them. A folder with sources but
 #   without a rank fails.
 # - The platform layer says on the first line of each header who may
@@ -19,8 +24,10 @@ set -uo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 cd "$root" || exit 2
 
-declare -A rank=([platform]=0 [settings]=1 [resources]=1 [transport]=2 [dialog]=3 [book]=3
-  [windows]=4 [config]=4 [sender]=4 [shell]=5)
+declare -A rank=([platform]=0 [settings]=1 [resources]=1 [transport]=2 [discovery]=2 [dialog]=3
+  [book]=3 [windows]=4 [config]=4 [sender]=4 [shell]=5)
+# The layers inside platform/; platform/types.h is below them all.
+declare -A platformRank=([dos]=0 [text]=0 [win]=1 [desktop]=2)
 declare -A exempt=([tests]=1 [bench]=1 [fuzz]=1 [cmake]=1)
 # How widely a platform header may be included: a higher number is wider.
 declare -A reach=([internal]=0 [tests]=1 [public]=2)
@@ -112,6 +119,17 @@ check_quoted_include() {
     if [[ -n ${reach[$own]+set} && -n ${reach[$theirs]+set} ]] &&
       ((reach[$theirs] < reach[$own])); then
       report "$file:$line" "a header marked $own includes $included, which is marked $theirs"
+    fi
+  fi
+  if [[ $file == platform/*/* && $included == platform/*/* ]]; then
+    local layer=${file#platform/} theirs=${included#platform/}
+    layer=${layer%%/*}
+    theirs=${theirs%%/*}
+    if [[ -z ${platformRank[$layer]+set} ]]; then
+      report "$file:$line" "platform/$layer/ has no rank among the platform's layers"
+    elif [[ -n ${platformRank[$theirs]+set} ]] &&
+      ((platformRank[$theirs] > platformRank[$layer])); then
+      report "$file:$line" "platform/$layer/ includes $included from platform/$theirs/, a layer above it"
     fi
   fi
   # Exempt folders include what they need; a folder without a rank is

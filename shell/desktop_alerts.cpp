@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "dialog/dialog.h"
+#include "platform/desktop/notifications.h"
+#include "platform/desktop/tray_icon.h"
 #include "platform/text/shown_text.h"
-#include "platform/win/notifications.h"
-#include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -62,8 +62,8 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
-  WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
+  SetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  SetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
 void FollowWatchedWindows(ULONG open, ULONG unread) {
@@ -145,8 +145,8 @@ void AlertNotesInHistory(HWND mainWindow) {
                   static_cast<unsigned>(count));
   if (!SettingIsOff(SET_NOTIFY)) {
     const NoteAlert alert = NotesInHistoryAlert(tray.inHistory);
-    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str(),
-                        static_cast<USHORT>(CMD_MENU_HISTORY));
+    ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str(),
+                            static_cast<USHORT>(CMD_MENU_HISTORY));
   }
 }
 
@@ -161,14 +161,14 @@ void StartDesktopAlerts(HWND mainWindow) {
     return;
   }
   tray.pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM);
-  if (!WinCreateTrayIcon(mainWindow, tray.pointer, TRAY_MENU, std::size(TRAY_MENU),
-                         FollowWatchedWindows)) {
+  if (!CreateTrayIcon(mainWindow, tray.pointer, TRAY_MENU, std::size(TRAY_MENU),
+                      FollowWatchedWindows)) {
     WriteDebugLine("No tray on this desktop");
     WinDestroyPointer(tray.pointer);
     tray.pointer = 0;
     return;
   }
-  WinSetTrayClickCommand(CMD_RAISE_MAIN);
+  SetTrayClickCommand(CMD_RAISE_MAIN);
   tray.open = 0;
   tray.unread = 0;
   tray.failure.clear();
@@ -180,14 +180,14 @@ void StopDesktopAlerts() {
   if (tray.pointer == 0) {
     return;
   }
-  WinDestroyTrayIcon();
+  DestroyTrayIcon();
   WinDestroyPointer(tray.pointer);
   tray.pointer = 0;
 }
 
 void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received) {
   if (templateId == DLG_RECEIVED_NOTE) {
-    WinWatchTrayWindow(window);
+    WatchTrayWindow(window);
   }
   if (received.Empty() || SettingIsOff(SET_NOTIFY)) {
     return;
@@ -196,7 +196,7 @@ void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received
   const NoteAlert alert = templateId == DLG_RECEIVED_NOTE
                               ? ReceivedNoteAlert(text, received.PeerAddress())
                               : AutoReplyAlert(text, received.PeerAddress());
-  WinShowNotification(window, alert.summary.c_str(), alert.body.c_str());
+  ShowDesktopNotification(window, alert.summary.c_str(), alert.body.c_str());
 }
 
 void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
@@ -231,7 +231,7 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
     return;
   }
   if (!SettingIsOff(SET_NOTIFY)) {
-    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+    ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
   }
   Tray().failure = "Not delivered to " + recipient + ": " + ReasonOf(code);
   if (Tray().pointer != 0) {

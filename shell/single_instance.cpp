@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/win/instance_name.h"
+#include "platform/desktop/instance_name.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "transport/status.h"
@@ -20,7 +20,7 @@ std::string InstanceBusName(int port) {
 }
 
 bool HandOverToRunningCopy(int port) {
-  if (!WinActivateRunningCopy(InstanceBusName(port).c_str())) {
+  if (!ActivateRunningCopy(InstanceBusName(port).c_str())) {
     return false;
   }
   std::fprintf(stderr, "Jotnet/2 already runs on port %d: its window is brought to the front.\n",
@@ -37,7 +37,7 @@ std::string PortTakenText(int port) {
 void FollowListenerStatus(HWND mainWindow, int port, ULONG code, ULONG value) {
   if (code == ST_RECV_READY && static_cast<int>(value) == port) {
     const std::string name = InstanceBusName(port);
-    if (WinClaimInstanceName(name.c_str(), mainWindow, CMD_RAISE_MAIN)) {
+    if (ClaimInstanceName(name.c_str(), mainWindow, CMD_RAISE_MAIN)) {
       WriteDebugLineF("Owning %s on the session bus", name.c_str());
     }
   } else if (code == ST_BIND_FAILED) {

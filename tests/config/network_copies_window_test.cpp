@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "config/config_pages.h"
+#include "platform/desktop/service_discovery.h"
 #include "platform/win/controls/container.h"
-#include "platform/win/service_discovery.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
 #include "tests/support/program/suite_transport.h"
@@ -147,7 +147,7 @@ TEST_F(FoundCopies, AreNotAddedToAPageThatIsNotOpen) {
 TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
   OpenWith({{"Zed Zulu", "10.0.0.9", "6711"}}, USUAL);
   // What the main window asks for at its start.
-  EXPECT_FALSE(WinAnnounceService({"Ann", "_jotnet2._tcp", 6711, {"MyName=Ann"}}));
+  EXPECT_FALSE(AnnounceService({"Ann", "_jotnet2._tcp", 6711, {"MyName=Ann"}}));
   const HWND window =
       OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, SuiteWindowRecord());
   ASSERT_NE(window, 0u);

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/win/tray_seams.h"
+#include "platform/desktop/tray_seams.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
@@ -32,10 +32,10 @@ class DeliveryFailureTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WinPretendTrayAvailable(true);
+    PretendTrayAvailable(true);
   }
   void TearDown() override {
-    WinPretendTrayAvailable(false);
+    PretendTrayAvailable(false);
     MainWindowTest::TearDown();
   }
 
@@ -51,7 +51,7 @@ class DeliveryFailureTest : public MainWindowTest {
         {SET_DEFAULT_6711, "No"}, {SET_TRAY_ICON, "Yes"}, {SET_LAST_NAME_FIRST, "No"}};
     all.insert(all.end(), settings.begin(), settings.end());
     OpenWithTransport(all);
-    ASSERT_NE(WinQueryTrayIcon(), nullptr);
+    ASSERT_NE(QueryTrayIcon(), nullptr);
   }
 
   HWND SendFromNewWindow(const std::string& note) {
@@ -61,7 +61,7 @@ class DeliveryFailureTest : public MainWindowTest {
     return window;
   }
 
-  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
 };
 
 TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheRecipientsName) {
@@ -92,7 +92,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
 
   // A click on the tray icon brings the main window, and the failure has
   // been seen.
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
   ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
 }
 
@@ -128,7 +128,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
   ASSERT_TRUE(WinQueryWindowPos(main_, &place));
   ASSERT_TRUE(place.fl & SWP_MINIMIZE);
   Events().clear();
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
   ASSERT_TRUE(PumpUntil([&] {
     SWP now;
     return WinQueryWindowPos(main_, &now) && !(now.fl & SWP_MINIMIZE);
@@ -136,7 +136,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
   EXPECT_TRUE(WinIsWindowVisible(main_));
   EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_RAISE_MAIN)});
   // The menu's own button opens it, not a click.
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Context);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Context);
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
   EXPECT_EQ(Events().size(), 1u);
 }
@@ -144,13 +144,13 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
 TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   const ReservedPort unused;
   OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
-  const QIcon plain = WinQueryTrayIcon()->icon();
+  const QIcon plain = QueryTrayIcon()->icon();
   for (int i = 0; i < 2; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
     WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   }
   ASSERT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 2 unread");
-  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
+  EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
 
   const HWND first = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   QWidget* widget = WinQueryWidget(first);
@@ -158,7 +158,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &activate);
   EXPECT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 1 unread");
-  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
+  EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
 
   WinSendMsg(first, WM_CLOSE, MPVOID, MPVOID);
   ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 1 note window open, 1 unread"; }));
@@ -166,7 +166,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   ASSERT_NE(second, 0u);
   QCoreApplication::sendEvent(WinQueryWidget(second), &activate);
   EXPECT_EQ(ToolTip(), "Jotnet/2: 1 note window open");
-  EXPECT_EQ(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
+  EXPECT_EQ(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/tray_seams.h"
+#include "platform/desktop/tray_seams.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "transport/answered_notes.h"
@@ -204,40 +204,40 @@ class TrayIconTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WinPretendTrayAvailable(true);
+    PretendTrayAvailable(true);
   }
   void TearDown() override {
-    WinPretendTrayAvailable(false);
+    PretendTrayAvailable(false);
     MainWindowTest::TearDown();
   }
 
-  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
 
   static QAction* MenuItem(int index) {
-    return WinQueryTrayIcon()->contextMenu()->actions().at(index);
+    return QueryTrayIcon()->contextMenu()->actions().at(index);
   }
 };
 
 TEST_F(TrayIconTest, OffByDefaultAndAbsentWithoutATray) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(true), 0u);
-  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
   WinDestroyWindow(main_);
 
-  WinPretendTrayAvailable(false);
+  PretendTrayAvailable(false);
   SetSettingValue(SET_TRAY_ICON, "Yes");
   WriteProfile({{SET_TRAY_ICON, "Yes"}});
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     GTEST_SKIP() << "this desktop has a tray";
   }
   ASSERT_NE(OpenMain(true), 0u);
-  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
 }
 
 TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   const struct {
     const char* text;
     std::vector<std::string> commands;
@@ -246,7 +246,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
       {"C&lear", {"command 702", "command 1002"}}, {"&History", {"command 704"}},
       {"E&xit", {"command 999", "command 1003"}},
   };
-  ASSERT_EQ(WinQueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
+  ASSERT_EQ(QueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
   for (int i = 0; i < std::ssize(items); ++i) {
     EXPECT_EQ(MenuItem(i)->text().toStdString(), items[i].text);
     Events().clear();
@@ -263,7 +263,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
 TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
   for (int i = 0; i < 3; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
@@ -284,7 +284,7 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
 TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   SuiteTransport().CountNoteInHistory(main_);
   SuiteTransport().CountNoteInHistory(main_);
   ASSERT_TRUE(PumpUntil([] {

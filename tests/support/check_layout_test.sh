@@ -23,6 +23,8 @@ put platform/win/pmwin.h '// Public: calls.' '#include "platform/types.h"'
 put platform/win/window.h '// Internal to the window layer: objects.' '#include <QWidget>'
 put platform/win/seams.h '// Public to tests: seams.' '#include "platform/win/pmwin.h"'
 put platform/win/window.cpp '#include "platform/win/window.h"' '#include "platform/win/seams.h"'
+put platform/desktop/tray.h '// Public: the tray.' '#include "platform/win/pmwin.h"'
+put platform/desktop/tray.cpp '#include "platform/desktop/tray.h"' '#include "platform/win/window.h"'
 put settings/profile.cpp '#include "platform/win/pmwin.h"' '#include "settings/profile.h"'
 put settings/profile.h '// Profile.'
 put resources/tables.h '#include "platform/win/pmwin.h"'
@@ -57,6 +59,8 @@ put resources/bad.cpp '#include "settings/profile.h"'
 put shell/bad.cpp '#include "tests/support/helper.h"'
 put tests/shell/bad_test.cpp '#include "platform/win/window.h"'
 put extra/tool.cpp '#include "platform/types.h"'
+put platform/win/up.cpp '#include "platform/desktop/tray.h"'
+put platform/odd/thing.cpp '#include "platform/win/pmwin.h"'
 
 expected=(
   'platform/win/bare.h:1: no banner'
@@ -77,6 +81,8 @@ expected=(
   'shell/bad.cpp:1: includes tests/support/helper.h from tests/, which shell/ may not use'
   'tests/shell/bad_test.cpp:1: includes platform/win/window.h, which is internal to the window layer'
   'extra/: a folder with sources but without a rank'
+  'platform/win/up.cpp:1: platform/win/ includes platform/desktop/tray.h from platform/desktop/, a layer above it'
+  "platform/odd/thing.cpp:1: platform/odd/ has no rank among the platform's layers"
 )
 
 output=$(bash "$check" "$tree" 2>&1)

@@ -12,9 +12,9 @@
 // Asks the copy that owns name to raise its window. TRUE when it answered
 // that it did; FALSE when there is no session bus, no owner of the name, or
 // no answer within a few seconds.
-BOOL WinActivateRunningCopy(PCSZ name);
+BOOL ActivateRunningCopy(PCSZ name);
 // Owns name on the session bus for the rest of the run; Activate called on
 // it posts WM_COMMAND (command, CMDSRC_OTHER) to window, which is to raise
 // itself. FALSE when there is no session bus or another connection owns the
 // name. A later claim gives up the one before.
-BOOL WinClaimInstanceName(PCSZ name, HWND window, ULONG command);
+BOOL ClaimInstanceName(PCSZ name, HWND window, ULONG command);
