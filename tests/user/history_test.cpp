@@ -21,6 +21,8 @@ using std::chrono::seconds;
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* NOTE = "Lunch at noon?";
 constexpr const char* REPLY = "Noon is fine";
+// How often the history window looks at the note log.
+constexpr std::chrono::milliseconds HISTORY_FOLLOW_TICK{1000};
 
 // Opens the history from the main window's popup menu: a click of the
 // second mouse button on the window (its version label takes none of its
@@ -30,8 +32,10 @@ unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
   EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
   unsigned long history = 0;
   for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
+    const std::size_t windows = VisibleWindows(program.Pid()).size();
     EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The mnemonic goes to the menu once it is up: a window more.
+    WaitUntil([&] { return VisibleWindows(program.Pid()).size() > windows; }, seconds(2));
     EXPECT_TRUE(PressKey("h"));
     history = WaitForWindow(program.Pid(), "^Note History$", seconds(5));
   }
@@ -87,7 +91,9 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
     return received.size() == 2 &&
            received[1].find(std::string(REPLY) + "\r\n") != std::string::npos;
   })) << program.NoteLog();
-  std::this_thread::sleep_for(seconds(2));
+  // The history takes up the log at its next tick, once a second; nothing
+  // outside the window tells when it has, so the picture waits two ticks.
+  std::this_thread::sleep_for(2 * HISTORY_FOLLOW_TICK);
   desk.Step("history-follows-the-reply", {&program});
 
   // The window is sized as the user likes; maximised, its list and note
