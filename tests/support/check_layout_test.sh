@@ -38,6 +38,11 @@ put tests/platform/window_test.cpp '#include "platform/win/window.h"'
 put tests/shell/main_test.cpp '#include "platform/win/seams.h"' '#include "shell/main.h"'
 put bench/bench.cpp '#include "tests/support/helper.h"'
 put build/junk.cpp '#include "platform/win/window.h"'
+put platform/CMakeLists.txt '# The window system.' 'jotnet_library(jotnet_win DIRS win' '  LIBS Qt6::Widgets)'
+put settings/CMakeLists.txt 'jotnet_library(jotnet_settings LIBS jotnet_win) # profile'
+put resources/CMakeLists.txt 'jotnet_library(jotnet_resources LIBS jotnet_win)'
+put transport/CMakeLists.txt 'jotnet_library(jotnet_transport LIBS jotnet_settings jotnet_resources)'
+put dialog/CMakeLists.txt 'jotnet_library(jotnet_dialog LIBS jotnet_transport)'
 put build-asan/junk.cpp '#include "platform/win/window.h"'
 
 if ! output=$(bash "$check" "$tree" 2>&1); then
@@ -61,6 +66,8 @@ put tests/shell/bad_test.cpp '#include "platform/win/window.h"'
 put extra/tool.cpp '#include "platform/types.h"'
 put platform/win/up.cpp '#include "platform/desktop/tray.h"'
 put platform/odd/thing.cpp '#include "platform/win/pmwin.h"'
+put resources/CMakeLists.txt 'jotnet_library(jotnet_resources LIBS jotnet_win jotnet_dialog)'
+put config/CMakeLists.txt 'jotnet_library(jotnet_config LIBS jotnet_dialog jotnet_transport)'
 
 expected=(
   'platform/win/bare.h:1: no banner'
@@ -83,6 +90,9 @@ expected=(
   'extra/: a folder with sources but without a rank'
   'platform/win/up.cpp:1: platform/win/ includes platform/desktop/tray.h from platform/desktop/, a layer above it'
   "platform/odd/thing.cpp:1: platform/odd/ has no rank among the platform's layers"
+  'resources/CMakeLists.txt: the library of resources/ links jotnet_dialog of dialog/, which is not below it'
+  'config/CMakeLists.txt: the library of config/ links jotnet_transport, but no file of config/ includes transport/'
+  "config/CMakeLists.txt: config/ includes book/ but its library does not link book/'s"
 )
 
 output=$(bash "$check" "$tree" 2>&1)
