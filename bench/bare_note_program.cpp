@@ -2,16 +2,20 @@
 // take a note, answer it, log it and show it in a dialog of its own. It
 // listens on a port, reads each connection until the note message is whole
 // (or 3072 bytes, or the peer closes), answers "OK\r\n", appends the note
-// to its log (opened, locked, written and closed for each note) and shows
+// to its log and shows
 // it in a QDialog laid out as a received note is: the host in a group box,
 // the note in a read-only, word-wrapped QPlainTextEdit framed by a group box
-// titled with the sender's name, and three buttons.
+// titled with the sender's name, and three buttons. The notes of one turn
+// of the event loop share one open of the log, which is opened and locked at
+// the turn's first note and closed before the loop waits again, as the
+// program's listener shares it.
 //
 //   bare_note_program PORT LOGFILE
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -56,25 +60,41 @@ Note Split(const QByteArray& bytes) {
   return note;
 }
 
+// The log of this turn of the event loop, -1 until a note comes.
+int TurnLog = -1;
+
+void EndTurn() {
+  if (TurnLog >= 0) {
+    close(TurnLog);
+    TurnLog = -1;
+  }
+}
+
 void Log(const char* path, const std::string& text) {
   const std::string stamp =
       QDateTime::currentDateTime().toString("yyyy/MM/d hh:mm:ss.zzz").toStdString();
-  const std::string entry = SEPARATOR + stamp.substr(0, stamp.size() - 1) + "\r\n" + text + SEPARATOR;
-  const int file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (file < 0) {
-    return;
+  const std::string entry =
+      SEPARATOR + stamp.substr(0, stamp.size() - 1) + "\r\n" + text + SEPARATOR;
+  if (TurnLog < 0) {
+    TurnLog = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (TurnLog < 0) {
+      return;
+    }
+    if (flock(TurnLog, LOCK_EX) != 0) {
+      EndTurn();
+      return;
+    }
   }
-  if (flock(file, LOCK_EX) == 0 && write(file, entry.data(), entry.size()) < 0) {
+  if (write(TurnLog, entry.data(), entry.size()) < 0) {
     std::perror("write");
   }
-  close(file);
 }
 
 void Show(const Note& note, const QString& host, int number) {
   auto* dialog = new QDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QString("Note # %1 @ %2").arg(number).arg(
-      QDateTime::currentDateTime().toString()));
+  dialog->setWindowTitle(
+      QString("Note # %1 @ %2").arg(number).arg(QDateTime::currentDateTime().toString()));
   dialog->setFixedSize(332, 195);
   auto* from = new QGroupBox("Note From:", dialog);
   from->setGeometry(12, 8, 300, 32);
@@ -105,6 +125,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   &EndTurn);
   const char* logPath = argv[2];
   QTcpServer server;
   int number = 0;

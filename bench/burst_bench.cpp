@@ -295,13 +295,19 @@ void WellBehavedPeerBesideFlooders() {
 
 }  // namespace
 
-int main() {
-  SignalDuringAFlood();
-  WaitBesideSilentAndDrippingPeers();
-  WaitBesideIdleConnections();
-  WaitAtTheConnectionCap();
+// burst_bench [memory]: every figure, or the peak memory figures alone.
+int main(int argc, char** argv) {
+  const bool memoryOnly = argc > 1 && std::string(argv[1]) == "memory";
+  if (!memoryOnly) {
+    SignalDuringAFlood();
+    WaitBesideSilentAndDrippingPeers();
+    WaitBesideIdleConnections();
+    WaitAtTheConnectionCap();
+  }
   MemoryAfter10000Notes(4);
   MemoryAfter10000Notes(250);
-  WellBehavedPeerBesideFlooders();
+  if (!memoryOnly) {
+    WellBehavedPeerBesideFlooders();
+  }
   return 0;
 }

@@ -1,39 +1,61 @@
 // The real program end to end against its yardsticks, each measured in the
-// same run: a bare Qt program that answers, logs and shows each note in a
-// dialog of its own (bare_note_program), and a serial listener in C that
-// answers and logs (serial_listener). For each, 20 peers on 20 loopback
-// addresses send notes one after another:
+// same run, by turns: a bare Qt program that answers, logs and shows each
+// note in a dialog of its own (bare_note_program), and two listeners in C
+// that answer and log: one serial (serial_listener), one on one thread
+// with epoll, the most one listening thread answers (epoll_listener). All
+// of them share one open of the log among the notes of one wake-up, as the
+// program does.
 //
-// - notes answered (and logged) per second, and the processor time per note
-//   until every note is shown, with 10-byte and with 3 KB notes, on the
-//   offscreen platform and, when DISPLAY names an X server, on it;
-// - the main thread's wake-ups per note, with notes 30 ms apart;
-// - the processor time per note with 10, 100 and 250 windows open (and the
+// - The rate: 2,000 notes from 100 addresses the subject has not seen
+//   before, 20 from each (within the rate the program holds an address to),
+//   one after another from each address, all addresses at once, no note
+//   sent first: notes answered and logged per second, against each C
+//   listener, with 10-byte and 3 KB notes. Most of these notes are past the
+//   program's bound of note windows and wait in the note history; on X the
+//   windows made are counted, and the processor time is also given per
+//   window made. Offscreen, the rate is measured again beside a busy loop on
+//   each processor the benchmark may use.
+// - The shown note: 200 notes, each from an address of its own, sent 20 at
+//   a time with a pause until the subject is idle, so that the bound of
+//   note windows and the heap's room let every note get its window (on X
+//   the windows are counted): processor time per shown note against the
+//   bare Qt program, offscreen and, when DISPLAY names an X server, on it.
+// - The main thread's wake-ups per note, with notes 30 ms apart.
+// - The processor time per note with 10, 100 and 250 windows open (and the
 //   bare Qt program's with 10 and 250).
 //
 // Processor time is read from the kernel's per-thread figures (ns) of the
-// process under test. Each figure is the median of several rounds, the
+// process under test. Each figure is the median of ROUNDS rounds, the
 // program and its yardsticks taking turns, so that a change in the
 // machine's load falls on all alike. Prints one line per figure:
-// "NAME: OURS REFERENCE".
+// "NAME: OURS REFERENCE", then the spread: the lowest and highest of ours
+// and of the reference, and the lowest of the rounds' ratios. Exits 1 when
+// a subject did not start or a load lost a note.
 #include <dirent.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef JOTNET_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
@@ -47,13 +69,14 @@ using Clock = std::chrono::steady_clock;
 using load_peers::LoopbackHost;
 using load_peers::SendFrom;
 
-constexpr int PEERS = 20;
-constexpr int NOTES_EACH = 10;
 constexpr int ROUNDS = 3;
 constexpr std::size_t SHORT_NOTE = 10;
 constexpr std::size_t LONG_NOTE = 3000;
 
-enum class Kind { Ours, BareQt, SerialC };
+enum class Kind { Ours, BareQt, SerialC, EpollC };
+
+// Set when a subject did not start or a load lost a note; the exit status.
+bool Failed = false;
 
 // 127.0.0.host, or for host above 254 an address of 127.0.1.x on.
 in_addr_t PeerAddress(int host) {
@@ -75,7 +98,11 @@ class Subject {
       if (fs::exists(built / "jotnet2.hlp")) {
         fs::copy_file(built / "jotnet2.hlp", dir_ / "jotnet2.hlp");
       }
-      program_copy::ProfileSettings settings = {{"MyName", "Bench"}, {"Beep", "No"}};
+      // No reverse lookups: a peer's name would be asked of the machine's
+      // name server, off the loopback the benchmark keeps to, and the first
+      // note of each new address would wait for it.
+      program_copy::ProfileSettings settings = {
+          {"MyName", "Bench"}, {"Beep", "No"}, {"ReverseLookup", "No"}};
       settings.insert(settings.end(), extra.begin(), extra.end());
       const std::string section = "Jotnet/2_" + std::to_string(port_);
       const std::string profile = (dir_ / "Jotnet2.INI").string();
@@ -85,7 +112,9 @@ class Subject {
       arguments = {(dir_ / "jotnet2").string(), std::to_string(port_)};
       log_ = dir_ / "JOTNET2.LOG";
     } else {
-      const char* name = kind == Kind::BareQt ? "bare_note_program" : "serial_listener";
+      const char* name = kind == Kind::BareQt    ? "bare_note_program"
+                         : kind == Kind::SerialC ? "serial_listener"
+                                                 : "epoll_listener";
       log_ = dir_ / "NOTES.LOG";
       arguments = {(built / "bench" / name).string(), std::to_string(port_), log_.string()};
     }
@@ -108,6 +137,9 @@ class Subject {
                                    std::chrono::seconds(20));
   }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  // What the subject wrote on its standard output and error.
+  std::string Output() const { return program_copy::ReadWholeFile(dir_ / "program.out"); }
 
   // Processor time of every live thread of the process, in microseconds.
   double CpuMicroseconds() const {
@@ -227,8 +259,7 @@ std::string NoteText(std::size_t length, int number) {
 // peers senders, each from an address of its own starting at firstPeer,
 // send notes one after another; the seconds until the last answer, and
 // the count answered "OK".
-double Load(int port, int peers, int notesEach, std::size_t length, int firstPeer,
-            int* answered) {
+double Load(int port, int peers, int notesEach, std::size_t length, int firstPeer, int* answered) {
   std::atomic<int> ok{0};
   std::vector<std::thread> senders;
   const auto start = Clock::now();
@@ -248,36 +279,162 @@ double Load(int port, int peers, int notesEach, std::size_t length, int firstPee
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct Flow {
-  double answeredPerSecond = 0;
-  double cpuPerNote = 0;
+// The top-level windows of a process on the X server that DISPLAY names,
+// as the window manager lists them (_NET_CLIENT_LIST); -1 offscreen.
+class WindowCount {
+ public:
+  explicit WindowCount(bool onX) {
+#ifdef JOTNET_BENCH_XCB
+    if (onX) {
+      connection_ = xcb_connect(nullptr, nullptr);
+      if (xcb_connection_has_error(connection_) != 0) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+        return;
+      }
+      root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+      clients_ = Atom("_NET_CLIENT_LIST");
+      pid_ = Atom("_NET_WM_PID");
+    }
+#else
+    static_cast<void>(onX);
+#endif
+  }
+  ~WindowCount() {
+#ifdef JOTNET_BENCH_XCB
+    if (connection_ != nullptr) {
+      xcb_disconnect(connection_);
+    }
+#endif
+  }
+  WindowCount(const WindowCount&) = delete;
+  WindowCount& operator=(const WindowCount&) = delete;
+
+  int Of(pid_t process) {
+#ifdef JOTNET_BENCH_XCB
+    if (connection_ == nullptr) {
+      return -1;
+    }
+    std::vector<uint32_t> windows = Property(root_, clients_, XCB_ATOM_WINDOW, 1 << 16);
+    int count = 0;
+    for (const uint32_t window : windows) {
+      const std::vector<uint32_t> owner = Property(window, pid_, XCB_ATOM_CARDINAL, 1);
+      count += owner.size() == 1 && owner[0] == static_cast<uint32_t>(process) ? 1 : 0;
+    }
+    return count;
+#else
+    static_cast<void>(process);
+    return -1;
+#endif
+  }
+
+ private:
+#ifdef JOTNET_BENCH_XCB
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    return value;
+  }
+  std::vector<uint32_t> Property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                                 uint32_t longest) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, name, type, 0, longest), nullptr);
+    std::vector<uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+      const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      values.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+  }
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  xcb_atom_t clients_ = XCB_ATOM_NONE;
+  xcb_atom_t pid_ = XCB_ATOM_NONE;
+#endif
 };
 
-// One round of the flow of notes: a note from each peer first (the first
-// window, and the first lookup of each address, are not what is measured),
-// then 20 peers with 10 notes each.
-Flow MeasureFlow(Kind kind, bool onX, std::size_t length) {
+// One round of a load on one subject.
+struct Flow {
+  double answeredPerSecond = 0;
+  double cpuPerNote = 0;    // Per note answered.
+  double cpuPerWindow = 0;  // Per window made; 0 where they are not counted.
+};
+
+constexpr int RATE_PEERS = 100;
+constexpr int RATE_NOTES_EACH = 20;
+
+// The rate: RATE_PEERS new addresses with RATE_NOTES_EACH notes each, all
+// at once, on a subject that has had no note before.
+Flow MeasureRate(Kind kind, bool onX, std::size_t length) {
   Subject subject(kind, onX);
+  WindowCount windows(onX);
   Flow flow;
   if (!subject.Ready()) {
-    std::fprintf(stderr, "a subject did not start\n");
+    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
+                 subject.Output().c_str());
+    Failed = true;
     return flow;
   }
-  int answered = 0;
-  Load(subject.Port(), PEERS, 1, length, 0, &answered);
-  subject.Settle();
+  const int windowsBefore = windows.Of(subject.Pid());
   const double before = subject.CpuMicroseconds();
-  const double seconds = Load(subject.Port(), PEERS, NOTES_EACH, length, 0, &answered);
+  int answered = 0;
+  const double seconds = Load(subject.Port(), RATE_PEERS, RATE_NOTES_EACH, length, 0, &answered);
   subject.Settle();
-  const int notes = PEERS * NOTES_EACH;
-  if (answered != notes || subject.LoggedEntries() != notes + PEERS) {
-    std::fprintf(stderr, "%d of %d notes answered, %d entries logged\n", answered, notes,
+  const int notes = RATE_PEERS * RATE_NOTES_EACH;
+  if (answered != notes || subject.LoggedEntries() != notes) {
+    std::fprintf(stderr, "rate: %d of %d notes answered, %d entries logged\n", answered, notes,
                  subject.LoggedEntries());
+    Failed = true;
   }
-  // A note refused (not answered) gets no window and costs little; the
-  // time is that of the notes shown.
+  const double cpu = subject.CpuMicroseconds() - before;
   flow.answeredPerSecond = answered / seconds;
-  flow.cpuPerNote = (subject.CpuMicroseconds() - before) / std::max(1, answered);
+  flow.cpuPerNote = cpu / std::max(1, answered);
+  const int made = windows.Of(subject.Pid()) - windowsBefore;
+  if (windowsBefore >= 0 && made > 0) {
+    flow.cpuPerWindow = cpu / made;
+  }
+  return flow;
+}
+
+constexpr int SHOWN_BATCHES = 10;
+constexpr int SHOWN_BATCH = 20;
+
+// The shown note: SHOWN_BATCHES batches of SHOWN_BATCH notes, each from an
+// address of its own, the subject left to become idle after each batch.
+// Idle, the subject uses no processor time, so the pauses cost nothing.
+Flow MeasureShown(Kind kind, bool onX, std::size_t length) {
+  Subject subject(kind, onX);
+  WindowCount windows(onX);
+  Flow flow;
+  if (!subject.Ready()) {
+    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
+                 subject.Output().c_str());
+    Failed = true;
+    return flow;
+  }
+  const int windowsBefore = windows.Of(subject.Pid());
+  const double before = subject.CpuMicroseconds();
+  int answeredInAll = 0;
+  for (int batch = 0; batch < SHOWN_BATCHES; ++batch) {
+    int answered = 0;
+    Load(subject.Port(), SHOWN_BATCH, 1, length, batch * SHOWN_BATCH, &answered);
+    answeredInAll += answered;
+    subject.Settle();
+  }
+  const int notes = SHOWN_BATCHES * SHOWN_BATCH;
+  const int made = windows.Of(subject.Pid()) - windowsBefore;
+  if (answeredInAll != notes || subject.LoggedEntries() != notes ||
+      (windowsBefore >= 0 && made != notes)) {
+    std::fprintf(stderr, "shown: %d of %d notes answered, %d entries logged, %d windows made\n",
+                 answeredInAll, notes, subject.LoggedEntries(), made);
+    Failed = true;
+  }
+  flow.cpuPerNote = (subject.CpuMicroseconds() - before) / notes;
+  flow.cpuPerWindow = flow.cpuPerNote;
   return flow;
 }
 
@@ -292,6 +449,7 @@ WakeUps MeasureWakeUps(Kind kind, bool onX) {
   Subject subject(kind, onX);
   WakeUps wakeUps;
   if (!subject.Ready()) {
+    Failed = true;
     return wakeUps;
   }
   int answered = 0;
@@ -312,10 +470,11 @@ WakeUps MeasureWakeUps(Kind kind, bool onX) {
 
 // Processor time per note with open windows already open, each note from
 // an address of its own (so that none counts against another's share of
-// the notes held); reverse lookups are off, so that only the windows count.
+// the notes held).
 double MeasureWithWindowsOpen(Kind kind, int open) {
-  Subject subject(kind, false, {{"ReverseLookup", "No"}});
+  Subject subject(kind, false);
   if (!subject.Ready()) {
+    Failed = true;
     return 0;
   }
   int answered = 0;
@@ -323,8 +482,7 @@ double MeasureWithWindowsOpen(Kind kind, int open) {
   subject.Settle();
   constexpr int NOTES = 6;
   const double before = subject.CpuMicroseconds();
-  Load(subject.Port(), 1, 1, SHORT_NOTE, 250, &answered);
-  for (int note = 1; note < NOTES; ++note) {
+  for (int note = 0; note < NOTES; ++note) {
     Load(subject.Port(), 1, 1, SHORT_NOTE, 250 + note, &answered);
   }
   subject.Settle();
@@ -336,40 +494,106 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void Print(const char* name, double ours, double reference) {
-  std::printf("%s: %.1f %.1f\n", name, ours, reference);
+// "NAME: OURS REFERENCE" (the medians), then the spread of the rounds:
+// "ours LOW-HIGH reference LOW-HIGH lowest-ratio RATIO".
+void Print(const std::string& name, const std::vector<double>& ours,
+           const std::vector<double>& reference) {
+  const auto [oursLow, oursHigh] = std::minmax_element(ours.begin(), ours.end());
+  const auto [referenceLow, referenceHigh] =
+      std::minmax_element(reference.begin(), reference.end());
+  double lowestRatio = 0;
+  for (std::size_t round = 0; round < ours.size() && round < reference.size(); ++round) {
+    const double ratio = reference[round] > 0 ? ours[round] / reference[round] : 0;
+    lowestRatio = round == 0 ? ratio : std::min(lowestRatio, ratio);
+  }
+  std::printf("%s: %.1f %.1f ours %.1f-%.1f reference %.1f-%.1f lowest-ratio %.2f\n", name.c_str(),
+              Median(ours), Median(reference), *oursLow, *oursHigh, *referenceLow, *referenceHigh,
+              lowestRatio);
   std::fflush(stdout);
 }
 
-void FlowFigures(bool onX, std::size_t length, const char* suffix) {
-  std::map<Kind, std::vector<Flow>> flows;
-  for (int round = 0; round < ROUNDS; ++round) {
-    for (Kind kind : {Kind::Ours, Kind::BareQt, Kind::SerialC}) {
-      if (!(onX && kind == Kind::SerialC)) {
-        flows[kind].push_back(MeasureFlow(kind, onX, length));
+std::vector<double> Field(const std::vector<Flow>& flows, double Flow::*field) {
+  std::vector<double> values;
+  for (const Flow& flow : flows) {
+    values.push_back(flow.*field);
+  }
+  return values;
+}
+
+// A busy loop on each processor the benchmark may run on, in processes of
+// their own (the subjects' other work has to share the processors with
+// them), for the object's life.
+class BusyLoops {
+ public:
+  BusyLoops() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors =
+        sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    for (int loop = 0; loop < processors; ++loop) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        for (;;) {
+          asm volatile("" ::: "memory");  // A loop the compiler keeps.
+        }
+      }
+      if (child > 0) {
+        children_.push_back(child);
       }
     }
   }
-  auto median = [&](Kind kind, double Flow::*field) {
-    std::vector<double> values;
-    for (const Flow& flow : flows[kind]) {
-      values.push_back(flow.*field);
+  ~BusyLoops() {
+    for (const pid_t child : children_) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
     }
-    return Median(values);
-  };
-  const std::string answered = std::string("answered-per-s") + suffix;
-  const std::string cpu = std::string("cpu-per-shown-note-us") + suffix;
-  if (!onX) {
-    Print((answered + "-vs-serial-c").c_str(), median(Kind::Ours, &Flow::answeredPerSecond),
-          median(Kind::SerialC, &Flow::answeredPerSecond));
   }
-  Print((answered + "-vs-bare-qt").c_str(), median(Kind::Ours, &Flow::answeredPerSecond),
-        median(Kind::BareQt, &Flow::answeredPerSecond));
-  Print(cpu.c_str(), median(Kind::Ours, &Flow::cpuPerNote),
-        median(Kind::BareQt, &Flow::cpuPerNote));
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+void RateFigures(bool onX, std::size_t length, const std::string& suffix, bool busy = false) {
+  std::optional<BusyLoops> loops;
+  if (busy) {
+    loops.emplace();
+  }
+  std::map<Kind, std::vector<Flow>> flows;
+  for (int round = 0; round < ROUNDS; ++round) {
+    for (Kind kind : {Kind::Ours, Kind::SerialC, Kind::EpollC}) {
+      if (!onX || kind == Kind::Ours) {
+        flows[kind].push_back(MeasureRate(kind, onX, length));
+      }
+    }
+  }
+  const std::vector<double> ours = Field(flows[Kind::Ours], &Flow::answeredPerSecond);
+  if (!onX) {
+    Print("answered-per-s" + suffix + "-vs-serial-c", ours,
+          Field(flows[Kind::SerialC], &Flow::answeredPerSecond));
+    Print("answered-per-s" + suffix + "-vs-epoll-c", ours,
+          Field(flows[Kind::EpollC], &Flow::answeredPerSecond));
+    return;
+  }
+  // On X the windows are counted: the load's processor time per window
+  // made, against that per note answered.
+  Print("rate-load-cpu-per-window-us" + suffix, Field(flows[Kind::Ours], &Flow::cpuPerWindow),
+        Field(flows[Kind::Ours], &Flow::cpuPerNote));
 }
 
-void WakeUpFigures(bool onX, const char* suffix) {
+void ShownFigures(bool onX, std::size_t length, const std::string& suffix) {
+  std::map<Kind, std::vector<Flow>> flows;
+  for (int round = 0; round < ROUNDS; ++round) {
+    for (Kind kind : {Kind::Ours, Kind::BareQt}) {
+      flows[kind].push_back(MeasureShown(kind, onX, length));
+    }
+  }
+  Print("cpu-per-shown-note-us" + suffix, Field(flows[Kind::Ours], &Flow::cpuPerNote),
+        Field(flows[Kind::BareQt], &Flow::cpuPerNote));
+}
+
+void WakeUpFigures(bool onX, const std::string& suffix) {
   std::vector<double> ours, bare, oursWrites, bareWrites;
   for (int round = 0; round < ROUNDS; ++round) {
     const WakeUps mine = MeasureWakeUps(Kind::Ours, onX);
@@ -379,27 +603,11 @@ void WakeUpFigures(bool onX, const char* suffix) {
     oursWrites.push_back(mine.writeCalls);
     bareWrites.push_back(reference.writeCalls);
   }
-  Print((std::string("main-thread-wakeups-per-note") + suffix).c_str(), Median(ours),
-        Median(bare));
-  Print((std::string("write-calls-per-note") + suffix).c_str(), Median(oursWrites),
-        Median(bareWrites));
+  Print("main-thread-wakeups-per-note" + suffix, ours, bare);
+  Print("write-calls-per-note" + suffix, oursWrites, bareWrites);
 }
 
-}  // namespace
-
-int main() {
-  ::signal(SIGPIPE, SIG_IGN);
-  const bool haveX = std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0';
-  for (bool onX : {false, true}) {
-    if (onX && !haveX) {
-      std::printf("no X server (DISPLAY is not set): the figures on X are skipped\n");
-      continue;
-    }
-    const char* platform = onX ? "-xvfb" : "";
-    FlowFigures(onX, SHORT_NOTE, platform);
-    FlowFigures(onX, LONG_NOTE, (std::string("-3kb") + platform).c_str());
-    WakeUpFigures(onX, platform);
-  }
+void WindowsOpenFigures() {
   std::map<int, std::vector<double>> perWindows, bareQtPerWindows;
   for (int round = 0; round < ROUNDS; ++round) {
     for (int open : {10, 100, 250}) {
@@ -409,10 +617,46 @@ int main() {
       }
     }
   }
-  Print("cpu-per-note-100-windows-us", Median(perWindows[100]), Median(perWindows[10]));
-  Print("cpu-per-note-250-windows-us", Median(perWindows[250]), Median(perWindows[10]));
+  Print("cpu-per-note-100-windows-us", perWindows[100], perWindows[10]);
+  Print("cpu-per-note-250-windows-us", perWindows[250], perWindows[10]);
   // Qt alone, the same way: what the toolkit's own cost per open window is.
-  Print("bare-qt-cpu-per-note-250-windows-us", Median(bareQtPerWindows[250]),
-        Median(bareQtPerWindows[10]));
-  return 0;
+  Print("bare-qt-cpu-per-note-250-windows-us", bareQtPerWindows[250], bareQtPerWindows[10]);
+}
+
+// The figures of one part, or all: end_to_end_bench [rate|shown|wakeups|windows].
+bool Wanted(int argc, char** argv, const char* part) {
+  return argc < 2 || std::strcmp(argv[1], part) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::signal(SIGPIPE, SIG_IGN);
+  const bool haveX = std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0';
+  for (bool onX : {false, true}) {
+    if (onX && !haveX) {
+      std::printf("skipped: no X server (DISPLAY is not set): the figures on X\n");
+      continue;
+    }
+    const std::string platform = onX ? "-xvfb" : "";
+    if (Wanted(argc, argv, "rate")) {
+      RateFigures(onX, SHORT_NOTE, platform);
+      RateFigures(onX, LONG_NOTE, "-3kb" + platform);
+      if (!onX) {
+        RateFigures(onX, SHORT_NOTE, "-beside-busy-loops", true);
+        RateFigures(onX, LONG_NOTE, "-3kb-beside-busy-loops", true);
+      }
+    }
+    if (Wanted(argc, argv, "shown")) {
+      ShownFigures(onX, SHORT_NOTE, platform);
+      ShownFigures(onX, LONG_NOTE, "-3kb" + platform);
+    }
+    if (Wanted(argc, argv, "wakeups")) {
+      WakeUpFigures(onX, platform);
+    }
+  }
+  if (Wanted(argc, argv, "windows")) {
+    WindowsOpenFigures();
+  }
+  return Failed ? 1 : 0;
 }

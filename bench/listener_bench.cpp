@@ -12,12 +12,12 @@
 // Loopback only; a few seconds in all.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -159,16 +159,16 @@ double AnswerRate(int port, int clientCount, long* answeredTotal) {
   return static_cast<double>(answered.load()) / seconds;
 }
 
-// The minimal listener of the same shape, until stop is set.
-void ReferenceListener(int listening, const std::atomic<bool>* stop) {
-  while (!stop->load()) {
-    pollfd ready = {listening, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) {
-      continue;
-    }
+// The minimal listener of the same shape: blocking accepts one after
+// another, until the listening socket is shut down.
+void ReferenceListener(int listening) {
+  for (;;) {
     int connection = accept(listening, nullptr, nullptr);
     if (connection < 0) {
-      continue;
+      if (errno == EINTR || errno == ECONNABORTED) {
+        continue;
+      }
+      return;  // Shut down (EINVAL), or no descriptor left.
     }
     char buffer[3072];
     if (recv(connection, buffer, sizeof buffer, 0) >= 0) {
@@ -224,8 +224,7 @@ int main() {
   sockaddr_in address = LoopbackSocketAddress(referencePort);
   bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
   listen(listening, SOMAXCONN);
-  std::atomic<bool> stop{false};
-  std::thread reference(ReferenceListener, listening, &stop);
+  std::thread reference(ReferenceListener, listening);
 
   for (int clients : {FEW_CLIENTS, MANY_CLIENTS}) {
     HandedOver.store(0);
@@ -250,7 +249,8 @@ int main() {
     std::printf("handed over every answered note: %s\n",
                 handedOver == listenerAnswered ? "yes" : "NO");
   }
-  stop.store(true);
+  // A listening socket shut down wakes the accept that waits on it.
+  shutdown(listening, SHUT_RDWR);
   reference.join();
   close(listening);
 

@@ -512,6 +512,15 @@ bool Measure(int hosts, int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, MAX_ROUNDS) : DEFAULT_ROUNDS;
+  // What the hosts run is built with the benchmarks (all_benchmarks); a
+  // build without it is a failure, not a reason to skip.
+  for (const char* program : {"jotnet2", "jotnet2-send", "bench/bare_note_program"}) {
+    if (!fs::exists(test_harness::BuildDir() / program)) {
+      std::printf("office: failed: %s is not built in %s\n", program,
+                  test_harness::BuildDir().c_str());
+      return 1;
+    }
+  }
   if (const auto why = Unavailable()) {
     for (int hosts : {25, 100}) {
       PrintSkipped(hosts, *why);

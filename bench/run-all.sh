@@ -3,11 +3,14 @@
 # benchmark in build/ (configured with the plain preset when it is not yet),
 # runs them one after another, and prints one line per figure on standard output:
 #
-#   name: ours=<value> reference=<value> ratio=<value>
+#   name: ours=<value> reference=<value> ratio=<value> [spread: ...]
 #
 # ratio is ours divided by reference, "-" where a figure has no reference
-# or its reference is 0. The goals of start-up, memory and idle processor
-# time follow, one line each. Each benchmark's own report is kept in
+# or its reference is 0; the spread, where a benchmark gives one, is the
+# lowest and highest of its rounds and the lowest ratio of one round. Every
+# figure line of the end-to-end and office benchmarks is printed as it
+# comes; a part a benchmark skipped for a reason it gives (no X server, not
+# root) is one "skip: " line. The goals follow, one line each. Each benchmark's own report is kept in
 # build/bench-results/NAME.txt; progress goes to standard error. Network
 # benchmarks talk to loopback only, or to hosts in network namespaces of
 # their own (the office benchmark, run as root); the start-up benchmark runs
@@ -16,7 +19,8 @@
 #   bash bench/run-all.sh           # JOBS=N limits the build's parallel jobs
 #
 # Exit status 0 when every benchmark ran, every figure was read and every
-# goal was met; 1 otherwise.
+# goal was met; 1 otherwise (a benchmark that failed, or could not run for
+# a reason that is not a skip, fails the whole run).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
@@ -24,7 +28,7 @@ build=build
 results=$build/bench-results
 jobs=${JOBS:-$(nproc)}
 failed=0
-declare -A ours_of ratio_of
+declare -A ours_of ratio_of lowest_of
 
 echo "== building the program and the benchmarks" >&2
 # A build folder configured earlier is kept as it is, whatever its generator.
@@ -47,7 +51,9 @@ run() {
   echo "== $name" >&2
   "$@" >"$results/$name.txt" 2>&1
   local status=$?
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -eq 77 ]; then
+    echo "skip: $name: $(tail -n 1 "$results/$name.txt")"
+  elif [ "$status" -ne 0 ]; then
     echo "$name failed with exit status $status; its report:" >&2
     cat "$results/$name.txt" >&2
     failed=1
@@ -78,10 +84,10 @@ field_before() {
     for (i = 2; i <= NF; ++i) if ($i == word) { print $(i - 1); exit } }' "$1"
 }
 
-# figure NAME OURS REFERENCE: prints the figure's line; REFERENCE "-" is
-# a figure without a reference. A value that could not be read is "?".
+# figure NAME OURS REFERENCE [SPREAD]: prints the figure's line; REFERENCE
+# "-" is a figure without a reference. A value that could not be read is "?".
 figure() {
-  local name=$1 ours=${2:-?} reference=${3:-?}
+  local name=$1 ours=${2:-?} reference=${3:-?} spread=${4:-}
   if [ "$ours" = "?" ] || [ "$reference" = "?" ]; then
     echo "$name: not found in its benchmark's report" >&2
     failed=1
@@ -91,7 +97,7 @@ figure() {
     if (ours == "?" || reference == "?" || reference == "-" || reference + 0 == 0) { print "-"; exit }
     ratio = ours / reference
     printf(ratio >= 0.1 ? "%.2f\n" : "%.2g\n", ratio) }')
-  echo "$name: ours=$ours reference=$reference ratio=$ratio"
+  echo "$name: ours=$ours reference=$reference ratio=$ratio${spread:+ spread: $spread}"
   ours_of[$name]=$ours
   ratio_of[$name]=$ratio
 }
@@ -115,33 +121,45 @@ figure listener-answers-per-s "$(word_after "$listener" "listener:")" \
 figure queue-note-to-sent-us "$(word_after "$listener" "QueueNote to ST_SENT:")" \
   "$(word_after "$listener" "raw connect/send/recv once:")"
 
-# The end-to-end benchmark's lines are "NAME: OURS REFERENCE"; it runs on
-# an X server of its own for the figures on X, and offscreen for the rest.
+# figures_of REPORT: every "NAME: OURS REFERENCE [SPREAD...]" line of a
+# report becomes a figure, in the report's order; a "skipped: WHY" line, or
+# a "NAME: skipped: WHY" line, is a skip line, and a figure of "- -" one it
+# belongs to. The lowest ratio of one round is kept for the goals.
+figures_of() {
+  local line name ours reference spread
+  while IFS= read -r line; do
+    case $line in
+      skipped:*) echo "skip: ${line#skipped: }"; continue ;;
+      *": skipped: "*) echo "skip: $line"; continue ;;
+    esac
+    [[ $line =~ ^([a-z0-9-]+):\ ([-0-9.]+)\ ([-0-9.]+)(\ (.*))?$ ]] || continue
+    name=${BASH_REMATCH[1]} ours=${BASH_REMATCH[2]} reference=${BASH_REMATCH[3]}
+    spread=${BASH_REMATCH[5]}
+    if [ "$ours" = "-" ]; then
+      ours_of[$name]=-
+      continue
+    fi
+    figure "$name" "$ours" "$reference" "$spread"
+    [[ $spread =~ lowest-ratio\ ([0-9.]+) ]] && lowest_of[$name]=${BASH_REMATCH[1]}
+  done <"$1"
+}
+
+# The end-to-end benchmark runs on an X server of its own for the figures
+# on X, and offscreen for the rest.
 run end_to_end_bench bash scripts/xvfb-session.sh "$build/bench/end_to_end_bench"
-end_to_end=$(report end_to_end_bench)
-end_to_end_value() { awk -v name="$1:" -v field="$2" '$1 == name { print $field; exit }' "$end_to_end"; }
-for name in answered-per-s-vs-serial-c answered-per-s-vs-bare-qt cpu-per-shown-note-us \
-  answered-per-s-3kb-vs-serial-c answered-per-s-3kb-vs-bare-qt cpu-per-shown-note-us-3kb \
-  main-thread-wakeups-per-note write-calls-per-note \
-  answered-per-s-xvfb-vs-bare-qt cpu-per-shown-note-us-xvfb \
-  answered-per-s-3kb-xvfb-vs-bare-qt cpu-per-shown-note-us-3kb-xvfb \
-  main-thread-wakeups-per-note-xvfb write-calls-per-note-xvfb \
-  cpu-per-note-100-windows-us cpu-per-note-250-windows-us bare-qt-cpu-per-note-250-windows-us; do
-  figure "$name" "$(end_to_end_value "$name" 2)" "$(end_to_end_value "$name" 3)"
-done
-figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]}" \
-  "${ours_of[cpu-per-shown-note-us]}"
+figures_of "$(report end_to_end_bench)"
+figure cpu-per-shown-note-3kb-over-10b-us "${ours_of[cpu-per-shown-note-us-3kb]:-?}" \
+  "${ours_of[cpu-per-shown-note-us]:-?}"
+if [ -n "${ours_of[cpu-per-shown-note-us-3kb-xvfb]:-}" ]; then
+  figure cpu-per-shown-note-3kb-over-10b-us-xvfb "${ours_of[cpu-per-shown-note-us-3kb-xvfb]}" \
+    "${ours_of[cpu-per-shown-note-us-xvfb]:-?}"
+fi
 
 # The office benchmark's lines are "NAME: OURS REFERENCE", "- -" for a size
-# it skipped (not root, no ip tool, no namespaces, too little memory).
+# it skipped (not root, no ip tool, no namespaces, too little memory), with
+# the reason on a line of its own.
 run office_bench
-office=$(report office_bench)
-office_value() { awk -v name="$1:" -v field="$2" '$1 == name { print $field; exit }' "$office"; }
-for name in office-25-seconds office-100-seconds office-25-settled-seconds \
-  office-100-settled-seconds office-25-peak-memory-mib office-100-peak-memory-mib; do
-  figure "$name" "$(office_value "$name" 2)" "$(office_value "$name" 3)"
-done
-grep ': skipped: ' "$office" >&2
+figures_of "$(report office_bench)"
 
 run burst_bench
 burst=$(report burst_bench)
@@ -193,28 +211,41 @@ figure rss-kib "$(startup_value rss-kib 3)" "$(startup_value rss-kib 5)"
 figure idle-cpu-ticks-10s "$(startup_value idle-ticks 3)" "$(startup_value idle-ticks 5)"
 figure idle-wakeups-10s "$(startup_value idle-wakeups 3)" "$(startup_value idle-wakeups 5)"
 
-goal "answered and logged per second at least 0.9 of the serial C listener" \
-  "${ratio_of[answered-per-s-vs-serial-c]}" "v >= 0.9"
-goal "3 KB notes answered and logged per second at least 0.7 of the serial C listener" \
-  "${ratio_of[answered-per-s-3kb-vs-serial-c]}" "v >= 0.7"
+# The rate goals hold in every round: the lowest ratio of one round.
+goal "10-byte notes answered and logged per second at least 0.9 of the serial C listener, every round" \
+  "${lowest_of[answered-per-s-vs-serial-c]:-?}" "v >= 0.9"
+goal "10-byte notes answered and logged per second at least 0.8 of the epoll C listener, every round" \
+  "${lowest_of[answered-per-s-vs-epoll-c]:-?}" "v >= 0.8"
+goal "3 KB notes answered and logged per second at least 0.8 of the serial C listener, every round" \
+  "${lowest_of[answered-per-s-3kb-vs-serial-c]:-?}" "v >= 0.8"
+goal "3 KB notes answered and logged per second at least 0.7 of the epoll C listener, every round" \
+  "${lowest_of[answered-per-s-3kb-vs-epoll-c]:-?}" "v >= 0.7"
 goal "processor time per shown note at most 1.2 times the bare Qt program" \
-  "${ratio_of[cpu-per-shown-note-us]}" "v <= 1.2"
-goal "processor time per shown note on X at most 1.2 times the bare Qt program" \
-  "${ratio_of[cpu-per-shown-note-us-xvfb]}" "v <= 1.2"
-goal "a 3 KB note at most twice the processor time of a 10-byte note" \
-  "${ratio_of[cpu-per-shown-note-3kb-over-10b-us]}" "v <= 2"
+  "${ratio_of[cpu-per-shown-note-us]:-?}" "v <= 1.2"
+goal "a shown 3 KB note at most twice the processor time of a 10-byte note" \
+  "${ratio_of[cpu-per-shown-note-3kb-over-10b-us]:-?}" "v <= 2"
+if [ -n "${ratio_of[cpu-per-shown-note-us-xvfb]:-}" ]; then
+  goal "processor time per shown note on X at most 1.2 times the bare Qt program" \
+    "${ratio_of[cpu-per-shown-note-us-xvfb]}" "v <= 1.2"
+  goal "a shown 3 KB note on X at most twice the processor time of a 10-byte note" \
+    "${ratio_of[cpu-per-shown-note-3kb-over-10b-us-xvfb]:-?}" "v <= 2"
+else
+  echo "goal: processor time per shown note on X: skipped (no X server)"
+fi
 # Offscreen, a note's write calls are the wake-ups of the main loop and
 # the one write of its log entry.
 goal "at most 3 main-loop wake-ups per note (and the log entry's write)" \
-  "${ours_of[write-calls-per-note]}" "v <= 4"
+  "${ours_of[write-calls-per-note]:-?}" "v <= 4"
 goal "processor time per note within 10 % from 10 to 250 open windows" \
-  "${ratio_of[cpu-per-note-250-windows-us]}" "v <= 1.1"
-if [ "${ours_of[office-100-seconds]}" = "-" ]; then
+  "${ratio_of[cpu-per-note-250-windows-us]:-?}" "v <= 1.1"
+if [ "${ours_of[office-100-seconds]:-}" = "-" ]; then
   echo "goal: an office of 100 at most twice the bare Qt program's time: skipped"
 else
   goal "an office of 100 at most twice the bare Qt program's time" \
-    "${ratio_of[office-100-seconds]}" "v <= 2"
+    "${ratio_of[office-100-seconds]:-?}" "v <= 2"
 fi
+goal "peak memory after 10,000 notes of 3 KB from 250 addresses at most 120 MiB" \
+  "${ours_of[peak-memory-after-10000-notes-250-peers-kib]:-?}" "v <= 120 * 1024"
 goal "start-up at most 1.5 times the bare dialog" "${ratio_of[startup-ms]}" "v <= 1.5"
 goal "resident memory at most 1.5 times the bare dialog" "${ratio_of[rss-kib]}" "v <= 1.5"
 goal "no processor tick in 10 idle seconds" "${ours_of[idle-cpu-ticks-10s]}" "v == 0"

@@ -1,5 +1,7 @@
 #include "config/about_box.h"
 
+#include <string>
+
 #include "dialog/default_dialog_proc.h"
 #include "resources/resource_ids.h"
 #include "settings/settings.h"
@@ -11,7 +13,12 @@ namespace {
 HPOINTER ProgramIcon = 0;
 
 void SetUp(HWND hwnd) {
-  WinSetDlgItemText(hwnd, ABOUT_VERSION, VersionTextValue().c_str());
+  // A copy beside others on one machine says which one it is.
+  std::string version = ShownVersionText();
+  if (ListenPort.load() != USUAL_PORT) {
+    version += ", port " + std::to_string(ListenPort.load());
+  }
+  WinSetDlgItemText(hwnd, ABOUT_VERSION, version.c_str());
   if (ProgramIcon == 0) {
     ProgramIcon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM);
   }

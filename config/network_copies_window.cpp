@@ -28,14 +28,30 @@ namespace {
 constexpr ULONG UM_FOUND_COPIES_CHANGED = WM_USER + 40;
 constexpr ULONG UM_ANNOUNCEMENT_SHOWN = WM_USER + 41;
 
-constexpr LONG HOST_COLUMN_WIDTH = 110;
-constexpr LONG PORT_COLUMN_WIDTH = 50;
+constexpr LONG HOST_COLUMN_WIDTH = 180;
+constexpr LONG PORT_COLUMN_WIDTH = 45;
 // A reason the daemon gives is shown with at most this many bytes.
 constexpr std::size_t PROBLEM_LIMIT = 100;
 
 struct Row {
   HRECORD record = 0;
   FoundCopy copy;
+  HostScope scope = HostScope::Unicast;
+};
+
+// A row's values as shown: a host that is no single copy's own is marked
+// with what it is, so that the user sees why Add leaves it out.
+struct RowValues {
+  explicit RowValues(const Row& row) : host(row.copy.host) {
+    if (row.scope != HostScope::Unicast) {
+      host += std::string(" (") + HostScopeMark(row.scope) + ")";
+    }
+    values[0] = row.copy.name.c_str();
+    values[1] = host.c_str();
+    values[2] = row.copy.port.c_str();
+  }
+  std::string host;
+  PCSZ values[3] = {};
 };
 
 struct WindowState {
@@ -129,8 +145,7 @@ void ShowCopies(HWND list, WindowState& state, const std::vector<FoundCopy>& cop
     }
     if (found->second->name != row.copy.name) {
       row.copy = *found->second;
-      const PCSZ values[] = {row.copy.name.c_str(), row.copy.host.c_str(), row.copy.port.c_str()};
-      ContainerSetRecordValues(list, row.record, values, 3);
+      ContainerSetRecordValues(list, row.record, RowValues(row).values, 3);
     }
     shown[KeyOf(row.copy)] = true;
     kept.push_back(row);
@@ -139,12 +154,12 @@ void ShowCopies(HWND list, WindowState& state, const std::vector<FoundCopy>& cop
     if (shown[KeyOf(copy)]) {
       continue;
     }
-    const PCSZ values[] = {copy.name.c_str(), copy.host.c_str(), copy.port.c_str()};
-    const HRECORD record = ContainerInsertRecord(list, "", 0, values, 3, nullptr);
-    if (record != 0) {
+    Row row{0, copy, ScopeOfHost(copy.host)};
+    row.record = ContainerInsertRecord(list, "", 0, RowValues(row).values, 3, nullptr);
+    if (row.record != 0) {
       WriteDebugLineF("Found on the network [%s] [%s] [%s]", copy.name.c_str(), copy.host.c_str(),
                       copy.port.c_str());
-      kept.push_back({record, copy});
+      kept.push_back(row);
     }
   }
   state.rows = std::move(kept);
@@ -156,13 +171,16 @@ void ShowCopies(HWND list, WindowState& state, const std::vector<FoundCopy>& cop
 
 void ShowStatus(HWND hwnd, WindowState& state, ServiceState browse, const std::string& problem) {
   std::string text = BrowseText(browse, state.rows.size(), problem);
+  // What Add did goes on a line of its own; the debug log keeps one line.
+  std::string line = text;
   if (!state.outcome.empty()) {
-    text += "; " + state.outcome;
+    text += "\n" + state.outcome;
+    line += "; " + state.outcome;
   }
   if (text != state.status) {
     state.status = text;
     WinSetDlgItemText(hwnd, NETWORK_STATUS, text.c_str());
-    WriteDebugLineF("Copies on the network: %s", text.c_str());
+    WriteDebugLineF("Copies on the network: %s", line.c_str());
   }
 }
 
@@ -197,8 +215,49 @@ void Open(HWND hwnd) {
   Refresh(hwnd);
 }
 
-// Each selected copy goes into the owner's address book by the rules of
-// Add; the status line says what came of it.
+// What one Add did with the selected rows.
+struct AddOutcome {
+  std::vector<const Row*> added;
+  std::vector<const Row*> listed;      // Their host is in the book already.
+  std::vector<const Row*> notOwnHost;  // Loopback, unspecified, broadcast, multicast.
+};
+
+std::string Called(const Row& row) {
+  return row.copy.name.empty() ? row.copy.host : row.copy.name;
+}
+
+// The outcome in a few words: the copy named when there is one of a kind,
+// counted when there are more.
+std::string OutcomeText(const AddOutcome& outcome) {
+  if (outcome.added.empty() && outcome.listed.empty() && outcome.notOwnHost.empty()) {
+    return "Nothing added: select the copies to add first.";
+  }
+  std::string text = "Nothing added.";
+  if (outcome.added.size() == 1) {
+    text = "Added " + Called(*outcome.added[0]) + " to the address book.";
+  } else if (!outcome.added.empty()) {
+    text = "Added " + std::to_string(outcome.added.size()) + " copies to the address book.";
+  }
+  if (outcome.listed.size() == 1) {
+    text += " Left out " + Called(*outcome.listed[0]) + ": in the address book already.";
+  } else if (!outcome.listed.empty()) {
+    text += " Left out " + std::to_string(outcome.listed.size()) + " in the address book already.";
+  }
+  if (outcome.notOwnHost.size() == 1) {
+    const Row& row = *outcome.notOwnHost[0];
+    const std::string mark = HostScopeMark(row.scope);
+    text += " Left out " + Called(row) + ": " + row.copy.host +
+            (mark.front() == 'u' ? " is an " : " is a ") + mark +
+            " address, not the host of one copy.";
+  } else if (!outcome.notOwnHost.empty()) {
+    text += " Left out " + std::to_string(outcome.notOwnHost.size()) +
+            " marked copies: their addresses are not the host of one copy.";
+  }
+  return text;
+}
+
+// Each selected copy at a host of its own goes into the owner's address
+// book by the rules of Add; the status line says what came of it.
 void Add(HWND hwnd) {
   const auto found = States.find(hwnd);
   if (found == States.end()) {
@@ -207,20 +266,29 @@ void Add(HWND hwnd) {
   WindowState& state = found->second;
   const HWND list = WinWindowFromID(hwnd, NETWORK_LIST);
   const HWND page = WinQueryWindow(hwnd, QW_OWNER);
-  int added = 0;
-  int listed = 0;
+  AddOutcome outcome;
   for (const Row& row : state.rows) {
     if (!ContainerIsRecordSelected(list, row.record)) {
       continue;
     }
-    const FoundCopyAdded outcome = AddFoundCopy(page, row.copy);
-    added += outcome == FoundCopyAdded::Added ? 1 : 0;
-    listed += outcome == FoundCopyAdded::AlreadyListed ? 1 : 0;
+    if (row.scope != HostScope::Unicast) {
+      WriteDebugLineF("Not added from the network [%s] [%s]: %s address", row.copy.name.c_str(),
+                      row.copy.host.c_str(), HostScopeMark(row.scope));
+      outcome.notOwnHost.push_back(&row);
+      continue;
+    }
+    switch (AddFoundCopy(page, row.copy)) {
+      case FoundCopyAdded::Added:
+        outcome.added.push_back(&row);
+        break;
+      case FoundCopyAdded::AlreadyListed:
+        outcome.listed.push_back(&row);
+        break;
+      default:
+        break;
+    }
   }
-  state.outcome = std::to_string(added) + " added to the address book";
-  if (listed > 0) {
-    state.outcome += ", " + std::to_string(listed) + " in it already";
-  }
+  state.outcome = OutcomeText(outcome);
   Refresh(hwnd);
 }
 
@@ -259,6 +327,11 @@ MRESULT NetworkCopiesWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
       if (SHORT1FROMMP(mp1) == NETWORK_ANNOUNCE && SHORT2FROMMP(mp1) == BN_CLICKED) {
         SwitchAnnouncement(hwnd);
+      }
+      // Enter on the list (or a double click) adds what is selected, as
+      // the default button Add does from anywhere else in the window.
+      if (SHORT1FROMMP(mp1) == NETWORK_LIST && SHORT2FROMMP(mp1) == CN_ENTER) {
+        Add(hwnd);
       }
       return 0;
     case WM_COMMAND:

@@ -1,5 +1,5 @@
-// The Setup page: how the windows behave, the tone when a note arrives,
-// and how long an automatic-reply display stays. A check box is saved
+// The Setup page: how the windows behave, what the desktop is told, the
+// tone when a note arrives, and how long an automatic-reply display stays. A check box is saved
 // when it was clicked, a spin button when its value differs at close.
 #include <iterator>
 
@@ -20,8 +20,10 @@ constexpr FlagBox SETUP_FLAG_BOXES[] = {
     {SETUP_POPUP, SET_POPUP_JOTNET},
     {SETUP_ARE_YOU_SURE, SET_ARE_YOU_SURE},
     {SETUP_BEEP, SET_BEEP},
+    {SETUP_NOTIFY, SET_NOTIFY},
 };
 constexpr FlagBox MINI_ICON_BOX = {SETUP_MINI_ICON, SET_JOTNET_ICON};
+constexpr FlagBox TRAY_ICON_BOX = {SETUP_TRAY_ICON, SET_TRAY_ICON};
 
 struct SpinSetting {
   ULONG controlId;
@@ -50,6 +52,7 @@ void Open(HWND hwnd) {
   BoxesAndSpins& state = States.Start(hwnd);
   CheckFlagBoxes(hwnd, SETUP_FLAG_BOXES, std::size(SETUP_FLAG_BOXES));
   CheckFlagBoxes(hwnd, &MINI_ICON_BOX, 1);
+  CheckFlagBoxes(hwnd, &TRAY_ICON_BOX, 1);
   if (SettingIsOff(SET_BEEP)) {
     EnableBeepControls(hwnd, false);
   }
@@ -93,6 +96,11 @@ bool Close(HWND hwnd) {
     SaveMiniIcon(hwnd);
   }
   SaveClickedFlags(hwnd, SETUP_FLAG_BOXES, std::size(SETUP_FLAG_BOXES), state->clicked);
+  // The icon comes or goes at once, not only at the next start.
+  if (state->clicked.count(TRAY_ICON_BOX.controlId) != 0) {
+    SaveFlag(TRAY_ICON_BOX.setting, IsChecked(hwnd, TRAY_ICON_BOX.controlId));
+    WinPostMsg(MainWindowHandle.load(), UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
+  }
   for (const SpinSetting& spin : SETUP_SPIN_BUTTONS) {
     SaveSpinValueIfChanged(hwnd, spin.controlId, spin.setting, *state);
   }

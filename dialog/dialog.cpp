@@ -1,5 +1,6 @@
 #include "dialog/dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -15,9 +16,30 @@ std::unordered_set<WindowRecord*>& PendingRecords() {
   return pending;
 }
 
+// Where a new window of the given size stands on a screen of the given
+// size: at the next step of the shell's cascade when it fits there whole,
+// else in the middle of the screen (pushed against an edge would leave it
+// flush with two edges, or, kept on the screen at the top and right only,
+// with its bottom below the screen once the cascade has stepped down). A
+// window larger than the screen keeps its title bar at the top and its left
+// edge on the screen.
+void PlaceNewWindow(LONG width, LONG height, LONG* x, LONG* y) {
+  SWP suggested;
+  WinQueryTaskSizePos(0, 0, &suggested);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  *x = suggested.x;
+  *y = suggested.y;
+  const bool fits = *x >= 0 && *y >= 0 && *x + width <= screenWidth && *y + height <= screenHeight;
+  if (fits) {
+    return;
+  }
+  *x = std::max<LONG>(0, (screenWidth - width) / 2);
+  *y = height > screenHeight ? screenHeight - height : (screenHeight - height) / 2;
+}
+
 // Creation set-up: keep the record, place the window where the shell would
-// put a new one (kept on the screen at the top and right only), give it its
-// icon.
+// put a new one, give it its icon.
 void SetUpNewDialog(HWND hwnd, WindowRecord* record) {
   PendingRecords().erase(record);
   WinSetWindowPtr(hwnd, QWL_USER, record);
@@ -29,19 +51,9 @@ void SetUpNewDialog(HWND hwnd, WindowRecord* record) {
   WinQueryWindowRect(hwnd, &rect);
   const LONG width = rect.xRight - rect.xLeft;
   const LONG height = rect.yTop - rect.yBottom;
-
-  SWP suggested;
-  WinQueryTaskSizePos(0, 0, &suggested);
-  LONG x = suggested.x;
-  LONG y = suggested.y;
-  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  if (y + height > screenHeight) {
-    y = screenHeight - height;
-  }
-  if (x + width > screenWidth) {
-    x = screenWidth - width;
-  }
+  LONG x = 0;
+  LONG y = 0;
+  PlaceNewWindow(width, height, &x, &y);
   WinSetWindowPos(hwnd, 0, x, y, width, height, SWP_MOVE | SWP_SIZE);
 
   HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, WinQueryWindowUShort(hwnd, QWS_ID));

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include <cctype>
+#include <cstdint>
 
 #include "settings/port_number.h"
 
@@ -215,4 +216,50 @@ std::string AnnouncedServiceName(std::string_view myName) {
 std::vector<std::string> AnnouncedTxt(std::string_view myName) {
   const std::string key = std::string(TXT_NAME_KEY) + "=";
   return {key + PlainFoundText(myName, TXT_STRING_LIMIT - key.size())};
+}
+
+HostScope ScopeOfHost(std::string_view host) {
+  if (!host.empty() && host.back() == '.') {
+    host.remove_suffix(1);
+  }
+  std::string lower;
+  for (const char c : host) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (lower == "localhost") {
+    return HostScope::Loopback;
+  }
+  in_addr address{};
+  if (inet_pton(AF_INET, lower.c_str(), &address) != 1) {
+    return HostScope::Unicast;
+  }
+  const std::uint32_t value = ntohl(address.s_addr);
+  if ((value >> 24) == 127) {
+    return HostScope::Loopback;
+  }
+  if (value == 0) {
+    return HostScope::Unspecified;
+  }
+  if (value == 0xFFFFFFFFu) {
+    return HostScope::Broadcast;
+  }
+  if ((value >> 28) == 0xE) {
+    return HostScope::Multicast;
+  }
+  return HostScope::Unicast;
+}
+
+const char* HostScopeMark(HostScope scope) {
+  switch (scope) {
+    case HostScope::Loopback:
+      return "loopback";
+    case HostScope::Unspecified:
+      return "unspecified";
+    case HostScope::Broadcast:
+      return "broadcast";
+    case HostScope::Multicast:
+      return "multicast";
+    default:
+      return "";
+  }
 }

@@ -63,6 +63,18 @@ std::string PlainFoundText(std::string_view bytes, std::size_t limit);
 // bytes, with an optional dot at the end.
 bool IsValidHostName(std::string_view text);
 
+// What a found host is. Only a unicast host is one copy's own: a note to a
+// loopback address (or "localhost") reaches the sender's own machine, one
+// to the unspecified address goes nowhere or to the sender again, and a
+// broadcast or multicast address is no single recipient at all.
+enum class HostScope { Unicast, Loopback, Unspecified, Broadcast, Multicast };
+// The scope of a dotted IPv4 address or a host name; a host name other
+// than "localhost" is taken as unicast (it is not looked up).
+HostScope ScopeOfHost(std::string_view host);
+// The word a row of such a host is marked with ("loopback", ...); empty for
+// a unicast host.
+const char* HostScopeMark(HostScope scope);
+
 // What this copy announces for the user's name: the service's own name
 // (the name as plain text of at most 63 bytes, "Jotnet/2" when that leaves
 // nothing) and the TXT record (MyName and the name, cut to the 255 bytes of

@@ -19,9 +19,9 @@ const ControlTemplate kControls[] = {
     {ABOUT_HEADING, WC_STATIC, "Jotnet/2 ", kCentredText, 32, 89, 162, 16, "14.Helv"},
     {ABOUT_ICON, WC_STATIC, "", kIcon, 8, 83, 22, 22, nullptr, 0, 0, {}, "Program icon"},
     {ABOUT_VERSION_LABEL, WC_STATIC, "Version:", kRightText, 60, 79, 50, 8, kFont},
-    {ABOUT_VERSION, WC_STATIC, "", kText, 112, 79, 80, 8, kFont, 0, kVersionColour},
+    {ABOUT_VERSION, WC_STATIC, "", kText, 112, 79, 106, 8, kFont, 0, kVersionColour},
     {ABOUT_DESCRIPTION, WC_STATIC,
-     "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This OS/2 "
+     "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This Linux "
      "version has been tested with Jotnet for Windows Version 0.87.",
      kParagraph, 8, 46, 210, 31, kFont},
     {ABOUT_APPEAL, WC_STATIC, "", kParagraph, 8, 38, 210, 8, kFont},

@@ -1,6 +1,6 @@
-// Template 271: the copies found on the network. A status of two lines
-// heads the window, the list of copies fills it, the announcement switch
-// with what it announces follows, and Add and Close run along the bottom.
+// Template 271: the copies found on the network. A status of four lines
+// (what was found, then what Add did) heads the window, the list of copies fills it, the
+// announcement switch with what it announces follows, and Add and Close run along the bottom.
 #include <iterator>
 
 #include "resources/resource_ids.h"
@@ -11,7 +11,7 @@ namespace {
 using namespace template_style;
 
 const ControlTemplate kControls[] = {
-    {NETWORK_STATUS, WC_STATIC, "", kParagraph, 6, 109, 208, 18, nullptr},
+    {NETWORK_STATUS, WC_STATIC, "", kParagraph, 6, 109, 208, 36, nullptr},
     {NETWORK_LIST, WC_CONTAINER, "", kNameList, 6, 45, 208, 62, nullptr},
     {NETWORK_ANNOUNCE, WC_BUTTON, "Announce this copy on the network", kCheckBox, 6, 31, 208, 10,
      nullptr},
@@ -27,7 +27,7 @@ const DialogTemplate kNetworkCopiesTemplate = {
     "Copies on the Network",
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER | FCF_ICON,
     220,
-    131,
+    149,
     nullptr,
     kControls,
     static_cast<int>(std::size(kControls)),

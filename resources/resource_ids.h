@@ -39,6 +39,9 @@ constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
 // icon, another start of the program on the same port).
 constexpr ULONG CMD_RAISE_MAIN = 705;
+// Not in the menu: a click on the tray icon, which brings the note that has
+// waited longest unread, else the main window.
+constexpr ULONG CMD_TRAY_CLICK = 706;
 
 // Pointers. Numbers 256 and up are the frame icons of the templates with the
 // same number; the small numbers are the program icon, the mini icon and the
@@ -131,6 +134,8 @@ constexpr ULONG SETUP_ARE_YOU_SURE = 1009;
 constexpr ULONG SETUP_MINI_ICON = 1010;
 constexpr ULONG SETUP_CLEAR_AUTO_LABEL = 1011;
 constexpr ULONG SETUP_CLEAR_AUTO = 1012;
+constexpr ULONG SETUP_NOTIFY = 1013;
+constexpr ULONG SETUP_TRAY_ICON = 1014;
 
 // Names page (264).
 constexpr ULONG NAMES_NAME = 1000;

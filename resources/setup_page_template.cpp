@@ -1,5 +1,6 @@
 // Template 263: the Setup page. The window behaviour switches run across
-// the top; below them the clearing time of automatic replies sits on the
+// the top, the desktop's notifications and tray icon beside the two short
+// ones; below them the clearing time of automatic replies sits on the
 // left and the beep with its pitch and length in its own group box on the
 // right.
 #include <iterator>
@@ -16,10 +17,12 @@ const ControlTemplate kControls[] = {
      nullptr},
     {SETUP_CLOSE_AFTER_REPLY, WC_BUTTON, "Close window after REPLY", kCheckBox, 4, 79, 200, 9,
      nullptr},
-    {SETUP_POPUP, WC_BUTTON, "Popup Jotnet on Receive", kCheckBox, 4, 70, 200, 9, nullptr},
+    {SETUP_POPUP, WC_BUTTON, "Popup Jotnet on Receive", kCheckBox, 4, 70, 112, 9, nullptr},
+    {SETUP_NOTIFY, WC_BUTTON, "Notifications", kCheckBox, 118, 70, 88, 9, nullptr},
     {SETUP_ARE_YOU_SURE, WC_BUTTON, "Display 'Are You Sure Prompts'", kCheckBox, 4, 61, 200, 9,
      nullptr},
-    {SETUP_MINI_ICON, WC_BUTTON, "Mini ICON when shrunk", kCheckBox, 4, 52, 200, 9, nullptr},
+    {SETUP_MINI_ICON, WC_BUTTON, "Mini ICON when shrunk", kCheckBox, 4, 52, 112, 9, nullptr},
+    {SETUP_TRAY_ICON, WC_BUTTON, "Icon in the tray", kCheckBox, 118, 52, 88, 9, nullptr},
     {SETUP_CLEAR_AUTO_LABEL, WC_STATIC, "Seconds to clear AutoReply's", kParagraph, 4, 24, 106, 18,
      nullptr},
     {SETUP_CLEAR_AUTO, WC_SPINBUTTON, "", kSpinButton, 4, 8, 44, 12, nullptr},

@@ -192,6 +192,16 @@ std::string VersionTextValue() {
   return store.versionText;
 }
 
+std::string ShownVersionText() {
+  const std::string version = VersionTextValue();
+  const std::size_t blank = version.find(' ');
+  return blank == std::string::npos ? version : "Linux" + version.substr(blank);
+}
+
+std::string CopyName(int port) {
+  return port == USUAL_PORT ? "Jotnet/2" : "Jotnet/2 on port " + std::to_string(port);
+}
+
 void SetVersionText(const std::string& text) {
   std::string copy = text.substr(0, VERSION_TEXT_LIMIT);
   SettingsStore& store = Store();

@@ -95,3 +95,13 @@ extern std::atomic<int> ListenPort;
 // read by the receive listener for automatic replies.
 std::string VersionTextValue();
 void SetVersionText(const std::string& text);
+// The version as this copy shows it to its user, naming the system it runs
+// on: "Linux 1.12" for the "OS/2 1.12" that peers and the note log carry.
+std::string ShownVersionText();
+
+// The port every copy listens on unless told otherwise.
+inline constexpr int USUAL_PORT = 6711;
+// How the user tells this copy from others on one machine where the
+// program names itself: "Jotnet/2", and "Jotnet/2 on port 7300" for a copy
+// that does not listen on the usual port.
+std::string CopyName(int port);

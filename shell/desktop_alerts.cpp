@@ -24,9 +24,10 @@ namespace {
 
 // The main window's own popup-menu commands, which it turns into its
 // buttons or, for the history, carries out itself.
+// Show brings the main window, whatever waits.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG}, {"C~lear", CMD_MENU_CLEAR},
-    {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
+    {"Sh~ow", CMD_RAISE_MAIN},  {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG},
+    {"C~lear", CMD_MENU_CLEAR}, {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.
@@ -62,7 +63,8 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  SetTrayToolTip(TrayToolTip(tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  SetTrayToolTip(
+      TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
   SetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
@@ -106,11 +108,11 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
           reason + " (" + host + ", port " + std::to_string(port) + ")"};
 }
 
-std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows, const std::string& failure,
-                        ULONG notesInHistory) {
-  std::string tip = openNoteWindows == 1
-                        ? "Jotnet/2: 1 note window open"
-                        : "Jotnet/2: " + std::to_string(openNoteWindows) + " note windows open";
+std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows,
+                        const std::string& failure, ULONG notesInHistory) {
+  std::string tip = CopyName(port);
+  tip += openNoteWindows == 1 ? ": 1 note window open"
+                              : ": " + std::to_string(openNoteWindows) + " note windows open";
   if (unreadNoteWindows > 0) {
     tip += ", " + std::to_string(unreadNoteWindows) + " unread";
   }
@@ -168,7 +170,7 @@ void StartDesktopAlerts(HWND mainWindow) {
     tray.pointer = 0;
     return;
   }
-  SetTrayClickCommand(CMD_RAISE_MAIN);
+  SetTrayClickCommand(CMD_TRAY_CLICK);
   tray.open = 0;
   tray.unread = 0;
   tray.failure.clear();
@@ -237,6 +239,15 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   if (Tray().pointer != 0) {
     ShowTrayState();
   }
+}
+
+void TrayClicked(HWND mainWindow) {
+  const HWND unread = QueryTrayOldestUnactivated();
+  if (unread != 0 && WinRaiseWindow(unread)) {
+    return;
+  }
+  WinRaiseWindow(mainWindow);
+  MainWindowRaised();
 }
 
 void MainWindowRaised() {

@@ -2,7 +2,8 @@
 // for every received note and automatic reply (while "Notify" is on), a
 // notification for a note not delivered once the window that sent it has
 // closed, and a tray icon (when "TrayIcon" is on at start) with the main
-// window's commands, a click that brings the main window, a mark while a
+// window's commands, a click that brings the note window that has waited
+// longest unread (else the main window), a mark while a
 // received note's window has not been looked at, and a tooltip that counts
 // the note windows and tells of the last note not delivered.
 #pragma once
@@ -32,6 +33,11 @@ void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received
 // recipient and the reason (when "Notify" is on) and puts the failure into
 // the tray icon's tooltip. Frees the record.
 void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
+
+// A click on the tray icon (CMD_TRAY_CLICK): brings the received note's
+// window that has waited longest without being looked at, and when none
+// waits, the main window.
+void TrayClicked(HWND mainWindow);
 
 // The user has the main window in front of them (CMD_RAISE_MAIN): the
 // failure in the tooltip has been seen.
@@ -65,8 +71,9 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
 // The notification's texts for count notes waiting in the note history.
 NoteAlert NotesInHistoryAlert(ULONG count);
 
-// The tooltip of the tray icon: the open note windows, how many of them are
-// unread, the last failure's line ("" for none), and the notes that wait
-// in the note history without a window.
-std::string TrayToolTip(ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
+// The tooltip of the tray icon: the copy (with its port when that is not
+// the usual one), the open note windows, how many of them are unread, the
+// last failure's line ("" for none), and the notes that wait in the note
+// history without a window.
+std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
                         const std::string& failure = "", ULONG notesInHistory = 0);

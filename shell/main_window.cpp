@@ -18,6 +18,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/network_presence.h"
+#include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
 #include "transport/delivery_failure.h"
 #include "transport/received_note.h"
@@ -96,6 +97,9 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   char version[VERSION_TEXT_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, MAIN_VERSION_TEXT, VERSION_TEXT_CAPACITY, version);
   SetVersionText(version);
+  // The label's text is the version peers know; the user reads the one
+  // that names the system this copy runs on.
+  WinSetDlgItemText(hwnd, MAIN_VERSION_TEXT, ShownVersionText().c_str());
 
   ReadAllSettings();
   StartTransport(hwnd);
@@ -164,6 +168,9 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       WinRaiseWindow(hwnd);
       MainWindowRaised();
       break;
+    case CMD_TRAY_CLICK:
+      TrayClicked(hwnd);
+      break;
     case CMD_MENU_MAXIMIZE:
       MaximizeForm(hwnd);
       break;
@@ -225,8 +232,8 @@ void SoundTone() {
 // note it carries, if the window were closed (by Clear, say) before the post
 // reached it. If no window can be made, the record is shown the only other
 // way there is: written to the note log, then freed.
-void OpenNoteWindow(HWND hwnd, ULONG templateId, PFNWP procedure, ReceivedNote note,
-                    bool deactivate, void (*fallback)(ReceivedNote)) {
+void OpenNoteWindowNow(HWND hwnd, ULONG templateId, PFNWP procedure, ReceivedNote note,
+                       bool deactivate, void (*fallback)(ReceivedNote)) {
   const HWND window =
       OpenDialog(templateId, procedure, HWND_DESKTOP, NewWindowRecord(WindowTransport(hwnd)));
   if (window == 0) {
@@ -245,6 +252,17 @@ void OpenNoteWindow(HWND hwnd, ULONG templateId, PFNWP procedure, ReceivedNote n
 // owned from here on.
 ReceivedNote TakeNote(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ReceivedNote(TransportOf(hwnd), msg, mp1, mp2);
+}
+
+// Under a flood of notes, each window waits for its turn (note_window_pace.h);
+// the note is taken from its message once its turn has come.
+void OpenNoteWindow(HWND hwnd, ULONG templateId, PFNWP procedure, ULONG msg, MPARAM mp1, MPARAM mp2,
+                    bool deactivate, void (*fallback)(ReceivedNote)) {
+  RestBeforeNoteWindow();
+  NoteWindowBegun();
+  OpenNoteWindowNow(hwnd, templateId, procedure, TakeNote(hwnd, msg, mp1, mp2), deactivate,
+                    fallback);
+  NoteWindowMade();
 }
 
 }  // namespace
@@ -312,12 +330,19 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       AlertDeliveryFailure(hwnd, mp1, mp2);
       return 0;
+    case UM_TRAY_ICON_CHANGED:
+      if (SettingIsOn(SET_TRAY_ICON)) {
+        StartDesktopAlerts(hwnd);
+      } else {
+        StopDesktopAlerts();
+      }
+      return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {
         LogUnshownNote(TakeNote(hwnd, msg, mp1, mp2));
         return 0;
       }
-      OpenNoteWindow(hwnd, DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, TakeNote(hwnd, msg, mp1, mp2),
+      OpenNoteWindow(hwnd, DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, msg, mp1, mp2,
                      SettingIsOff(SET_POPUP_JOTNET), LogUnshownNote);
       SoundTone();
       return 0;
@@ -326,8 +351,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         LogUnshownAutoReply(TakeNote(hwnd, msg, mp1, mp2));
         return 0;
       }
-      OpenNoteWindow(hwnd, DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc,
-                     TakeNote(hwnd, msg, mp1, mp2), false, LogUnshownAutoReply);
+      OpenNoteWindow(hwnd, DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, msg, mp1, mp2, false,
+                     LogUnshownAutoReply);
       SoundTone();
       return 0;
     case UM_RESTORE_WINDOW:

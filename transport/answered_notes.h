@@ -19,9 +19,9 @@
 // How many received notes may be held at once (one peer alone: half of
 // them); the notes past it are answered without a window. Beyond it a
 // person could not read them anyway, while every window costs memory and
-// its creation holds the window thread. 256 windows take some 115 MB
-// offscreen, which keeps the program under 150 MB in all, and are made in
-// about a second.
+// its creation holds the window thread. 256 windows of 3 KB notes take some
+// 110 MB, most of it their backing stores (the program then holds 142 MB in
+// all on X, 139 MB offscreen), and are made in about a second.
 constexpr int NOTES_HELD_BOUND = 256;
 
 // Of the MessageHeap, received notes may take this many bytes in all; the

@@ -17,3 +17,6 @@ constexpr ULONG UM_NOTES_IN_HISTORY = WM_USER + 9;      // 0, 0 (AnsweredNotes::
 // To a window registered with Transport::AnnounceLookupsTo: a reverse lookup
 // has ended, and what it found is known (ReverseLookups::Known).
 constexpr ULONG UM_LOOKUP_FINISHED = WM_USER + 10;  // the address, 0
+// To the main window: "TrayIcon" changed, so the tray icon is to be shown
+// or removed.
+constexpr ULONG UM_TRAY_ICON_CHANGED = WM_USER + 11;  // 0, 0

@@ -12,8 +12,10 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/desktop/tray_seams.h"
 #include "platform/win/main_thread.h"
@@ -47,7 +49,7 @@ struct Tray {
   TrayWatchHandler watchHandler = nullptr;
   ActivationWatch* activationWatch = nullptr;  // Owned by icon.
   std::set<HWND> watched;
-  std::set<HWND> unactivated;
+  std::vector<HWND> unactivated;  // In the order they were watched.
   bool pretendAvailable = false;
 };
 
@@ -84,7 +86,7 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     Tray& tray = TheTray();
     const Window* found = WindowTable::Instance().FindByWidget(static_cast<QWidget*>(watched));
-    if (found != nullptr && tray.unactivated.erase(found->hwnd) > 0) {
+    if (found != nullptr && std::erase(tray.unactivated, found->hwnd) > 0) {
       ReportWatched(tray);
     }
   }
@@ -182,18 +184,24 @@ BOOL WatchTrayWindow(HWND window) {
   }
   QWidget* widget = watched->widget.data();
   if (!widget->isActiveWindow()) {
-    tray.unactivated.insert(window);
+    tray.unactivated.push_back(window);
     widget->installEventFilter(tray.activationWatch);
   }
   QObject::connect(widget, &QObject::destroyed, tray.icon.get(), [window] {
     Tray& current = TheTray();
-    const bool unactivated = current.unactivated.erase(window) > 0;
+    const bool unactivated = std::erase(current.unactivated, window) > 0;
     if (current.watched.erase(window) > 0 || unactivated) {
       ReportWatched(current);
     }
   });
   ReportWatched(tray);
   return 1;
+}
+
+HWND QueryTrayOldestUnactivated() {
+  AssertMainThread("QueryTrayOldestUnactivated");
+  const Tray& tray = TheTray();
+  return tray.unactivated.empty() ? 0 : tray.unactivated.front();
 }
 
 BOOL DestroyTrayIcon() {

@@ -36,5 +36,8 @@ BOOL SetTrayMark(BOOL marked);
 // the new counts at once and again at each change. FALSE without a tray
 // icon or for a window that does not exist.
 BOOL WatchTrayWindow(HWND window);
+// The watched window that was watched first of those not yet activated, or
+// 0 when every watched window has been activated.
+HWND QueryTrayOldestUnactivated();
 // Removes the tray icon and forgets the watched windows.
 BOOL DestroyTrayIcon();

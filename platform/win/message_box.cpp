@@ -58,17 +58,24 @@ QMessageBox::Icon IconFor(ULONG style) {
   }
 }
 
-// The box stands centred over its owner, also while the owner is not shown
-// yet (the name prompt of the first start), and on the screen's available
-// area; without an owner, in the middle of that area.
+// The box stands centred over its owner, on the screen's available area.
+// An owner that is not on the screen (the main window before the name
+// prompt of the first start, or before the window system has mapped it when
+// the port-in-use box comes; a minimised window) has no place a user could
+// see, so the box then stands in the middle of that area, as it does
+// without an owner.
 void CentreOver(QMessageBox* box, const QWidget* owner) {
+  if (owner != nullptr && (!owner->window()->isVisible() || owner->window()->isMinimized() ||
+                           !owner->window()->testAttribute(Qt::WA_Mapped)))
+    owner = nullptr;
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
   const QRect area = screen->availableGeometry();
   if (box->layout() != nullptr)
     box->layout()->activate();
-  const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint());
+  const QSize size = box->isVisible() ? box->frameGeometry().size()
+                                      : box->sizeHint().expandedTo(box->minimumSizeHint());
   const QPoint centre = owner != nullptr ? owner->window()->geometry().center() : area.center();
   QRect place(QPoint(0, 0), size);
   place.moveCenter(centre);
@@ -108,6 +115,9 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULO
   QObject::connect(&box, &QMessageBox::finished, [&finished](int) { finished = true; });
   CentreOver(&box, parent);
   box.open();
+  // The box takes its final size as it is shown (its text wrapped to the
+  // width it settles on): placed once more with that size.
+  CentreOver(&box, parent);
   RunNestedLoop([&finished] { return finished; });
   const QAbstractButton* clicked = box.clickedButton();
   for (const ButtonChoice& choice : set.buttons) {

@@ -20,14 +20,26 @@ class AboutBox : public ConfigTest {
   }
 };
 
+// The version names Linux, and a copy that is not on the usual port names
+// its port, so that two copies on one machine are told apart.
 TEST_F(AboutBox, EveryOpeningShowsTheSameIconAndTheVersionText) {
   SetVersionText("OS/2 1.12");
+  const struct {
+    int port;
+    const char* version;
+  } openings[] = {{6711, "Linux 1.12"}, {7300, "Linux 1.12, port 7300"}};
+  const int port = ListenPort.load();
   HPOINTER first = 0;
-  for (int opening = 1; opening <= 2; ++opening) {
-    SCOPED_TRACE(opening);
+  for (const auto& opening : openings) {
+    SCOPED_TRACE(opening.port);
+    ListenPort.store(opening.port);
     const HWND about = Open();
+    ListenPort.store(port);
     ASSERT_NE(about, 0u);
-    EXPECT_EQ(config_test::Text(about, ABOUT_VERSION), "OS/2 1.12");
+    EXPECT_EQ(config_test::Text(about, ABOUT_VERSION), opening.version);
+    EXPECT_NE(
+        config_test::Text(about, ABOUT_DESCRIPTION).find("This Linux version has been tested"),
+        std::string::npos);
     EXPECT_NE(Icon(about), 0u);
     if (first == 0) {
       first = Icon(about);

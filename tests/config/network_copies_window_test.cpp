@@ -4,10 +4,14 @@
 // once, adds nothing and still switches "Announce".
 #include "config/network_copies_window.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QTreeView>
 #include <cstdlib>
 
 #include "config/config_pages.h"
+#include "platform/desktop/discovery_seams.h"
 #include "platform/desktop/service_discovery.h"
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
@@ -160,7 +164,7 @@ TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
 
   config_test::Click(window, NETWORK_ADD);
   EXPECT_TRUE(shell_test::PumpUntil([&] {
-    return config_test::Text(window, NETWORK_STATUS).find("0 added to the address book") !=
+    return config_test::Text(window, NETWORK_STATUS).find("select the copies to add first") !=
            std::string::npos;
   })) << config_test::Text(window, NETWORK_STATUS);
 
@@ -177,6 +181,151 @@ TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
   ASSERT_TRUE(PressDone());
   EXPECT_EQ(StoredSetting(SET_ANNOUNCE), "No");
   EXPECT_EQ(SectionKeys("Jotnet/2_Names").count("NameCount"), 0u) << "the book was not changed";
+}
+
+// The window over copies that a browse finds at once: only a copy at a
+// host of its own is added, by the Add button and by Enter on the list, and
+// the status says what was added and what was left out, and why.
+class FoundCopiesWindow : public FoundCopies {
+ protected:
+  void TearDown() override {
+    PretendServicesFound(nullptr);
+    FoundCopies::TearDown();
+  }
+
+  HWND OpenWindow(std::vector<FoundService> services) {
+    services_ = std::move(services);
+    PretendServicesFound(&services_);
+    OpenWith({{"Zed Zulu", "10.0.0.9", "6711"}}, With({{SET_LAST_NAME_FIRST, "No"}}));
+    window_ = OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, nullptr);
+    return window_;
+  }
+
+  HWND List() const { return WinWindowFromID(window_, NETWORK_LIST); }
+
+  // Selects the rows whose name is in names, and no other.
+  void Select(const std::vector<std::string>& names) const {
+    for (HRECORD r = ContainerFirstRecord(List()); r != 0; r = ContainerNextRecord(List(), r)) {
+      const std::string name = RecordText(List(), r, 0);
+      ContainerSelectRecord(List(), r,
+                            std::find(names.begin(), names.end(), name) != names.end() ? 1 : 0);
+    }
+  }
+
+  std::vector<Entry> Rows() const {
+    std::vector<Entry> rows;
+    for (HRECORD r = ContainerFirstRecord(List()); r != 0; r = ContainerNextRecord(List(), r)) {
+      rows.push_back(
+          {RecordText(List(), r, 0), RecordText(List(), r, 1), RecordText(List(), r, 2)});
+    }
+    return rows;
+  }
+
+  std::string Outcome() const {
+    const std::string status = config_test::Text(window_, NETWORK_STATUS);
+    const std::size_t line = status.find('\n');
+    return line == std::string::npos ? std::string() : status.substr(line + 1);
+  }
+
+  static FoundService Service(const std::string& name, const std::string& address,
+                              const std::string& hostName = "pc.local") {
+    return {name, hostName, address, 6711, {"MyName=" + name}};
+  }
+
+  std::vector<FoundService> services_;
+  HWND window_ = 0;
+};
+
+const std::vector<FoundService> ON_THE_NETWORK = {
+    {"Bob Jones", "pc2.local", "10.0.0.2", 6712, {"MyName=Bob Jones"}},
+    {"Carol", "pc3.local", "10.0.0.3", 6711, {"MyName=Carol"}},
+    {"Zed", "pc9.local", "10.0.0.9", 6711, {"MyName=Zed"}},
+    {"Self", "pc1.local", "127.0.0.1", 6711, {"MyName=Self"}},
+    {"Named Self", "localhost", "", 6713, {"MyName=Named Self"}},
+    {"Nowhere", "pc.local", "0.0.0.0", 6711, {"MyName=Nowhere"}},
+    {"Everyone", "pc.local", "255.255.255.255", 6711, {"MyName=Everyone"}},
+    {"Group", "pc.local", "224.0.0.251", 6711, {"MyName=Group"}},
+};
+
+TEST_F(FoundCopiesWindow, MarksHostsThatAreNoCopysOwnAndAddsOnlyTheOthers) {
+  ASSERT_NE(OpenWindow(ON_THE_NETWORK), 0u);
+  EXPECT_EQ(Rows(), (std::vector<Entry>{{"Bob Jones", "10.0.0.2", "6712"},
+                                        {"Carol", "10.0.0.3", "6711"},
+                                        {"Zed", "10.0.0.9", "6711"},
+                                        {"Self", "127.0.0.1 (loopback)", "6711"},
+                                        {"Named Self", "localhost (loopback)", "6713"},
+                                        {"Nowhere", "0.0.0.0 (unspecified)", "6711"},
+                                        {"Everyone", "255.255.255.255 (broadcast)", "6711"},
+                                        {"Group", "224.0.0.251 (multicast)", "6711"}}));
+  // Every marked host is read whole in its column.
+  auto* tree = config_test::Widget(window_, NETWORK_LIST)->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  const int hostColumn = 1;
+  for (int row = 0; row < tree->model()->rowCount(); ++row) {
+    const QString host = tree->model()->index(row, hostColumn).data().toString();
+    EXPECT_LE(tree->fontMetrics().horizontalAdvance(host) +
+                  2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin),
+              tree->header()->sectionSize(hostColumn))
+        << host.toStdString();
+  }
+  const struct {
+    std::vector<std::string> selected;
+    const char* outcome;
+  } cases[] = {
+      {{"Self"},
+       "Nothing added. Left out Self: 127.0.0.1 is a loopback address, not the host of one copy."},
+      {{"Named Self"},
+       "Nothing added. Left out Named Self: localhost is a loopback address, not the host of one "
+       "copy."},
+      {{"Nowhere"},
+       "Nothing added. Left out Nowhere: 0.0.0.0 is an unspecified address, not the host of one "
+       "copy."},
+      {{"Everyone", "Group"},
+       "Nothing added. Left out 2 marked copies: their addresses are not the host of one copy."},
+      {{"Zed"}, "Nothing added. Left out Zed: in the address book already."},
+      {{"Bob Jones", "Zed", "Group"},
+       "Added Bob Jones to the address book. Left out Zed: in the address book already. Left out "
+       "Group: 224.0.0.251 is a multicast address, not the host of one copy."},
+      {{"Bob Jones", "Carol"},
+       "Added Carol to the address book. Left out Bob Jones: in the address book already."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    Select(c.selected);
+    config_test::Click(window_, NETWORK_ADD);
+    EXPECT_TRUE(shell_test::PumpUntil([&] { return Outcome() == c.outcome; })) << Outcome();
+  }
+  EXPECT_EQ(Shown(), (std::vector<Entry>{{"Bob Jones", "10.0.0.2", "6711"},
+                                         {"Carol", "10.0.0.3", "6711"},
+                                         {"Zed Zulu", "10.0.0.9", "6711"}}))
+      << "only copies at hosts of their own went into the book";
+}
+
+// Enter presses Add wherever the typing is: on the list (whose own key it
+// is) and on the announcement switch.
+TEST_F(FoundCopiesWindow, EnterAddsTheSelectedCopies) {
+  ASSERT_NE(OpenWindow(ON_THE_NETWORK), 0u);
+  auto* tree = config_test::Widget(window_, NETWORK_LIST)->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  tree->setCurrentIndex(tree->model()->index(1, 0));
+  Select({"Bob Jones", "Carol"});
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(tree, &enter);
+  EXPECT_TRUE(shell_test::PumpUntil([&] {
+    return Outcome() == "Added 2 copies to the address book.";
+  })) << Outcome();
+
+  // A copy that comes later is added from the switch with the keypad's Enter.
+  services_.push_back({"Dave", "pc4.local", "10.0.0.4", 6711, {"MyName=Dave"}});
+  TellServicesChanged();
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return Rows().size() == ON_THE_NETWORK.size() + 1; }));
+  Select({"Dave"});
+  QKeyEvent keypadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QApplication::sendEvent(config_test::Widget(window_, NETWORK_ANNOUNCE), &keypadEnter);
+  EXPECT_TRUE(shell_test::PumpUntil([&] { return Outcome() == "Added Dave to the address book."; }))
+      << Outcome();
+  EXPECT_EQ(Shown().size(), 4u);
+  EXPECT_TRUE(config_test::IsChecked(window_, NETWORK_ANNOUNCE)) << "Enter switched nothing";
 }
 
 }  // namespace

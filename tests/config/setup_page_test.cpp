@@ -43,7 +43,9 @@ const PageCase SETUP_PAGE_CASES[] = {
       {SET_BEEP, "Y"},
       {SET_FREQUENCY, "440"},
       {SET_DURATION, "100"},
-      {SET_CLEAR_AUTO, "30"}},
+      {SET_CLEAR_AUTO, "30"},
+      {SET_NOTIFY, "Yes"},
+      {SET_TRAY_ICON, "No"}},
      [](HWND page) {
        EXPECT_EQ(SpinValue(page, SETUP_FREQUENCY), 440);
        EXPECT_EQ(SpinValue(page, SETUP_DURATION), 100);
@@ -54,9 +56,28 @@ const PageCase SETUP_PAGE_CASES[] = {
       {SETUP_POPUP, true},
       {SETUP_ARE_YOU_SURE, true},
       {SETUP_MINI_ICON, false},
-      {SETUP_BEEP, true}},
+      {SETUP_BEEP, true},
+      {SETUP_NOTIFY, true},
+      {SETUP_TRAY_ICON, false}},
      BeepControlsEnabled(true),
      {}},
+    {"The desktop's boxes open with their defaults",
+     DLG_SETUP_PAGE,
+     {},
+     nullptr,
+     {{SETUP_NOTIFY, true}, {SETUP_TRAY_ICON, false}},
+     {},
+     {}},
+    {"The desktop's boxes clicked save their new state",
+     DLG_SETUP_PAGE,
+     {{SET_NOTIFY, "Yes"}, {SET_TRAY_ICON, "No"}},
+     [](HWND page) {
+       Click(page, SETUP_NOTIFY);
+       Click(page, SETUP_TRAY_ICON);
+     },
+     {},
+     {},
+     {{"Notify", "No"}, {"TrayIcon", "Yes"}}},
     {"Beep stored No opens with the beep controls disabled",
      DLG_SETUP_PAGE,
      {{SET_BEEP, "No"}},

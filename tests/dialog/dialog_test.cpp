@@ -127,6 +127,40 @@ TEST_F(CommonDialog, OrdinaryWindowKeepsItsTemplateSizeOnTheScreen) {
   WinDestroyWindow(hwnd);
 }
 
+// Each new window steps down the cascade; one that would not fit whole at
+// its step stands in the middle of the screen, neither with its bottom
+// below the screen (Send Note's buttons, once the cascade has stepped down
+// on a small or scaled screen) nor flush against two edges (the
+// configuration window). Run at the scale factors too, where the screen is
+// small beside the windows.
+TEST_F(CommonDialog, NewWindowsLieWholeOnTheScreenAtEveryStepOfTheCascade) {
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  for (int step = 0; step < 20; ++step) {
+    const ULONG id = step % 2 == 0 ? DLG_SEND_NOTE : DLG_CONFIG;
+    SCOPED_TRACE(testing::Message() << "window " << step << ", template " << id);
+    const HWND hwnd = OpenDialog(id, CloseOnlyDialogProc, HWND_DESKTOP, nullptr);
+    ASSERT_NE(hwnd, 0u);
+    const SWP swp = PositionOf(hwnd);
+    if (swp.cx <= screenWidth) {
+      EXPECT_GE(swp.x, 0);
+      EXPECT_LE(swp.x + swp.cx, screenWidth);
+    }
+    if (swp.cy <= screenHeight) {
+      EXPECT_GE(swp.y, 0) << "the bottom is below the screen";
+      EXPECT_LE(swp.y + swp.cy, screenHeight);
+    }
+    if (swp.cx < screenWidth && swp.cy < screenHeight) {
+      // Within the pixel that a fractional scale rounds away.
+      const bool atSide = swp.x <= 1 || swp.x + swp.cx >= screenWidth - 1;
+      const bool atTopOrBottom = swp.y <= 1 || swp.y + swp.cy >= screenHeight - 1;
+      EXPECT_FALSE(atSide && atTopOrBottom) << "flush against two edges at " << swp.x << ","
+                                            << swp.y << " " << swp.cx << "x" << swp.cy;
+    }
+    WinDestroyWindow(hwnd);
+  }
+}
+
 TEST_F(CommonDialog, TwoWindowsOfOneKindHaveTheirOwnHandlesAndTheSameId) {
   const HWND first = OpenDialog(DLG_RECEIVED_NOTE, CloseOnlyDialogProc, HWND_DESKTOP, nullptr);
   const HWND second = OpenDialog(DLG_RECEIVED_NOTE, CloseOnlyDialogProc, HWND_DESKTOP, nullptr);

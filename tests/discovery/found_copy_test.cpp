@@ -126,6 +126,27 @@ TEST(FoundCopy, HostIsTheAddressOrAValidHostNameAndNothingElse) {
   EXPECT_FALSE(IsValidHostName(longest + "a"));
 }
 
+TEST(FoundCopy, OnlyAUnicastHostIsOneCopysOwn) {
+  const struct {
+    const char* host;
+    HostScope scope;
+  } cases[] = {
+      {"192.168.1.7", HostScope::Unicast},       {"pc1.local", HostScope::Unicast},
+      {"126.255.255.255", HostScope::Unicast},   {"128.0.0.1", HostScope::Unicast},
+      {"223.255.255.255", HostScope::Unicast},   {"240.0.0.1", HostScope::Unicast},
+      {"255.255.255.254", HostScope::Unicast},   {"0.0.0.1", HostScope::Unicast},
+      {"localhost.example", HostScope::Unicast}, {"127.0.0.1", HostScope::Loopback},
+      {"127.255.255.254", HostScope::Loopback},  {"localhost", HostScope::Loopback},
+      {"LocalHost.", HostScope::Loopback},       {"0.0.0.0", HostScope::Unspecified},
+      {"255.255.255.255", HostScope::Broadcast}, {"224.0.0.251", HostScope::Multicast},
+      {"239.255.255.250", HostScope::Multicast},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScopeOfHost(c.host), c.scope) << c.host;
+    EXPECT_EQ(*HostScopeMark(c.scope) == '\0', c.scope == HostScope::Unicast) << c.host;
+  }
+}
+
 TEST(FoundCopy, PortMustBeAPort) {
   for (const int port : {0, -1, 65536, 1 << 20}) {
     EXPECT_FALSE(FoundCopyOf(Record({}, "Svc", "10.0.0.1", "", port)).has_value()) << port;

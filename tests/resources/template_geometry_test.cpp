@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -195,6 +196,20 @@ void ExpectColumnTitlesFit(Rows& row, const QWidget& container) {
   }
 }
 
+// A framed control of a window (a list, say) stands clear of the client
+// area's top edge, where the window manager's title bar ends: touching it,
+// its frame and first line read as cut off by the title bar.
+void ExpectClearOfTheTopEdge(Rows& row, const QWidget* widget, const QWidget* client) {
+  const auto* frame = qobject_cast<const QFrame*>(widget);
+  if (!client->isWindow() || widget->parentWidget() != client || !widget->isVisible() ||
+      frame == nullptr || frame->frameShape() == QFrame::NoFrame)
+    return;
+  if (widget->geometry().top() < 2) {
+    row.Fail("rectangle " + Describe(widget->geometry()) +
+             " touches the top edge of the client area");
+  }
+}
+
 void ExpectControlDrawnWhole(ULONG templateId, const ControlTemplate& control, HWND dialog,
                              const QWidget* top) {
   Rows row(templateId, control);
@@ -205,6 +220,7 @@ void ExpectControlDrawnWhole(ULONG templateId, const ControlTemplate& control, H
     return;
   }
   ExpectVisibleWhole(row, widget, widget->rect(), top, client, "rectangle");
+  ExpectClearOfTheTopEdge(row, widget, client);
   if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
     ExpectPushButtonFits(row, *button);
   } else if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {

@@ -115,6 +115,21 @@ TEST_F(SettingsTest, VersionTextHoldsAtMost31Bytes) {
   EXPECT_EQ(VersionTextValue(), std::string(31, 'v'));
 }
 
+// The user sees the system the copy runs on; peers and the note log keep
+// the version they know.
+TEST_F(SettingsTest, TheShownVersionNamesLinuxAndTheCarriedOneStays) {
+  SetVersionText("OS/2 1.12");
+  EXPECT_EQ(ShownVersionText(), "Linux 1.12");
+  EXPECT_EQ(VersionTextValue(), "OS/2 1.12");
+  SetVersionText("1.12");
+  EXPECT_EQ(ShownVersionText(), "1.12");
+}
+
+TEST(CopyName, NamesThePortOnlyWhenItIsNotTheUsualOne) {
+  EXPECT_EQ(CopyName(6711), "Jotnet/2");
+  EXPECT_EQ(CopyName(7300), "Jotnet/2 on port 7300");
+}
+
 TEST(DecimalValue, ConvertsAsAtoiWithoutOverflow) {
   const struct {
     const char* text;

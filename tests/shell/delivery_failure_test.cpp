@@ -14,7 +14,9 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/desktop/tray_icon.h"
 #include "platform/desktop/tray_seams.h"
+#include "platform/win/test_seams.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
@@ -62,6 +64,8 @@ class DeliveryFailureTest : public MainWindowTest {
   }
 
   static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
+  // The tooltip's head: every test copy is on a port of its own.
+  std::string Tip() const { return "Jotnet/2 on port " + std::to_string(port_) + ": "; }
 };
 
 TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheRecipientsName) {
@@ -79,8 +83,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
   const shell_test::Shown shown = Bus()->server.Recorded().back();
   EXPECT_EQ(shown.summary, "Note to Second Copy not delivered");
   EXPECT_EQ(shown.body, "Cannot connect (127.0.0.1, port " + port + ")");
-  EXPECT_EQ(ToolTip(),
-            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open\nNot delivered to Second Copy: cannot connect");
   EXPECT_NE(DebugLog().find("Note to Second Copy not delivered: Cannot connect (127.0.0.1, port " +
                             port + ")"),
             std::string::npos);
@@ -93,7 +96,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
   // A click on the tray icon brings the main window, and the failure has
   // been seen.
   emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "0 note windows open"; }));
 }
 
 TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNotifyIsOff) {
@@ -107,16 +110,15 @@ TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNoti
   ASSERT_TRUE(PumpUntil(
       [&] { return DebugLog().find("Note to Second Copy not delivered") != std::string::npos; }));
   EXPECT_EQ(Text(window, SEND_NOTE_STATUS), "Can not connect to HOST [127.0.0.1]");
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open");
 
   // Closed, with Notify off: the tooltip alone tells.
   WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
   SetSettingValue(SET_NOTIFY, "No");
   SetSettingValue(SET_CLOSE_AFTER_SEND, "Yes");
   SendFromNewWindow("Anyone now?");
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() != "Jotnet/2: 0 note windows open"; }));
-  EXPECT_EQ(ToolTip(),
-            "Jotnet/2: 0 note windows open\nNot delivered to Second Copy: cannot connect");
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() != Tip() + "0 note windows open"; }));
+  EXPECT_EQ(ToolTip(), Tip() + "0 note windows open\nNot delivered to Second Copy: cannot connect");
   EXPECT_EQ(Bus()->server.Recorded().size(), before);
 }
 
@@ -134,7 +136,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
     return WinQueryWindowPos(main_, &now) && !(now.fl & SWP_MINIMIZE);
   }));
   EXPECT_TRUE(WinIsWindowVisible(main_));
-  EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_RAISE_MAIN)});
+  EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_TRAY_CLICK)});
   // The menu's own button opens it, not a click.
   emit QueryTrayIcon()->activated(QSystemTrayIcon::Context);
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
@@ -149,7 +151,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
     WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   }
-  ASSERT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 2 unread");
+  ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
   EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
 
   const HWND first = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
@@ -157,16 +159,50 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   ASSERT_NE(widget, nullptr);
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &activate);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 2 note windows open, 1 unread");
+  EXPECT_EQ(ToolTip(), Tip() + "2 note windows open, 1 unread");
   EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
 
   WinSendMsg(first, WM_CLOSE, MPVOID, MPVOID);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 1 note window open, 1 unread"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "1 note window open, 1 unread"; }));
   const HWND second = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_NE(second, 0u);
   QCoreApplication::sendEvent(WinQueryWidget(second), &activate);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 1 note window open");
+  EXPECT_EQ(ToolTip(), Tip() + "1 note window open");
   EXPECT_EQ(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
+}
+
+// A click brings the note window that has waited longest unread, then the
+// next, and the main window once none waits. The windows stand hidden until
+// a click brings them (offscreen, a window shown is activated at once, so
+// only a window not shown yet stays unread there).
+TEST_F(DeliveryFailureTest, TrayClickBringsTheOldestUnreadNoteThenTheMainWindow) {
+  const ReservedPort unused;
+  OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
+  PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  std::vector<HWND> notes;
+  for (int i = 0; i < 2; ++i) {
+    notes.push_back(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE,
+                               DLG_RECEIVED_NOTE, nullptr));
+    ASSERT_NE(notes.back(), 0u);
+    ASSERT_FALSE(WinIsWindowVisible(notes.back()));
+    ASSERT_TRUE(WatchTrayWindow(notes.back()));
+  }
+  ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
+  const auto click = [] { emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger); };
+  const auto active = [](HWND window) { return WinQueryWidget(window)->isActiveWindow(); };
+  click();
+  ASSERT_TRUE(PumpUntil([&] { return active(notes[0]); })) << "the oldest unread note first";
+  EXPECT_FALSE(WinIsWindowVisible(notes[1]));
+  EXPECT_EQ(QueryTrayOldestUnactivated(), notes[1]);
+  click();
+  ASSERT_TRUE(PumpUntil([&] { return active(notes[1]); })) << "then the next";
+  EXPECT_EQ(QueryTrayOldestUnactivated(), 0u);
+  EXPECT_EQ(ToolTip(), Tip() + "2 note windows open");
+  click();
+  EXPECT_TRUE(PumpUntil([&] { return active(main_); })) << "with no note unread, the main window";
+  for (HWND note : notes) {
+    WinDestroyWindow(note);
+  }
 }
 
 }  // namespace

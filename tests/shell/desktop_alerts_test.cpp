@@ -216,6 +216,12 @@ class TrayIconTest : public MainWindowTest {
   static QAction* MenuItem(int index) {
     return QueryTrayIcon()->contextMenu()->actions().at(index);
   }
+
+  // The tooltip's head: a copy on a port of its own (as every test copy
+  // is) says which.
+  std::string Tip(const std::string& rest) const {
+    return "Jotnet/2 on port " + std::to_string(port_) + ": " + rest;
+  }
 };
 
 TEST_F(TrayIconTest, OffByDefaultAndAbsentWithoutATray) {
@@ -242,8 +248,11 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
     const char* text;
     std::vector<std::string> commands;
   } items[] = {
-      {"&Send", {"command 700", "command 1000"}},  {"&Config", {"command 701", "command 1001"}},
-      {"C&lear", {"command 702", "command 1002"}}, {"&History", {"command 704"}},
+      {"Sh&ow", {"command 705"}},
+      {"&Send", {"command 700", "command 1000"}},
+      {"&Config", {"command 701", "command 1001"}},
+      {"C&lear", {"command 702", "command 1002"}},
+      {"&History", {"command 704"}},
       {"E&xit", {"command 999", "command 1003"}},
   };
   ASSERT_EQ(QueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
@@ -264,20 +273,19 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
   ASSERT_NE(QueryTrayIcon(), nullptr);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
   for (int i = 0; i < 3; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
     WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   }
   NoteRecord* reply = MakeRecord("Gone fishing", 0, htonl(INADDR_LOOPBACK), 28);
   WinSendMsg(main_, UM_AUTOREPLY_RECEIVED, MPFROMP(reply), reply->size);
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 3 note windows open, 3 unread")
-      << "an automatic reply is no note";
+  EXPECT_EQ(ToolTip(), Tip("3 note windows open, 3 unread")) << "an automatic reply is no note";
 
   WinSendMsg(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), WM_CLOSE, MPVOID, MPVOID);
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 2 note windows open, 2 unread"; }));
-  MenuItem(2)->trigger();
-  ASSERT_TRUE(PumpUntil([] { return ToolTip() == "Jotnet/2: 0 note windows open"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip("2 note windows open, 2 unread"); }));
+  MenuItem(3)->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip("0 note windows open"); }));
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
 }
 
@@ -287,12 +295,27 @@ TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
   ASSERT_NE(QueryTrayIcon(), nullptr);
   SuiteTransport().CountNoteInHistory(main_);
   SuiteTransport().CountNoteInHistory(main_);
-  ASSERT_TRUE(PumpUntil([] {
-    return ToolTip() == "Jotnet/2: 0 note windows open\n2 notes wait in the note history";
+  ASSERT_TRUE(PumpUntil([&] {
+    return ToolTip() == Tip("0 note windows open\n2 notes wait in the note history");
   })) << ToolTip();
   WinSendMsg(main_, WM_COMMAND, MPFROMSHORT(CMD_MENU_HISTORY), MPFROM2SHORT(CMDSRC_OTHER, 0));
-  EXPECT_EQ(ToolTip(), "Jotnet/2: 0 note windows open");
+  EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
   WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
+}
+
+// The Setup page's box acts at once: the icon comes and goes without a new
+// start.
+TEST_F(TrayIconTest, TheTraySettingChangedShowsOrRemovesTheIconAtOnce) {
+  WriteUsualProfile();
+  ASSERT_NE(OpenMain(true), 0u);
+  ASSERT_EQ(QueryTrayIcon(), nullptr);
+  SetSettingValue(SET_TRAY_ICON, "Yes");
+  WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
+  EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
+  SetSettingValue(SET_TRAY_ICON, "No");
+  WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <QApplication>
 #include <QSettings>
 #include <algorithm>
 
@@ -39,7 +40,8 @@ TEST_F(MainWindowTest, CreationCopiesTheVersionTextAndSetsTheHandle) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(false), 0u);
   EXPECT_TRUE(MessageBoxes().empty());
-  EXPECT_EQ(VersionTextValue(), "OS/2 1.12");
+  EXPECT_EQ(VersionTextValue(), "OS/2 1.12") << "what automatic replies and the log carry";
+  EXPECT_EQ(Text(main_, MAIN_VERSION_TEXT), "Linux 1.12") << "what the user reads";
   EXPECT_EQ(MainWindowHandle.load(), main_);
   EXPECT_EQ(ListenPort.load(), port_);
   WinDestroyWindow(main_);
@@ -273,6 +275,37 @@ TEST_F(MainWindowTest, ClearClosesEveryNoteWindowAndAutoReplyDisplay) {
   EXPECT_EQ(CountLines(log, "hwnd=0"), 2);
   EXPECT_TRUE(Contains(StatusLines(), QueuedLines(1, 1)[0]))
       << "Clear leaves the status list alone";
+}
+
+// A flood of notes waits in the queue while each window takes its turn;
+// every note gets its window, in the order the notes came, and every
+// record is given back once.
+TEST_F(MainWindowTest, AFloodOfNotesGetsEveryWindowInTheOrderTheyCame) {
+  WriteUsualProfile({{SET_BEEP, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  constexpr ULONG NOTES = 6;
+  for (ULONG sequence = 1; sequence <= NOTES; ++sequence) {
+    NoteRecord* record = MakeRecord("0003Bob0005Flood", sequence, htonl(INADDR_LOOPBACK));
+    WinPostMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+  }
+  ASSERT_TRUE(
+      PumpUntil([&] { return CountLines(DebugLog(), "RC from DosSubFreeMem = 0") == int{NOTES}; }));
+  std::vector<std::pair<HWND, std::string>> shown;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const HWND window = WinWindowFromWidget(widget);
+    char title[128] = {};
+    WinQueryWindowText(window, sizeof title, title);
+    if (window != 0 && std::string(title).rfind("Note # ", 0) == 0) {
+      shown.emplace_back(window, title);
+    }
+  }
+  ASSERT_EQ(shown.size(), std::size_t{NOTES});
+  // Handles are handed out in the order the windows are made.
+  std::sort(shown.begin(), shown.end());
+  for (ULONG sequence = 1; sequence <= NOTES; ++sequence) {
+    EXPECT_EQ(shown[sequence - 1].second.rfind("Note # " + std::to_string(sequence) + " @ ", 0), 0u)
+        << shown[sequence - 1].second;
+  }
 }
 
 TEST_F(MainWindowTest, ClearRightBehindANoteDoesNotLoseIt) {

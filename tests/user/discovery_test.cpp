@@ -104,11 +104,13 @@ void OpenNetworkCopies(UserDesk& desk, UserProgram& program, unsigned long* conf
   ASSERT_NE(*network, 0u) << WindowTitles(program.Pid());
 }
 
-// Adds the copy the window selected, closes it and the configuration.
+// Adds the copy the window selected (found under name), closes it and the
+// configuration.
 void AddAndClose(UserDesk& desk, UserProgram& program, unsigned long config, unsigned long network,
-                 const std::string& step) {
+                 const std::string& name, const std::string& step) {
   ASSERT_TRUE(desk.ClickControl(network, Control(DLG_NETWORK_COPIES, NETWORK_ADD)));
-  EXPECT_TRUE(program.WaitForDebugLine("1 added to the address book")) << program.DebugLog();
+  EXPECT_TRUE(program.WaitForDebugLine("; Added " + name + " to the address book."))
+      << program.DebugLog();
   desk.Step(step, {&program});
   ASSERT_TRUE(desk.ClickControl(network, Control(DLG_NETWORK_COPIES, NETWORK_CLOSE)));
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), NETWORK_TITLE));
@@ -175,7 +177,7 @@ TEST(Discovery, TwoCopiesFindEachOtherAddEachOtherAndANoteArrives) {
         << copy.DebugLog();
     EXPECT_TRUE(copy.WaitForDebugLine("Copies on the network: 1 copy found on the network"))
         << copy.DebugLog();
-    AddAndClose(desk, copy, config, network,
+    AddAndClose(desk, copy, config, network, NAMES[other],
                 std::string("found-by-") + (side == ANN ? "ann" : "bob"));
     if (HasFatalFailure()) {
       return;

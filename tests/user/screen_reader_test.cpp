@@ -137,8 +137,8 @@ class ScreenReader : public testing::Test {
     // bus fixture started, which the harness passes on only when named.
     const char* sessionBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_NE(sessionBus, nullptr);
-    ASSERT_TRUE(program_.Start(
-        {.networkNamespace = hosts_.NamespacePath(0), .sessionBus = sessionBus}))
+    ASSERT_TRUE(
+        program_.Start({.networkNamespace = hosts_.NamespacePath(0), .sessionBus = sessionBus}))
         << program_.Output();
     ASSERT_TRUE(WaitForAccessibleWindow(Pid(), "frame", "Jotnet/2")) << program_.Output();
   }
@@ -166,7 +166,7 @@ class ScreenReader : public testing::Test {
 const std::vector<Expected> MAIN_WINDOW = {
     {1, "list", "Status"},       {1, "push button", "Send"},  {1, "push button", "Config"},
     {1, "push button", "Clear"}, {1, "push button", "Exit"},  {1, "label", "Version:"},
-    {1, "label", "OS/2 1.12"},   {1, "push button", "About"}, {1, "image", "Program icon"},
+    {1, "label", "Linux 1.12"},  {1, "push button", "About"}, {1, "image", "Program icon"},
 };
 
 const std::vector<Expected> SEND_NOTE = {
@@ -204,9 +204,9 @@ const std::vector<Expected> ABOUT = {
     {1, "image", "Program icon"},
     {1, "label", "Jotnet/2 "},
     {1, "label", "Version:"},
-    {1, "label", "OS/2 1.12"},
+    {1, "label", "Linux 1.12"},
     {1, "label",
-     "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This OS/2 "
+     "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This Linux "
      "version has been tested with Jotnet for Windows Version 0.87."},
     {1, "label", ""},
     {1, "label", "Jotnet/2"},
@@ -257,8 +257,10 @@ const std::vector<Page> PAGES = {
      {{2, "check box", "Close window after SEND"},
       {2, "check box", "Close window after REPLY"},
       {2, "check box", "Popup Jotnet on Receive"},
+      {2, "check box", "Notifications"},
       {2, "check box", "Display 'Are You Sure Prompts'"},
       {2, "check box", "Mini ICON when shrunk"},
+      {2, "check box", "Icon in the tray"},
       {2, "label", "Seconds to clear AutoReply's"},
       {2, "spin button", "Seconds to clear AutoReply's"},
       {2, "panel", "Beep on Receive"},

@@ -16,6 +16,7 @@
 //               (reduced by what was delivered) -> bytes delivered
 //   MLM_QUERYCHANGED / MLM_SETCHANGED  the flag that the user's edits set
 //   MLM_SETREADONLY  mp1 TRUE or FALSE
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -52,24 +53,49 @@ QString ExportForm(const QString& text) {
   return result.replace('\n', "\r\n");
 }
 
+// Sets whether the paragraphs from first to last (all when last is not
+// valid) keep their glyphs.
+void KeepGlyphs(QTextBlock first, const QTextBlock& last, bool keep) {
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    if (QTextLayout* layout = block.layout())
+      layout->setCacheEnabled(keep);
+    if (block == last)
+      break;
+  }
+}
+
 // Qt shapes a paragraph's text for its layout and then drops the glyphs, so
 // that every cursor or selection rectangle asked for afterwards (at each
 // focus change and activation of the window) shapes the whole paragraph
 // again. The paragraphs of a changed range keep their glyphs from the
-// layout on: the document announces a change before it lays it out. A long
-// note is then shaped once.
-void KeepShapedText(QTextDocument* document) {
-  QObject::connect(
-      document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
-        const QTextBlock last = document->findBlock(from + added);
-        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-          if (QTextLayout* layout = block.layout())
-            layout->setCacheEnabled(true);
-          if (block == last)
-            break;
-        }
-      });
-}
+// layout on (the document announces a change before it lays it out), so a
+// long note is shaped once; they keep them while their window is the active
+// one. A window that is not active lets Qt drop them again (some 100 KB for
+// a 3 KB note, which a screen of note windows would otherwise hold in every
+// one of them), and keeps them again once it is activated.
+class ShapedTextKeeper : public QObject {
+ public:
+  explicit ShapedTextKeeper(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {
+    QTextDocument* document = edit->document();
+    QObject::connect(
+        document, &QTextDocument::contentsChange, this, [document](int from, int, int added) {
+          KeepGlyphs(document->findBlock(from), document->findBlock(from + added), true);
+        });
+    edit->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == edit_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)) {
+      KeepGlyphs(edit_->document()->begin(), QTextBlock(), event->type() == QEvent::WindowActivate);
+    }
+    return false;
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+};
 
 class MultiLineEntry : public Control {
  public:
@@ -86,7 +112,7 @@ class MultiLineEntry : public Control {
     edit_->setHorizontalScrollBarPolicy(
         (controlTemplate.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setTabChangesFocus(true);
-    KeepShapedText(edit_->document());
+    new ShapedTextKeeper(edit_);  // Owned by the edit.
   }
 
   void Attached() override {

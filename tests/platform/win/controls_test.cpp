@@ -10,8 +10,11 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/platform/win/win_test_support.h"
 
@@ -294,6 +297,27 @@ TEST_F(Editors, TheScrollBarComesWithALongTextOnlyAndKeepsItsWidth) {
   WinSetWindowText(WinWindowFromID(dialog, kEditor), "short again");
   QCoreApplication::processEvents();
   EXPECT_EQ(fullWidth, edit->viewport()->width());
+}
+
+// A text keeps its glyphs from its layout on while its window is active, so
+// that focus changes do not shape it again, and lets them go while the
+// window is not, so that a screen of note windows does not hold them all.
+TEST_F(Editors, TextKeepsItsGlyphsOnlyWhileItsWindowIsActive) {
+  auto* edit = static_cast<QPlainTextEdit*>(WinQueryWidget(WinWindowFromID(dialog, kViewer)));
+  WinSetWindowText(WinWindowFromID(dialog, kViewer), "first paragraph\nsecond paragraph");
+  const auto kept = [edit] {
+    std::vector<bool> keeps;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+      keeps.push_back(block.layout()->cacheEnabled());
+    return keeps;
+  };
+  EXPECT_EQ(kept(), std::vector<bool>({true, true})) << "as the text is laid out";
+  QEvent deactivated(QEvent::WindowDeactivate);
+  QApplication::sendEvent(edit, &deactivated);
+  EXPECT_EQ(kept(), std::vector<bool>({false, false}));
+  QEvent activated(QEvent::WindowActivate);
+  QApplication::sendEvent(edit, &activated);
+  EXPECT_EQ(kept(), std::vector<bool>({true, true}));
 }
 
 TEST_F(Editors, SpinButtonKeepsItsLimitsAndNotifiesOnlyUserChanges) {

@@ -136,18 +136,26 @@ TEST_F(Services, ARealMessageBoxKeepsPostsFlowingAndOutlivesItsOwner) {
   EXPECT_TRUE(handledWhileOpen);
 }
 
-// A box stands centred over its owner, wherever that is, also when the
-// owner is not shown yet; over an owner near an edge it stays on the screen.
+// A box stands centred over its owner, wherever that is; over an owner near
+// an edge it stays on the screen; over an owner that is not on the screen
+// (not shown, minimised, or shown but not yet mapped by the window system)
+// in the middle of the screen: at the first start the main window, not
+// shown yet, stands at the left edge, and when the port-in-use box comes it
+// is shown but not yet mapped.
 TEST_F(Services, AMessageBoxStandsCentredOverItsOwnerOnTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const struct {
     const char* label;
     QPoint ownerAt;
     bool shown;
+    bool minimised;
+    bool mapped;  // Waited for until the window system has mapped it.
   } cases[] = {
-      {"in the middle", {300, 200}, true},
-      {"not shown yet", {120, 260}, false},
-      {"at the left edge", {0, 300}, true},
+      {"in the middle", {300, 200}, true, false, true},
+      {"not shown yet", {0, 260}, false, false, false},
+      {"minimised", {0, 260}, true, true, false},
+      {"shown, not yet mapped", {0, 260}, true, false, false},
+      {"at the left edge", {0, 300}, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -156,6 +164,11 @@ TEST_F(Services, AMessageBoxStandsCentredOverItsOwnerOnTheScreen) {
     owner->move(c.ownerAt);
     if (c.shown)
       owner->show();
+    if (c.minimised)
+      owner->showMinimized();
+    if (c.mapped) {
+      ASSERT_TRUE(PumpUntil([owner] { return owner->testAttribute(Qt::WA_Mapped); }));
+    }
     QRect box;
     QTimer::singleShot(0, [&box] {
       for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -169,10 +182,11 @@ TEST_F(Services, AMessageBoxStandsCentredOverItsOwnerOnTheScreen) {
     WinMessageBox(HWND_DESKTOP, dialog, "Where am I?", "Centred", 0, MB_OK);
     ASSERT_TRUE(box.isValid());
     EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y();
-    if (box.width() < owner->width()) {
-      EXPECT_LE(std::abs(box.center().x() - owner->geometry().center().x()), 2);
+    const QPoint centre = c.mapped ? owner->geometry().center() : screen.center();
+    if (box.width() < owner->width() || !c.mapped) {
+      EXPECT_LE(std::abs(box.center().x() - centre.x()), 2);
     }
-    EXPECT_LE(std::abs(box.center().y() - owner->geometry().center().y()), 2);
+    EXPECT_LE(std::abs(box.center().y() - centre.y()), 2);
     WinDestroyWindow(dialog);
   }
 }
