@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/address_book.h"
+#include "book/presence/presence.h"
 #include "config/config_pages.h"
 #include "config/network_copies_window.h"
 #include "config/page_support.h"
@@ -86,6 +87,23 @@ struct NamesPageState {
 
 PageStates<NamesPageState> States;
 
+// The fields of an entry are filled one after the other before Tab reaches
+// the buttons that stand beside them, then the boxes, then the list.
+constexpr ULONG NAMES_TAB_ORDER[] = {
+    NAMES_NAME,
+    NAMES_HOST,
+    NAMES_PORT,
+    NAMES_ADD,
+    NAMES_DELETE,
+    NAMES_MODIFY,
+    NAMES_PORT_6711,
+    NAMES_SORT,
+    NAMES_LAST_NAME_FIRST,
+    NAMES_REVERSE_LOOKUP,
+    NAMES_NETWORK,
+    NAMES_LIST,
+};
+
 struct EntryFields {
   std::string name;
   std::string host;
@@ -99,9 +117,20 @@ std::string FieldText(HWND hwnd, ULONG controlId, LONG capacity) {
   return text;
 }
 
+// Blanks typed before or after a name or host are no part of it: a host
+// stored with them would never be found.
+std::string WithoutOuterBlanks(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    return {};
+  }
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
 // The port field reads its first 7 bytes (never half a character).
 EntryFields ReadFields(HWND hwnd) {
-  return {FieldText(hwnd, NAMES_NAME, FIELD_CAPACITY), FieldText(hwnd, NAMES_HOST, FIELD_CAPACITY),
+  return {WithoutOuterBlanks(FieldText(hwnd, NAMES_NAME, FIELD_CAPACITY)),
+          WithoutOuterBlanks(FieldText(hwnd, NAMES_HOST, FIELD_CAPACITY)),
           FieldText(hwnd, NAMES_PORT, PORT_CAPACITY)};
 }
 
@@ -203,12 +232,15 @@ void Open(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, NAMES_NAME, EM_SETTEXTLIMIT, MPFROMSHORT(NAME_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_HOST, EM_SETTEXTLIMIT, MPFROMSHORT(HOST_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_PORT, EM_SETTEXTLIMIT, MPFROMSHORT(PORT_FIELD_LIMIT), MPVOID);
+  WinSetDlgTabOrder(hwnd, NAMES_TAB_ORDER, std::size(NAMES_TAB_ORDER));
   WindowTransport(hwnd)->AnnounceLookupsTo(hwnd, UM_LOOKUP_FINISHED);
   CreateNameHeap(&state.list);
   BindNameList(&state.list, hwnd, NAMES_LIST);
   SetUpNameColumns(state.list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
+  ShowPresenceColumn(state.list, hwnd);
   LoadNameList(&state.list);
   state.listOpen = true;
+  ShowPresence(state.list, hwnd);
   PlaceNameSplitBar(state.list, SettingNumber(SET_SPLIT_PERCENT_CONFIG), SPLIT_PERCENT_OF_WIDTH);
   CheckFlagBoxes(hwnd, NAMES_FLAG_BOXES, std::size(NAMES_FLAG_BOXES));
   if (SettingIsOn(SET_DEFAULT_6711)) {
@@ -390,6 +422,7 @@ bool Close(HWND hwnd) {
     return false;
   }
   PageLookups(hwnd).StopAnnouncingTo(hwnd);
+  StopFollowingCopies(hwnd);
   state->awaited.clear();
   CloseNameList(&state->list);
   state->listOpen = false;
@@ -400,6 +433,7 @@ bool Close(HWND hwnd) {
 // its list and heap.
 void Destroy(HWND hwnd) {
   PageLookups(hwnd).StopAnnouncingTo(hwnd);
+  StopFollowingCopies(hwnd);
   if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
     state->awaited.clear();
     CloseNameList(&state->list);
@@ -432,6 +466,7 @@ FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy) {
   if (added != nullptr) {
     SelectOnly(state->list, added);
   }
+  ShowPresence(state->list, page);
   return FoundCopyAdded::Added;
 }
 
@@ -442,11 +477,22 @@ void AnnounceClicked(HWND page) {
 }
 
 MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  NamesPageState* state = States.Find(hwnd);
   if (msg == UM_LOOKUP_FINISHED) {
-    if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
+    if (state != nullptr && state->listOpen) {
       NameFound(PageLookups(hwnd), *state, static_cast<ULONG>(LONGFROMMP(mp1)));
+    }
+  }
+  if (msg == UM_PRESENCE_CHANGED || msg == UM_LOOKUP_FINISHED) {
+    if (state != nullptr && state->listOpen) {
+      ShowPresence(state->list, hwnd);
     }
     return 0;
   }
-  return PageProc(HANDLERS, hwnd, msg, mp1, mp2);
+  const MRESULT result = PageProc(HANDLERS, hwnd, msg, mp1, mp2);
+  // Add and Modify change entries: their marks follow at once.
+  if (msg == WM_COMMAND && (state = States.Find(hwnd)) != nullptr && state->listOpen) {
+    ShowPresence(state->list, hwnd);
+  }
+  return result;
 }

@@ -16,6 +16,7 @@ namespace {
 // Saved at close in this order, after the mini-icon box.
 constexpr FlagBox SETUP_FLAG_BOXES[] = {
     {SETUP_CLOSE_AFTER_SEND, SET_CLOSE_AFTER_SEND},
+    {SETUP_KEEP_UNDELIVERED, SET_KEEP_UNDELIVERED},
     {SETUP_CLOSE_AFTER_REPLY, SET_CLOSE_AFTER_REPLY},
     {SETUP_POPUP, SET_POPUP_JOTNET},
     {SETUP_ARE_YOU_SURE, SET_ARE_YOU_SURE},

@@ -357,6 +357,10 @@ constexpr ULONG MLM_SETREADONLY = 0x01C8;
 // MLM_SETSEL: mp1 the anchor, mp2 the cursor, byte offsets (-1: the end);
 // the text between them is selected, and the view scrolls to the cursor.
 constexpr ULONG MLM_SETSEL = 0x01C9;
+// Sent as WM_CONTROL (id, MLN_OVERFLOW) with the limit as the second
+// parameter when the user typed or pasted more than the limit takes and the
+// excess was dropped.
+constexpr USHORT MLN_OVERFLOW = 0x0001;
 
 // Spin button messages and notifications. SPBM_SETLIMITS and
 // SPBM_OVERRIDESETLIMITS: mp1 upper, mp2 lower limit; SPBM_SETCURRENTVALUE:

@@ -7,9 +7,15 @@
 namespace {
 
 const MenuItemTemplate kItems[] = {
-    {"~Send", CMD_MENU_SEND},         {"~Config", CMD_MENU_CONFIG},   {"C~lear", CMD_MENU_CLEAR},
-    {"~About", CMD_MENU_ABOUT},       {"~History", CMD_MENU_HISTORY}, {nullptr, 0},
-    {"~Maximize", CMD_MENU_MAXIMIZE}, {"E~xit", CMD_MENU_EXIT},
+    {"~Send", CMD_MENU_SEND},
+    {"~Config", CMD_MENU_CONFIG},
+    {"C~lear", CMD_MENU_CLEAR},
+    {"~About", CMD_MENU_ABOUT},
+    {"~History", CMD_MENU_HISTORY},
+    {"Send ~Waiting", CMD_MENU_SEND_WAITING},
+    {nullptr, 0},
+    {"~Maximize", CMD_MENU_MAXIMIZE},
+    {"E~xit", CMD_MENU_EXIT},
 };
 
 }  // namespace

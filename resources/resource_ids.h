@@ -34,6 +34,7 @@ constexpr ULONG CMD_MENU_CONFIG = 701;
 constexpr ULONG CMD_MENU_CLEAR = 702;
 constexpr ULONG CMD_MENU_ABOUT = 703;
 constexpr ULONG CMD_MENU_HISTORY = 704;
+constexpr ULONG CMD_MENU_SEND_WAITING = 707;
 constexpr ULONG CMD_MENU_MAXIMIZE = 256;
 constexpr ULONG CMD_MENU_EXIT = 999;
 // Not in the menu: brings the main window to the user (a click on the tray
@@ -136,6 +137,7 @@ constexpr ULONG SETUP_CLEAR_AUTO_LABEL = 1011;
 constexpr ULONG SETUP_CLEAR_AUTO = 1012;
 constexpr ULONG SETUP_NOTIFY = 1013;
 constexpr ULONG SETUP_TRAY_ICON = 1014;
+constexpr ULONG SETUP_KEEP_UNDELIVERED = 1015;
 
 // Names page (264).
 constexpr ULONG NAMES_NAME = 1000;

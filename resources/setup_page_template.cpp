@@ -1,7 +1,7 @@
 // Template 263: the Setup page. The window behaviour switches run across
-// the top, the desktop's notifications and tray icon beside the two short
-// ones; below them the clearing time of automatic replies sits on the
-// left and the beep with its pitch and length in its own group box on the
+// the top, the keeping of unsent notes beside the first, the desktop's
+// notifications and tray icon beside the two short ones; below them the clearing time of automatic
+// replies sits on the left and the beep with its pitch and length in its own group box on the
 // right.
 #include <iterator>
 
@@ -13,8 +13,9 @@ namespace {
 using namespace template_style;
 
 const ControlTemplate kControls[] = {
-    {SETUP_CLOSE_AFTER_SEND, WC_BUTTON, "Close window after SEND", kCheckBox, 4, 88, 200, 9,
+    {SETUP_CLOSE_AFTER_SEND, WC_BUTTON, "Close window after SEND", kCheckBox, 4, 88, 114, 9,
      nullptr},
+    {SETUP_KEEP_UNDELIVERED, WC_BUTTON, "Keep unsent notes", kCheckBox, 118, 88, 88, 9, nullptr},
     {SETUP_CLOSE_AFTER_REPLY, WC_BUTTON, "Close window after REPLY", kCheckBox, 4, 79, 200, 9,
      nullptr},
     {SETUP_POPUP, WC_BUTTON, "Popup Jotnet on Receive", kCheckBox, 4, 70, 112, 9, nullptr},

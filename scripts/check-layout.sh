@@ -166,20 +166,27 @@ done < <(echo "$sources" | xargs grep -HnE "$include_pattern" /dev/null)
 # The build states the same layers: each folder's library (jotnet_library
 # in the folder's CMakeLists.txt; platform/'s names its layers by DIRS)
 # links the libraries of exactly the folders its files include, and none
-# above it. A part is a ranked folder or a layer of platform/ ("platform/win").
+# above it. A part is a ranked folder, a layer of platform/ ("platform/win")
+# or a folder's sub-folder with a library of its own ("book/presence"),
+# which stands above the rest of its folder.
 declare -A libraryPart=()  # library name -> part
 declare -A partLinks=()    # part -> the parts its library links, blank-separated
 declare -A partIncludes=() # part -> the parts its files include, blank-separated
 
 # The part a path of the tree lies in; empty for platform/types.h and the
 # exempt folders.
+declare -A knownParts=()
 part_of() {
   local path=$1 top=${1%%/*}
+  local rest=${path#"$top"/}
   if [[ $top == platform ]]; then
-    local rest=${path#platform/}
     [[ $rest == */* ]] && echo "platform/${rest%%/*}"
   elif [[ -n ${rank[$top]+set} ]]; then
-    echo "$top"
+    if [[ $rest == */* && -n ${knownParts[$top/${rest%%/*}]+set} ]]; then
+      echo "$top/${rest%%/*}"
+    else
+      echo "$top"
+    fi
   fi
 }
 
@@ -203,8 +210,11 @@ read_libraries() {
       local part=$folder
       if [[ $folder == platform ]]; then
         part="platform/${dirs[0]%%/*}"
+      elif ((${#dirs[@]} > 0)) && [[ ${dirs[0]} != . ]]; then
+        part="$folder/${dirs[0]%%/*}"
       fi
       libraryPart[$name]=$part
+      knownParts[$part]=1
       partLinks[$part]="${libs[*]}"
     done < <(sed 's/#.*//' "$list" | tr '\n' ' ' | grep -oE 'jotnet_library\([^)]*\)')
   done
@@ -234,16 +244,17 @@ above() {
     [[ $a != platform/* ]]
   elif [[ $a == platform/* ]]; then
     return 1
+  elif [[ ${a%%/*} == "${b%%/*}" ]]; then
+    [[ $a == */* && $b != */* ]]
   else
-    ((rank[$a] > rank[$b]))
+    ((rank[${a%%/*}] > rank[${b%%/*}]))
   fi
 }
 
 check_links() {
   local part linked to included
   for part in "${!partLinks[@]}"; do
-    local where="${part}/CMakeLists.txt"
-    [[ $part == platform/* ]] && where="platform/CMakeLists.txt"
+    local where="${part%%/*}/CMakeLists.txt"
     for linked in ${partLinks[$part]}; do
       [[ -z ${libraryPart[$linked]+set} ]] && continue  # Not a library of the tree.
       to=${libraryPart[$linked]}

@@ -19,4 +19,5 @@ const SettingKey SettingKeys[SETTING_COUNT] = {
     {"ReverseLookup", "Yes", 8},    {"ClearAuto", "0", 10},
     {"Threads", "0", 10},           {"Notify", "Yes", 8},
     {"TrayIcon", "No", 8},          {"Announce", "Yes", 8},
+    {"KeepUndelivered", "No", 8},
 };

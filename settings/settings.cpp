@@ -59,6 +59,7 @@ constexpr int STARTUP_ORDER[] = {
     SET_NOTIFY,
     SET_TRAY_ICON,
     SET_ANNOUNCE,
+    SET_KEEP_UNDELIVERED,
 };
 
 struct SettingsStore {

@@ -1,8 +1,10 @@
 // The settings: their keys, defaults and capacities, and the in-memory
 // copies that every part of the program reads. The first 27 are the
 // program's own; SET_NOTIFY and SET_TRAY_ICON switch the desktop
-// notifications and the tray icon, and SET_ANNOUNCE the announcement of
-// this copy on the network, which sit beside it.
+// notifications and the tray icon, SET_ANNOUNCE the announcement of this
+// copy on the network, and SET_KEEP_UNDELIVERED the keeping of notes that
+// found nobody listening until their recipient can be reached, which sit
+// beside it.
 //
 // The copies are shared with the transport threads. A reader copies a value
 // out under the settings lock; a writer replaces it whole, so no reader ever
@@ -43,7 +45,8 @@ enum SettingIndex : int {
   SET_NOTIFY = 27,
   SET_TRAY_ICON = 28,
   SET_ANNOUNCE = 29,
-  SETTING_COUNT = 30,
+  SET_KEEP_UNDELIVERED = 30,
+  SETTING_COUNT = 31,
 };
 
 struct SettingKey {

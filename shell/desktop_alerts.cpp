@@ -19,15 +19,18 @@
 #include "windows/note_texts.h"
 #include "windows/received_note.h"
 #include "windows/recipient_names.h"
+#include "windows/status_line.h"
 
 namespace {
 
 // The main window's own popup-menu commands, which it turns into its
-// buttons or, for the history, carries out itself.
+// buttons or, for the history and the notes that wait, carries out itself.
 // Show brings the main window, whatever waits.
 constexpr TrayMenuItem TRAY_MENU[] = {
-    {"Sh~ow", CMD_RAISE_MAIN},  {"~Send", CMD_MENU_SEND},       {"~Config", CMD_MENU_CONFIG},
-    {"C~lear", CMD_MENU_CLEAR}, {"~History", CMD_MENU_HISTORY}, {"E~xit", CMD_MENU_EXIT},
+    {"Sh~ow", CMD_RAISE_MAIN},      {"~Send", CMD_MENU_SEND},
+    {"~Config", CMD_MENU_CONFIG},   {"C~lear", CMD_MENU_CLEAR},
+    {"~History", CMD_MENU_HISTORY}, {"Send ~Waiting", CMD_MENU_SEND_WAITING},
+    {"E~xit", CMD_MENU_EXIT},
 };
 
 // What each way of failing is called in a notification and the tooltip.
@@ -47,6 +50,7 @@ struct TrayState {
   ULONG unread = 0;
   std::string failure;
   ULONG inHistory = 0;  // Notes answered without a window since the history was opened.
+  ULONG waiting = 0;    // Notes kept for recipients who were away.
 };
 
 TrayState& Tray() {
@@ -63,8 +67,9 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  SetTrayToolTip(
-      TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure, tray.inHistory).c_str());
+  SetTrayToolTip(TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure,
+                             tray.inHistory, tray.waiting)
+                     .c_str());
   SetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
@@ -83,7 +88,24 @@ const char* ReasonOf(ULONG code) {
   return "not delivered";
 }
 
+// A note delivered from a window that closed right after its Send (or
+// before the outcome came) is told by a notification, as a failure would
+// be: the status line that would have said so is gone.
+void AlertDelivered(HWND mainWindow, HWND sender, const std::string& recipient,
+                    const std::string& host, ULONG port) {
+  if (sender == mainWindow || WinIsWindow(0, sender) || SettingIsOff(SET_NOTIFY)) {
+    return;
+  }
+  const NoteAlert alert = DeliveredAlert(recipient, host, port);
+  ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+}
+
 }  // namespace
+
+NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, ULONG port) {
+  return {"Note to " + recipient + " sent",
+          "Delivered (" + host + ", port " + std::to_string(port) + ")"};
+}
 
 NoteAlert ReceivedNoteAlert(const std::string& message, ULONG peer) {
   std::string name;
@@ -109,7 +131,7 @@ NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& 
 }
 
 std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows,
-                        const std::string& failure, ULONG notesInHistory) {
+                        const std::string& failure, ULONG notesInHistory, ULONG notesWaiting) {
   std::string tip = CopyName(port);
   tip += openNoteWindows == 1 ? ": 1 note window open"
                               : ": " + std::to_string(openNoteWindows) + " note windows open";
@@ -122,11 +144,27 @@ std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows
     tip += '\n';
     tip += NotesInHistoryAlert(notesInHistory).summary;
   }
+  if (notesWaiting > 0) {
+    tip += '\n';
+    tip += notesWaiting == 1 ? "1 note waits for its recipient"
+                             : std::to_string(notesWaiting) + " notes wait for their recipients";
+  }
   if (!failure.empty()) {
     tip += '\n';
     tip += failure;
   }
   return tip;
+}
+
+void ShowNotesWaiting(ULONG count) {
+  TrayState& tray = Tray();
+  if (tray.waiting == count) {
+    return;
+  }
+  tray.waiting = count;
+  if (tray.pointer != 0) {
+    ShowTrayState();
+  }
 }
 
 NoteAlert NotesInHistoryAlert(ULONG count) {
@@ -223,13 +261,19 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   if (recipient.empty()) {
     recipient = host;
   }
+  if (failure->code == ST_SENT) {
+    AlertDelivered(mainWindow, sender, recipient, host, failure->port);
+    FreeDeliveryFailure(transport, failure);
+    return;
+  }
   const NoteAlert alert = DeliveryFailureAlert(recipient, host, failure->port, failure->code);
   WriteDebugLineF("%.300s: %.300s", alert.summary.c_str(), alert.body.c_str());
   const ULONG code = failure->code;
   FreeDeliveryFailure(transport, failure);
   // While the window that sent it is open, its status line holds the
-  // failure until the user sends again.
+  // failure until the user sends again, and names it in its count.
   if (sender != mainWindow && WinIsWindow(0, sender)) {
+    NoteNotDelivered(sender, recipient, ReasonOf(code));
     return;
   }
   if (!SettingIsOff(SET_NOTIFY)) {

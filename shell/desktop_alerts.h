@@ -29,9 +29,11 @@ void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received
 
 // UM_DELIVERY_FAILED (mp1 the record, mp2 its size): writes the failure to
 // the debug log and, unless the window that sent the note is still open
-// (its status line shows the failure), shows a notification naming the
-// recipient and the reason (when "Notify" is on) and puts the failure into
-// the tray icon's tooltip. Frees the record.
+// (its status line shows the failure, and names it in the count of a Send
+// to several), shows a notification naming the recipient and the reason
+// (when "Notify" is on) and puts the failure into the tray icon's tooltip.
+// A record of a note delivered (code ST_SENT) is notified only when its
+// window has closed and "Notify" is on. Frees the record.
 void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2);
 
 // A click on the tray icon (CMD_TRAY_CLICK): brings the received note's
@@ -68,12 +70,22 @@ NoteAlert AutoReplyAlert(const std::string& text, ULONG peer);
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
                                ULONG code);
 
+// The notification's texts for a note to recipient on host and port that
+// was delivered.
+NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, ULONG port);
+
 // The notification's texts for count notes waiting in the note history.
 NoteAlert NotesInHistoryAlert(ULONG count);
 
 // The tooltip of the tray icon: the copy (with its port when that is not
 // the usual one), the open note windows, how many of them are unread, the
-// last failure's line ("" for none), and the notes that wait in the note
-// history without a window.
+// last failure's line ("" for none), the notes that wait in the note
+// history without a window, and the notes kept for recipients who were
+// away.
 std::string TrayToolTip(int port, ULONG openNoteWindows, ULONG unreadNoteWindows = 0,
-                        const std::string& failure = "", ULONG notesInHistory = 0);
+                        const std::string& failure = "", ULONG notesInHistory = 0,
+                        ULONG notesWaiting = 0);
+
+// The number of notes kept for recipients who were away has changed: the
+// tray icon's tooltip counts them.
+void ShowNotesWaiting(ULONG count);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "book/presence/presence.h"
 #include "config/about_box.h"
 #include "config/config_window.h"
 #include "dialog/default_dialog_proc.h"
@@ -20,6 +21,7 @@
 #include "shell/network_presence.h"
 #include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
+#include "shell/waiting_notes.h"
 #include "transport/delivery_failure.h"
 #include "transport/received_note.h"
 #include "transport/status.h"
@@ -106,6 +108,7 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   TakeUpStoredPlacement(hwnd);
   StartDesktopAlerts(hwnd);
   UpdateAnnouncement();
+  StartWaitingNotes(hwnd);
 
   if (SettingValue(SET_MY_NAME).empty()) {
     WinMessageBox(HWND_DESKTOP, hwnd, NAME_PROMPT, NAME_PROMPT_TITLE, DLG_MAIN,
@@ -177,6 +180,9 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case CMD_MENU_HISTORY:
       OpenHistoryWindow(WindowTransport(hwnd));
       NoteHistoryOpened();
+      break;
+    case CMD_MENU_SEND_WAITING:
+      SendWaitingNotes(hwnd);
       break;
     default:
       break;
@@ -300,6 +306,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Close(hwnd);
       return 0;
     case WM_DESTROY:
+      StopFollowingCopies(hwnd);
+      StopWaitingNotes();
       StopDesktopAlerts();
       DefaultDialogProc(hwnd, msg, mp1, mp2);
       MainWindowHandle = 0;
@@ -328,7 +336,14 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         FreeDeliveryFailure(TransportOf(hwnd), static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
         return 0;
       }
+      NoteDeliveryFailed(hwnd, mp1, mp2);
       AlertDeliveryFailure(hwnd, mp1, mp2);
+      return 0;
+    case UM_PRESENCE_CHANGED:
+      WaitingNotesPresenceChanged(hwnd);
+      return 0;
+    case UM_KEPT_NOTE_SENT:
+      KeptNoteSent(hwnd, mp1, mp2);
       return 0;
     case UM_TRAY_ICON_CHANGED:
       if (SettingIsOn(SET_TRAY_ICON)) {

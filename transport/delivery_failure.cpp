@@ -1,6 +1,7 @@
 // The record of an undelivered note, from the send worker to the main window.
 #include "transport/delivery_failure.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "settings/debug_log.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr std::size_t RECIPIENT_OFFSET = offsetof(DeliveryFailure, recipient);
 // A recipient longer than any host the address book holds is cut.
 constexpr std::size_t RECIPIENT_LONGEST = 511;
+// As long as the longest note a request carries.
+constexpr std::size_t NOTE_LONGEST = 4095;
 
 }  // namespace
 
@@ -30,9 +33,10 @@ bool IsDeliveryFailure(ULONG code) {
 }
 
 void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, ULONG port,
-                           std::string_view recipient) {
+                           std::string_view recipient, std::string_view note) {
   recipient = recipient.substr(0, RECIPIENT_LONGEST);
-  const auto size = static_cast<ULONG>(RECIPIENT_OFFSET + recipient.size() + 1);
+  note = note.substr(0, std::min(note.find('\0'), NOTE_LONGEST));
+  const auto size = static_cast<ULONG>(RECIPIENT_OFFSET + recipient.size() + 1 + note.size() + 1);
   Transport& transport = *target.transport;
   auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(transport.MessageHeap(), size));
   if (failure == nullptr) {
@@ -49,6 +53,8 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
   std::memcpy(text, recipient.data(), recipient.size());
   text[recipient.size()] = '\0';
+  std::memcpy(text + recipient.size() + 1, note.data(), note.size());
+  text[recipient.size() + 1 + note.size()] = '\0';
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),
                        transport.DeliveryFailureRelease())) {
@@ -59,12 +65,29 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   FreeDeliveryFailure(transport, failure);
 }
 
+void ReportDelivered(const StatusTarget& target, ULONG port, std::string_view recipient) {
+  ReportDeliveryFailure(target, ST_SENT, 0, port, recipient);
+}
+
 std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::size_t size) {
   if (failure == nullptr || size <= RECIPIENT_OFFSET) {
     return {};
   }
   const char* text = reinterpret_cast<const char*>(failure) + RECIPIENT_OFFSET;
   const std::size_t room = size - RECIPIENT_OFFSET;
+  const void* end = std::memchr(text, '\0', room);
+  return {text,
+          end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : room};
+}
+
+std::string_view DeliveryFailureNote(const DeliveryFailure* failure, std::size_t size) {
+  const std::string_view recipient = DeliveryFailureRecipient(failure, size);
+  const std::size_t start = RECIPIENT_OFFSET + recipient.size() + 1;
+  if (failure == nullptr || size <= start) {
+    return {};
+  }
+  const char* text = reinterpret_cast<const char*>(failure) + start;
+  const std::size_t room = size - start;
   const void* end = std::memchr(text, '\0', room);
   return {text,
           end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : room};

@@ -60,6 +60,10 @@ int ChooseSlot(Transport& transport) {
 
 }  // namespace
 
+std::size_t CountRecipients(const char* recipients) {
+  return SplitRecipients(recipients != nullptr ? recipients : "").size();
+}
+
 USHORT QueueNote(Transport& transport, HWND window, ULONG port, const char* recipients,
                  const char* text) {
   std::string name = SettingValue(SET_MY_NAME);

@@ -100,7 +100,7 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
     WriteDebugLine("ProcessQUE:Note message longer than 4095 bytes, refused");
     UserStatus(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS);
     ReportDeliveryFailure(context.target, ST_SEND_FAILED, UNRESOLVED_ADDRESS,
-                          RequestPort(fields.port), fields.recipient);
+                          RequestPort(fields.port), fields.recipient, fields.note);
     return;
   }
   ULONG lastValue = 0;
@@ -118,7 +118,9 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   // A delivery cut short by the program's own end is no failure to tell:
   // nothing is left to show it.
   if (IsDeliveryFailure(outcome) && !transport.Stopping()) {
-    ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient);
+    ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient, fields.note);
+  } else if (outcome == ST_SENT && !transport.Stopping()) {
+    ReportDelivered(context.target, port, fields.recipient);
   }
 }
 

@@ -59,6 +59,16 @@ constexpr ExtraStatusEntry ExtraStatusTexts[] = {
     {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
     {ST_SETTINGS_NOT_SAVED, {"Error writing Jotnet2.INI - settings not saved", ValueForm::None}},
     {ST_NAMES_NOT_SAVED, {"Error writing Jotnet2.INI - address book not saved", ValueForm::None}},
+    {ST_NOTE_KEPT, {"Note kept for later: %d waiting", ValueForm::Number}},
+    {ST_NOTE_NOT_KEPT, {"Note not kept: %d notes wait already", ValueForm::Number}},
+    {ST_KEPT_FILE_FAILED, {"Error writing the kept notes' file - note not kept", ValueForm::None}},
+    {ST_KEPT_NOTE_DELIVERED, {"Kept note delivered: %d waiting", ValueForm::Number}},
+    {ST_KEPT_NOTE_GIVEN_UP, {"Kept note given up after a week: %d waiting", ValueForm::Number}},
+    {ST_NOTE_NOT_SENT_AGAIN,
+     {"No answer to a note: it may have arrived, so it is not sent again", ValueForm::None}},
+    {ST_KEPT_FILE_NOT_UPDATED,
+     {"Error writing the kept notes' file - a delivered note may be sent again", ValueForm::None}},
+    {ST_NOTES_WAITING, {"%d notes wait for their recipients", ValueForm::Number}},
 };
 
 // The text and value form of code, or null for a code without one.

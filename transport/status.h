@@ -36,6 +36,16 @@ enum StatusCode : ULONG {
   // The profile's two parts that the windows save, a block of their own:
   ST_SETTINGS_NOT_SAVED = 110,
   ST_NAMES_NOT_SAVED = 111,
+  // Notes kept to be sent again when their recipient is back, each with
+  // the number of notes that wait afterwards (or, not kept, already):
+  ST_NOTE_KEPT = 120,
+  ST_NOTE_NOT_KEPT = 121,
+  ST_KEPT_FILE_FAILED = 122,
+  ST_KEPT_NOTE_DELIVERED = 123,
+  ST_KEPT_NOTE_GIVEN_UP = 124,
+  ST_NOTE_NOT_SENT_AGAIN = 125,
+  ST_KEPT_FILE_NOT_UPDATED = 126,
+  ST_NOTES_WAITING = 127,
 };
 
 class Transport;

@@ -28,3 +28,5 @@ class Transport;
 // there is only one.
 USHORT QueueNote(Transport& transport, HWND window, ULONG port, const char* recipients,
                  const char* text);
+// How many requests QueueNote makes of recipients.
+std::size_t CountRecipients(const char* recipients);

@@ -37,6 +37,16 @@ void ReleasePostedSendRequest(void* owner, MPARAM mp1, MPARAM) {
 
 }  // namespace
 
+bool Transport::ListensOn(ULONG port) const {
+  const int claimed = slotCount_.load();
+  for (int slot = 0; slot < claimed; ++slot) {
+    if (slots_[slot].port.load() == port && slots_[slot].listenSocket.load() >= 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int Transport::TakeTurn() {
   const int count = slotCount_.load();
   const int slot = nextSlot_.load();

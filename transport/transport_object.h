@@ -63,6 +63,8 @@ class Transport {
   SocketSlot& Slot(int index) { return slots_[index]; }
   // Slots claimed.
   int SlotCount() const { return slotCount_.load(); }
+  // Whether a receive listener of this transport listens on port.
+  bool ListensOn(ULONG port) const;
   // The slot whose turn it is when every worker is busy; the turn passes on.
   int TakeTurn();
   // Opens slot's queue for writing into the slot's queueHandle and

@@ -13,6 +13,7 @@
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "settings/note_log_follower.h"
+#include "windows/kept_note_states.h"
 #include "windows/note_history.h"
 #include "windows/reply_window.h"
 
@@ -82,6 +83,9 @@ std::string_view CellText(void* context, LONG row, int column) {
     case TIME_COLUMN:
       return note.time;
     case KIND_COLUMN:
+      if (const char* state = KeptNoteStateText(note)) {
+        return state;
+      }
       return LoggedNoteKindText(note.kind);
     case WHO_COLUMN:
       return note.who;
@@ -184,6 +188,7 @@ void Reply(HWND hwnd, const HistoryState& state) {
       OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, NewWindowRecord(WindowTransport(hwnd)));
   if (reply != 0) {
     WinSetDlgItemText(reply, REPLY_HOST, host.c_str());
+    AddressReplyTo(reply, note->who, host);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "book/reply_port.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
@@ -13,6 +15,7 @@
 #include "transport/host_address.h"
 #include "transport/note_record.h"
 #include "transport/received_note.h"
+#include "transport/status.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/received_note.h"
@@ -32,6 +35,7 @@ constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
 struct ShownSender {
   ULONG address;
   NoteHold hold;
+  std::string name;
 };
 std::unordered_map<HWND, ShownSender>& ShownSenders() {
   static std::unordered_map<HWND, ShownSender> senders;
@@ -47,7 +51,9 @@ void ShowNote(HWND hwnd, ReceivedNote* given) {
   ReceivedNote note = std::move(*given);
   NoteHold hold = note.TakeHold();
   const ShownNote shown = ReadReceivedNote(std::move(note));
-  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, std::move(hold)};
+  // A reply looks for its writer's copy among those found on the network.
+  WatchCopiesOnNetwork();
+  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, std::move(hold), shown.texts.name};
   WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.texts.name.c_str());
   WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.texts.host.c_str());
   WinSetWindowText(hwnd, shown.texts.title.c_str());
@@ -79,6 +85,11 @@ void Reply(HWND hwnd, bool includeNote) {
   if (reply == 0) {
     return;
   }
+  const auto sender = ShownSenders().find(hwnd);
+  char dotted[16] = {};
+  FormatDottedAddress(address, dotted, sizeof dotted);
+  AddressReplyTo(reply, sender != ShownSenders().end() ? sender->second.name : std::string(),
+                 dotted);
   Transport& transport = *WindowTransport(hwnd);
   QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(transport, hwnd, reply) : nullptr;
   WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 
+#include "book/reply_port.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
@@ -33,6 +35,29 @@ constexpr ACCEL SEND_ACCELERATORS[] = {
     {AF_VIRTUALKEY | AF_CONTROL, VK_NEWLINE, REPLY_SEND},
     {AF_VIRTUALKEY | AF_CONTROL, VK_ENTER, REPLY_SEND},
 };
+
+// Shown instead of sending a reply that would come back to this copy: the
+// status line says that it was not sent, the box over the window why and
+// what to do, at a length the line could not show.
+constexpr const char* REPLY_TO_ITSELF_STATUS = "Reply not sent";
+constexpr const char* REPLY_TO_ITSELF_TITLE = "Reply not sent";
+constexpr const char* REPLY_TO_ITSELF_TEXT =
+    "This reply would come back to this copy of Jotnet/2: the address book has no port of the "
+    "writer's own copy at that host, and no copy of theirs was found on the network.\n\n"
+    "Add the writer on the Names page with the port their copy listens on (with \"Port 6711\" "
+    "off), then press Send again.";
+
+// The port each open reply window sends to; a window without one sends to
+// this copy's own port. Main thread only.
+std::map<HWND, ULONG>& ReplyPorts() {
+  static std::map<HWND, ULONG> ports;
+  return ports;
+}
+
+ULONG PortOf(HWND hwnd) {
+  const auto found = ReplyPorts().find(hwnd);
+  return found != ReplyPorts().end() ? found->second : static_cast<ULONG>(ListenPort.load());
+}
 
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
@@ -70,9 +95,18 @@ void Send(HWND hwnd) {
   WinQueryDlgItemText(hwnd, REPLY_HOST, sizeof recipient, recipient);
   char reply[REPLY_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
+  const ULONG port = PortOf(hwnd);
+  if (ReplyReachesThisCopy(*WindowTransport(hwnd), recipient, port)) {
+    WinSetDlgItemText(hwnd, REPLY_STATUS, REPLY_TO_ITSELF_STATUS);
+    WriteDebugLineF("Reply to [%.200s] port %u not sent: this copy listens there", recipient,
+                    static_cast<unsigned>(port));
+    WinMessageBox(HWND_DESKTOP, hwnd, REPLY_TO_ITSELF_TEXT, REPLY_TO_ITSELF_TITLE, DLG_REPLY,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    return;
+  }
   BeginSendStatus(hwnd);
-  const USHORT result = QueueNote(*WindowTransport(hwnd), hwnd,
-                                  static_cast<ULONG>(ListenPort.load()), recipient, reply);
+  const USHORT result = QueueNote(*WindowTransport(hwnd), hwnd, port, recipient, reply);
+  EndSendStatus(hwnd, REPLY_STATUS, result == 0 ? static_cast<int>(CountRecipients(recipient)) : 0);
   if (result != 0) {
     WinSetDlgItemText(hwnd, REPLY_STATUS, SEND_ERROR_TEXT);
     return;
@@ -85,6 +119,10 @@ void Send(HWND hwnd) {
 }
 
 }  // namespace
+
+void AddressReplyTo(HWND reply, std::string_view writer, std::string_view host) {
+  ReplyPorts()[reply] = ReplyPortFor(writer, host).port;
+}
 
 MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -119,6 +157,16 @@ MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, REPLY_SEND, mp2);
       return 0;
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == REPLY_TEXT && SHORT2FROMMP(mp1) == MLN_OVERFLOW) {
+        ShowNoteFull(hwnd, REPLY_STATUS, LONGFROMMP(mp2));
+        return 0;
+      }
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY:
+      ReplyPorts().erase(hwnd);
+      ForgetSendStatus(hwnd);
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
     default:
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
   }

@@ -5,9 +5,16 @@
 // status line follows what the transport reports. Replies are not logged.
 #pragma once
 
+#include <string_view>
+
 #include "platform/win/pmwin.h"
 
 // The line that separates a quoted note from the reply written below it.
 constexpr const char* REPLY_SEPARATOR = "\r------- Reply ------\r";
 
 MRESULT ReplyWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The reply goes to the port of writer's copy at host (the note's sender
+// and where the note came from), by the rule of book/reply_port.h. A reply
+// window never told sends to this copy's own port.
+void AddressReplyTo(HWND reply, std::string_view writer, std::string_view host);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "book/address_book.h"
+#include "book/presence/presence.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "resources/resource_ids.h"
@@ -59,9 +60,11 @@ void Create(HWND hwnd) {
   NameList* list = slot.get();
   BindNameList(list, hwnd, SEND_NOTE_NAMES);
   SetUpNameColumns(*list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
+  ShowPresenceColumn(*list, hwnd);
   ContainerSetSplitBar(list->container, FIRST_SPLIT_POSITION);
   CreateNameHeap(list);
   LoadNameList(list);
+  ShowPresence(*list, hwnd);
   // The first entry is preselected whether or not the list was sorted.
   if (NameEntry* first = FirstNameEntry(*list)) {
     SelectNameEntry(*list, first, true);
@@ -75,21 +78,32 @@ void Create(HWND hwnd) {
 
 // One request per selected entry (its host may name several, separated by
 // ';'), one note-log entry per selected entry whether it was queued or not;
-// only the last entry's result decides the error text.
+// only the last entry's result decides the error text. Send with nobody
+// selected says so and leaves the window open, even when it would close
+// after sending: closed, it could not say so.
 void Send(HWND hwnd) {
   NameList* list = ListOf(hwnd);
+  NameEntry* first = list != nullptr ? FirstSelectedNameEntry(*list) : nullptr;
+  if (first == nullptr) {
+    WinSetDlgItemText(hwnd, SEND_NOTE_STATUS, NOBODY_SELECTED_TEXT);
+    return;
+  }
   char note[NOTE_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, SEND_NOTE_TEXT, sizeof note, note);
   BeginSendStatus(hwnd);
   USHORT result = 0;
-  for (NameEntry* entry = list != nullptr ? FirstSelectedNameEntry(*list) : nullptr;
-       entry != nullptr; entry = NextSelectedNameEntry(*list, entry)) {
+  int requests = 0;
+  for (NameEntry* entry = first; entry != nullptr; entry = NextSelectedNameEntry(*list, entry)) {
     const ULONG port = NameEntryDeliveryPort(*entry, static_cast<ULONG>(ListenPort.load()));
     RememberRecipients(hwnd, port, entry->host.Text(), entry->displayName.Text());
     result = QueueNote(*WindowTransport(hwnd), hwnd, port, entry->host.Text(), note);
+    if (result == 0) {
+      requests += static_cast<int>(CountRecipients(entry->host.Text()));
+    }
     LogNote(
         SentNoteLogText(AsctimeNow(), entry->displayName.Text(), entry->host.Text(), note).c_str());
   }
+  EndSendStatus(hwnd, SEND_NOTE_STATUS, requests);
   if (result != 0) {
     WinSetDlgItemText(hwnd, SEND_NOTE_STATUS, SEND_ERROR_TEXT);
   }
@@ -107,6 +121,7 @@ void ReleaseList(HWND hwnd, bool keepSplitBar) {
     return;
   }
   NameList* list = found->second.get();
+  StopFollowingCopies(hwnd);
   const LONG splitBar = QueryNameSplitBar(*list);
   CloseNameList(list);
   OpenLists().erase(found);
@@ -142,12 +157,24 @@ MRESULT SendNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       ReleaseList(hwnd, true);
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == SEND_NOTE_TEXT && SHORT2FROMMP(mp1) == MLN_OVERFLOW) {
+        ShowNoteFull(hwnd, SEND_NOTE_STATUS, LONGFROMMP(mp2));
+        return 0;
+      }
+      return DefaultDialogProc(hwnd, msg, mp1, mp2);
     case WM_DESTROY:
       // A window destroyed without being closed gives its list back too.
       ReleaseList(hwnd, false);
+      ForgetSendStatus(hwnd);
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
     case UM_TRANSPORT_STATUS:
       ShowTransportStatus(hwnd, SEND_NOTE_STATUS, mp1, mp2);
+      return 0;
+    case UM_PRESENCE_CHANGED:
+      if (const NameList* list = ListOf(hwnd)) {
+        ShowPresence(*list, hwnd);
+      }
       return 0;
     case WM_MINMAXFRAME:
       ShowUnlessMinimized(hwnd, SEND_NOTE_STATUS, mp2);

@@ -1,5 +1,6 @@
 // Keyboard focus by handle.
 #include <QApplication>
+#include <vector>
 
 #include "platform/win/dialog_window.h"
 #include "platform/win/window_table.h"
@@ -15,6 +16,19 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
   if (window->widget->isWindow())
     window->widget->activateWindow();
   window->widget->setFocus(Qt::OtherFocusReason);
+  return 1;
+}
+
+BOOL WinSetDlgTabOrder(HWND dialog, const ULONG* ids, ULONG count) {
+  std::vector<QWidget*> widgets;
+  for (ULONG i = 0; i < count; ++i) {
+    Window* control = WindowTable::Instance().Find(WinWindowFromID(dialog, ids[i]));
+    if (control == nullptr || control->destroying || !control->widget)
+      return 0;
+    widgets.push_back(control->widget);
+  }
+  for (std::size_t i = 1; i < widgets.size(); ++i)
+    QWidget::setTabOrder(widgets[i - 1], widgets[i]);
   return 1;
 }
 

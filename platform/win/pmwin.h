@@ -136,6 +136,11 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // WinSetFocus on a control of a window not yet shown (during WM_INITDLG)
 // makes it the control that has the focus when the window first shows.
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
+// Tab takes the focus through the dialog's controls ids in this order,
+// from where the first of them stands in the dialog's order on: for a
+// dialog whose fields are to be filled before the buttons beside them are
+// reached. FALSE when one of them is not a control of the dialog.
+BOOL WinSetDlgTabOrder(HWND dialog, const ULONG* ids, ULONG count);
 HWND WinQueryFocus(HWND desktop);
 LONG WinQuerySysValue(HWND desktop, LONG index);
 BOOL WinQueryTaskSizePos(HAB hab, ULONG reserved, SWP* swp);

@@ -220,12 +220,20 @@ TEST_F(NamesPage, AddTakesTheFieldsAsTheSettingsSay) {
        {{"Al", "pc1", "6711"}},
        {"Al"},
        "Host already in list"},
-      {"a host with a trailing blank is another host",
+      {"blanks around a host are no part of it: the same host is refused",
        {{"Al", "pc1", "6711"}},
        BOOK_SETTINGS,
-       {"Bo", "pc1 ", ""},
+       {"Bo", " pc1 ", ""},
        false,
-       {{"Al", "pc1", "6711"}, {"Bo", "pc1 ", "6711"}},
+       {{"Al", "pc1", "6711"}},
+       {"Al"},
+       "Host already in list"},
+      {"blanks around a name and a host are dropped",
+       {},
+       BOOK_SETTINGS,
+       {"  Bo ", " 127.0.0.1\t", ""},
+       false,
+       {{"Bo", "127.0.0.1", "6711"}},
        {"Bo"},
        nullptr},
       {"an address is stored in dotted form without reverse lookup",
@@ -483,6 +491,39 @@ TEST_F(NamesPage, EnterOnAnEntryPicksItAndPressesNoButton) {
   shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; });
   EXPECT_EQ(Fields(), (Entry{"John Smith", "h1", "7001"}));
   EXPECT_TRUE(AskedBoxes().empty());
+}
+
+// A new entry typed by keyboard alone: Tab goes from field to field before
+// it reaches the buttons that stand beside them, and Enter adds.
+TEST_F(NamesPage, TabFillsNameHostAndPortBeforeTheButtonsAndEnterAdds) {
+  OpenWith({}, With({{SET_DEFAULT_6711, "No"}}));
+  const HWND notebook = WinWindowFromID(config_, CONFIG_NOTEBOOK);
+  for (auto id = static_cast<ULONG>(
+           WinSendMsg(notebook, BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, 0)));
+       id != 0; id = static_cast<ULONG>(WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(id),
+                                                   MPFROM2SHORT(BKA_NEXT, 0)))) {
+    if (static_cast<HWND>(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id), 0)) ==
+        page_) {
+      WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(id), MPVOID);
+    }
+  }
+  WinShowWindow(config_, 1);
+  QApplication::setActiveWindow(WinQueryWidget(page_)->window());
+  config_test::Widget(page_, NAMES_NAME)->setFocus();
+  const std::pair<ULONG, const char*> steps[] = {
+      {NAMES_NAME, " Bob"}, {NAMES_HOST, "127.0.0.1 "}, {NAMES_PORT, "7301"},
+      {NAMES_ADD, ""},      {NAMES_DELETE, ""},
+  };
+  for (const auto& [id, typed] : steps) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, config_test::Widget(page_, id)) << "control " << id;
+    config_test::Type(focus, typed);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(focus, &tab);
+  }
+  config_test::Type(page_, NAMES_PORT, "\n");
+  shell_test::PumpUntil([] { return WinQueryQueuedCount() == 0; });
+  EXPECT_EQ(Shown(), (Entries{{"Bob", "127.0.0.1", "7301"}}));
 }
 
 TEST_F(NamesPage, ModifyIsRefusedWithoutAPickAndForAnotherEntrysHost) {

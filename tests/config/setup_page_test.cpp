@@ -136,6 +136,16 @@ const PageCase SETUP_PAGE_CASES[] = {
      {},
      BeepControlsEnabled(true),
      {{"CloseAfterSend", "Yes"}, {"Beep", "Yes"}}},
+    {"Keep unsent notes opens off and is saved when clicked",
+     DLG_SETUP_PAGE,
+     {},
+     [](HWND page) {
+       EXPECT_FALSE(config_test::IsChecked(page, SETUP_KEEP_UNDELIVERED));
+       Click(page, SETUP_KEEP_UNDELIVERED);
+     },
+     {},
+     BeepControlsEnabled(true),
+     {{"KeepUndelivered", "Yes"}}},
     {"Mini ICON clicked without a main window only saves",
      DLG_SETUP_PAGE,
      {{SET_JOTNET_ICON, "No"}},

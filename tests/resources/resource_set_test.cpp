@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr ULONG kTemplateIds[] = {256, 257, 258, 259, 260, 261, 262,
-                                  263, 264, 265, 267, 268, 269, 270, 271};
+constexpr ULONG kTemplateIds[] = {256, 257, 258, 259, 260, 261, 262, 263,
+                                  264, 265, 267, 268, 269, 270, 271};
 
 const ResourceSet& Resources() {
   const ResourceSet* resources = WinQueryResources();
@@ -65,8 +65,9 @@ TEST(ResourceSetTest, PopupMenuHasItsCommandsInOrder) {
   const MenuTemplate* menu = Resources().findMenu(MENU_MAIN_POPUP);
   ASSERT_NE(menu, nullptr);
   const std::pair<const char*, ULONG> expected[] = {
-      {"~Send", 700},    {"~Config", 701}, {"C~lear", 702},    {"~About", 703},
-      {"~History", 704}, {nullptr, 0},     {"~Maximize", 256}, {"E~xit", 999},
+      {"~Send", 700},  {"~Config", 701},   {"C~lear", 702},
+      {"~About", 703}, {"~History", 704},  {"Send ~Waiting", 707},
+      {nullptr, 0},    {"~Maximize", 256}, {"E~xit", 999},
   };
   ASSERT_EQ(menu->itemCount, static_cast<int>(std::size(expected)));
   for (int i = 0; i < menu->itemCount; ++i) {

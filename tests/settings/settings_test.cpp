@@ -42,7 +42,7 @@ TEST_F(SettingsTest, EveryKeyIsReadIntoItsOwnCopy) {
       "JotnetIcon",    "Default6711",   "AreYouSure",       "AutoReply",
       "AutoVersion",   "AutoTime",      "AutoName",         "AutoText",
       "ReverseLookup", "ClearAuto",     "Threads",          "Notify",
-      "TrayIcon",      "Announce"};
+      "TrayIcon",      "Announce",      "KeepUndelivered"};
   std::string file = "[Jotnet/2]\n";
   for (int index = 0; index < SETTING_COUNT; ++index) {
     file += "  " + std::string(keys[index]) + "=" + std::to_string(6700 + index) + "\n";

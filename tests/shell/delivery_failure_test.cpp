@@ -12,12 +12,15 @@
 #include <QEvent>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "platform/desktop/tray_icon.h"
 #include "platform/desktop/tray_seams.h"
+#include "platform/win/controls/container.h"
 #include "platform/win/test_seams.h"
 #include "settings/profile.h"
+#include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "tests/support/loopback.h"
@@ -26,6 +29,7 @@
 
 namespace {
 
+using shell_test::AnsweringPeer;
 using shell_test::Bus;
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
@@ -120,6 +124,71 @@ TEST_F(DeliveryFailureTest, NoNotificationWhileTheSendingWindowIsOpenOrWhileNoti
   ASSERT_TRUE(PumpUntil([&] { return ToolTip() != Tip() + "0 note windows open"; }));
   EXPECT_EQ(ToolTip(), Tip() + "0 note windows open\nNot delivered to Second Copy: cannot connect");
   EXPECT_EQ(Bus()->server.Recorded().size(), before);
+}
+
+// A Send to several people counts their outcomes in the window's status
+// line, naming each failure as the main window learns of it.
+TEST_F(DeliveryFailureTest, ASendToSeveralCountsItsOutcomesAndNamesTheFailure) {
+  if (!Bus()->serving) {
+    GTEST_SKIP() << "no dbus-daemon could be started";
+  }
+  const ReservedPort closed;
+  AnsweringPeer here("OK\r\n");
+  NamesWrite("Name0002", "Here");
+  NamesWrite("Host0002", "127.0.0.1");
+  NamesWrite("Port0002", std::to_string(here.Port()).c_str());
+  OpenWithEntry("Second Copy", closed.Number(), {{SET_CLOSE_AFTER_SEND, "No"}});
+  const std::size_t before = Bus()->server.Recorded().size();
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
+  for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
+    ContainerSelectRecord(list, r, 1);
+  }
+  WinSetDlgItemText(window, SEND_NOTE_TEXT, "Both of you?");
+  WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Text(window, SEND_NOTE_STATUS) ==
+           "Sent to 1 of 2: not delivered to Second Copy (cannot connect)";
+  })) << Text(window, SEND_NOTE_STATUS);
+  EXPECT_EQ(here.Answered(), 1);
+  EXPECT_EQ(Bus()->server.Recorded().size(), before) << "the open window told it";
+  WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+}
+
+// A note delivered from a window that closed after its Send is told by a
+// notification, as long as "Notify" is on.
+TEST_F(DeliveryFailureTest, ANoteDeliveredFromAWindowThatClosedIsNotified) {
+  if (!Bus()->serving) {
+    GTEST_SKIP() << "no dbus-daemon could be started";
+  }
+  AnsweringPeer second("OK\r\n", 2);
+  const ReservedPort closed;
+  NamesWrite("Name0002", "Zed");
+  NamesWrite("Host0002", "127.0.0.1");
+  NamesWrite("Port0002", std::to_string(closed.Number()).c_str());
+  OpenWithEntry("Second Copy", second.Port(), {{SET_CLOSE_AFTER_SEND, "Yes"}});
+  const std::size_t before = Bus()->server.Recorded().size();
+  SendFromNewWindow("Got it?");
+  ASSERT_TRUE(PumpUntil([&] { return Bus()->server.Recorded().size() == before + 1; }));
+  const shell_test::Shown shown = Bus()->server.Recorded().back();
+  EXPECT_EQ(shown.summary, "Note to Second Copy sent");
+  EXPECT_EQ(shown.body, "Delivered (127.0.0.1, port " + std::to_string(second.Port()) + ")");
+
+  // With "Notify" off nothing is shown. The notes of one worker are told
+  // in turn, so once the failure of the note to Zed after it shows in the
+  // tooltip, the note before it would have been notified.
+  SetSettingValue(SET_NOTIFY, "No");
+  SendFromNewWindow("And this?");
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
+  for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
+    ContainerSelectRecord(list, r, r != ContainerFirstRecord(list));
+  }
+  WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
+  ASSERT_TRUE(
+      PumpUntil([] { return ToolTip().find("Not delivered to Zed") != std::string::npos; }));
+  EXPECT_EQ(second.Answered(), 2);
+  EXPECT_EQ(Bus()->server.Recorded().size(), before + 1);
 }
 
 TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {

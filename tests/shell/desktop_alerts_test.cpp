@@ -253,6 +253,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
       {"&Config", {"command 701", "command 1001"}},
       {"C&lear", {"command 702", "command 1002"}},
       {"&History", {"command 704"}},
+      {"Send &Waiting", {"command 707"}},
       {"E&xit", {"command 999", "command 1003"}},
   };
   ASSERT_EQ(QueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));

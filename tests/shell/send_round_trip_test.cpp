@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "settings/profile.h"
+#include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/support/program/suite_transport.h"
 #include "windows/reply_window.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using shell_test::AnsweringPeer;
 using shell_test::MainWindowTest;
 using shell_test::PumpUntil;
 
@@ -94,8 +96,15 @@ TEST_F(SendRoundTrip, AutomaticReplyOfTheCopyOpensItsDisplayToo) {
   EXPECT_TRUE(PumpUntil([] { return ReceivedNoteShowing("Anyone?") != 0; }));
 }
 
-TEST_F(SendRoundTrip, ReplyAndReplyIncludeSendBackToTheSender) {
-  OpenWithItselfInTheBook();
+// The copy sends a note to itself, written by "Tester"; the writer's own
+// copy is the peer, known to the address book by its port.
+TEST_F(SendRoundTrip, ReplyAndReplyIncludeGoToTheWritersCopy) {
+  AnsweringPeer writer("OK\r\n", 2);
+  NamesWrite("Name0002", "Tester");
+  NamesWrite("Host0002", "localhost");
+  NamesWrite("Port0002", std::to_string(writer.Port()).c_str());
+  NamesWrite("Port0001", std::to_string(port_).c_str());
+  OpenWithItselfInTheBook({{SET_DEFAULT_6711, "No"}, {SET_SORT_NAME_LIST, "No"}});
   SendThroughTheWindow("Lunch?");
   HWND note = 0;
   ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Lunch?")) != 0; }));
@@ -105,7 +114,12 @@ TEST_F(SendRoundTrip, ReplyAndReplyIncludeSendBackToTheSender) {
   ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_HOST) == "127.0.0.1"; }));
   WinSetDlgItemText(reply, REPLY_TEXT, "Yes");
   WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
-  ASSERT_TRUE(PumpUntil([] { return ReceivedNoteShowing("Yes") != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return writer.Answered() == 1; }));
+  EXPECT_EQ(writer.Received(), "0006Tester0003Yes");
+  // The line tells the outcome; closed only then, the window leaves no
+  // notification of it behind.
+  ASSERT_TRUE(
+      PumpUntil([&] { return Text(reply, REPLY_STATUS) == "Message Sent! # characters = 17"; }));
   WinSendMsg(reply, WM_CLOSE, MPVOID, MPVOID);
 
   WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY_INCLUDE), MPVOID);
@@ -114,8 +128,34 @@ TEST_F(SendRoundTrip, ReplyAndReplyIncludeSendBackToTheSender) {
       PumpUntil([&] { return Text(reply, REPLY_TEXT) == "Lunch?\r\n------- Reply ------\r\n"; }));
   WinSetDlgItemText(reply, REPLY_TEXT, (Text(reply, REPLY_TEXT) + "At noon").c_str());
   WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
-  EXPECT_TRUE(PumpUntil(
-      [] { return ReceivedNoteShowing("Lunch?\r\n------- Reply ------\r\nAt noon") != 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return writer.Answered() == 2; }));
+  EXPECT_EQ(writer.AllReceived()[1], "0006Tester0037Lunch?\r\n------- Reply ------\r\nAt noon");
+  EXPECT_EQ(ReceivedNoteShowing("Yes"), 0u) << "no reply came back to this copy";
+  ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_STATUS).rfind("Message Sent!", 0) == 0; }));
+}
+
+// A writer this copy knows no port of would be replied to on this copy's
+// own port: on this machine that is this copy, so nothing is sent and the
+// line says what to do.
+TEST_F(SendRoundTrip, AReplyThatWouldComeBackToThisCopyIsNotSent) {
+  OpenWithItselfInTheBook();
+  SendThroughTheWindow("Lunch?");
+  HWND note = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (note = ReceivedNoteShowing("Lunch?")) != 0; }));
+  WinSendMsg(note, WM_COMMAND, MPFROMSHORT(RECEIVED_REPLY), MPVOID);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_TRUE(PumpUntil([&] { return Text(reply, REPLY_HOST) == "127.0.0.1"; }));
+  WinSetDlgItemText(reply, REPLY_TEXT, "Yes");
+  WinSendMsg(reply, WM_COMMAND, MPFROMSHORT(REPLY_SEND), MPVOID);
+  EXPECT_EQ(Text(reply, REPLY_STATUS), "Reply not sent");
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].title, "Reply not sent");
+  EXPECT_NE(MessageBoxes()[0].text.find("Add the writer on the Names page with the port"),
+            std::string::npos)
+      << MessageBoxes()[0].text;
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  EXPECT_EQ(ReceivedNoteShowing("Yes"), 0u);
+  EXPECT_TRUE(WinIsWindow(0, reply)) << "the reply stays for the user to act";
 }
 
 }  // namespace

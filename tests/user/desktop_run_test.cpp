@@ -117,7 +117,9 @@ void SendToItself(UserDesk& desk, UserProgram& program, unsigned long* received)
 }
 
 // Reply Include: the note quoted above the separator, the answer typed
-// below it, the reply received as the next note.
+// below it. The writer is this copy itself, whose book knows no other copy
+// of hers: the reply would come back to this copy, so it is not sent, and
+// the window stays with its text for the user to act.
 void ReplyWithTheNoteIncluded(UserDesk& desk, UserProgram& program, unsigned long received) {
   ASSERT_TRUE(desk.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY_INCLUDE)));
   const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
@@ -127,23 +129,18 @@ void ReplyWithTheNoteIncluded(UserDesk& desk, UserProgram& program, unsigned lon
   ASSERT_TRUE(TypeText("Thanks, Ann"));
   desk.Step("reply-include-written", {&program});
   ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_SEND)));
-  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program.Pid());
-  desk.Step("reply-received", {&program});
-  ASSERT_TRUE(WaitUntil([&] {
-    return EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size() == 2;
-  })) << program.NoteLog();
-  EXPECT_TRUE(MatchesAroundAsctime(
-      EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD)[1],
-      std::string(RECEIVED_HEAD) + USER + "\r\n" + DisplayNameOf(LOOPBACK) + "\r\nNote # 2 @ ",
-      std::string("\r\n") + FIRST_NOTE + "\r\n------- Reply ------\r\nThanks, Ann\r\n"))
-      << program.NoteLog();
-  // Replies are not written to the note log as sent notes.
-  EXPECT_EQ(EntriesStartingWith(program.NoteLog(), SENT_HEAD).size(), 1u);
+  EXPECT_TRUE(program.WaitForDebugLine("not sent: this copy listens there")) << program.DebugLog();
+  // The box over the reply says why and what to do; Enter closes it.
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Reply not sent$"), 0u) << WindowTitles(program.Pid());
+  desk.Step("reply-to-itself-not-sent", {&program});
+  ASSERT_TRUE(PressKey("Return"));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply not sent$"));
+  EXPECT_EQ(EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD).size(), 1u) << program.NoteLog();
   ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_CANCEL)));
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply To:$"));
 }
 
-TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfRepliesAndExits) {
+TEST(DesktopRun, FirstStartNamesTheUserAddsAnEntrySendsToItselfAndExits) {
   UserDesk desk;
   UserProgram program;
   const ReservedPort reserved;

@@ -166,7 +166,17 @@ TEST_F(FirstHour, TheNameTypedAtOnceAtTheFirstStartAndEnterSaveIt) {
 }
 
 TEST_F(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) {
-  const unsigned long main = StartNamedCopy();
+  // The copy writes to itself ("Myself", listed first); the reply goes to
+  // the copy of the note's writer, played by the test.
+  const int listening = ListeningSocket(LOOPBACK, 0);
+  ASSERT_GE(listening, 0);
+  const int writerPort = BoundPort(listening);
+  TestPeer writer(listening, TestPeer::Answer::Ok);
+  PrepareNamedCopy(program_, Port(port_), {{"Default6711", "No"}});
+  program_.WriteNames({{"Myself", LOOPBACK}, {USER, "localhost"}});
+  program_.WriteNamePort(1, port_);
+  program_.WriteNamePort(2, writerPort);
+  const unsigned long main = StartCopy();
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(desk_.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
   const unsigned long sendNote = WaitForWindow(program_.Pid(), "^Send Note$");
@@ -198,11 +208,11 @@ TEST_F(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote
   ASSERT_TRUE(TypeText("Yes, see you"));
   desk_.Step("reply-typed-below-the-quote", {&program_});
   ASSERT_TRUE(PressKey("ctrl+Return"));
-  ASSERT_NE(WaitForWindow(program_.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program_.Pid());
-  ASSERT_TRUE(WaitUntil([&] { return Received(program_).size() == 2; })) << program_.NoteLog();
-  const std::string replied = Received(program_)[1];
-  EXPECT_NE(replied.find(note + "\r\n------- Reply ------\r\nYes, see you\r\n"), std::string::npos)
+  ASSERT_TRUE(WaitUntil([&] { return writer.Messages().size() == 1; }));
+  const std::string replied = writer.Messages()[0];
+  EXPECT_NE(replied.find(note + "\r\n------- Reply ------\r\nYes, see you"), std::string::npos)
       << replied;
+  EXPECT_EQ(Received(program_).size(), 1u) << "the reply came back to the copy itself";
   kill(program_.Pid(), SIGTERM);
   EXPECT_EQ(program_.WaitForExit(), 0);
 }

@@ -1,8 +1,9 @@
 // The note history on the desktop: a note sent to the copy itself gives a
 // sent and a received entry in the note log; the history, opened from the
 // main window's menu, shows both, the search field lets through one or the
-// other as the user types, and Reply on the received note sends a reply
-// that reaches its sender (the copy itself) and shows up in the history.
+// other as the user types; Reply on the received note opens a reply to its
+// sender, which is the copy itself and so is not sent; a note logged while
+// the history is open shows up in it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,25 +25,7 @@ constexpr const char* REPLY = "Noon is fine";
 // How often the history window looks at the note log.
 constexpr std::chrono::milliseconds HISTORY_FOLLOW_TICK{1000};
 
-// Opens the history from the main window's popup menu: a click of the
-// second mouse button on the window (its version label takes none of its
-// own) and the menu item's mnemonic.
-unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
-  const unsigned long main = MainWindow(program);
-  EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
-  unsigned long history = 0;
-  for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
-    const std::size_t windows = VisibleWindows(program.Pid()).size();
-    EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
-    // The mnemonic goes to the menu once it is up: a window more.
-    WaitUntil([&] { return VisibleWindows(program.Pid()).size() > windows; }, seconds(2));
-    EXPECT_TRUE(PressKey("h"));
-    history = WaitForWindow(program.Pid(), "^Note History$", seconds(5));
-  }
-  return history;
-}
-
-TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
+TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   UserDesk desk;
   UserProgram program;
   const ReservedPort reserved;
@@ -83,18 +66,28 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndRepliesToTheSender) {
   ASSERT_TRUE(desk.TypeInto(reply, Control(DLG_REPLY, REPLY_TEXT), REPLY));
   desk.Step("history-reply-written", {&program});
   ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_SEND)));
+  EXPECT_TRUE(program.WaitForDebugLine("not sent: this copy listens there")) << program.DebugLog();
+  // The box over the reply says why and what to do; Enter closes it.
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Reply not sent$"), 0u) << WindowTitles(program.Pid());
+  desk.Step("reply-to-itself-not-sent", {&program});
+  ASSERT_TRUE(PressKey("Return"));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply not sent$"));
+  ASSERT_TRUE(desk.ClickControl(reply, Control(DLG_REPLY, REPLY_CANCEL)));
+  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply To:$"));
 
-  // The reply reaches its sender, which logs it; the history follows.
+  // Another note to the copy itself is logged; the history follows.
+  SendFromMainWindow(desk, program, REPLY, &sendNote);
   ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 2 @ "), 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(WaitUntil([&] {
     const auto received = EntriesStartingWith(program.NoteLog(), RECEIVED_HEAD);
     return received.size() == 2 &&
            received[1].find(std::string(REPLY) + "\r\n") != std::string::npos;
   })) << program.NoteLog();
+  CloseSendNote(desk, program, sendNote);
   // The history takes up the log at its next tick, once a second; nothing
   // outside the window tells when it has, so the picture waits two ticks.
   std::this_thread::sleep_for(2 * HISTORY_FOLLOW_TICK);
-  desk.Step("history-follows-the-reply", {&program});
+  desk.Step("history-follows-the-note", {&program});
 
   // The window is sized as the user likes; maximised, its list and note
   // take the room.

@@ -255,6 +255,7 @@ const std::vector<Page> PAGES = {
       {2, "spin button", "Lines"}}},
     {"Setup",
      {{2, "check box", "Close window after SEND"},
+      {2, "check box", "Keep unsent notes"},
       {2, "check box", "Close window after REPLY"},
       {2, "check box", "Popup Jotnet on Receive"},
       {2, "check box", "Notifications"},

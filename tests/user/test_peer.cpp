@@ -63,6 +63,15 @@ int ListeningSocket(const char* address, int port) {
   return listening;
 }
 
+int BoundPort(int socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
 std::optional<std::string> ExchangeNote(const char* address, int port, const std::string& message) {
   const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in where = AddressOf(address, port);

@@ -16,6 +16,10 @@ namespace user_test {
 // when it cannot be had. Made in the calling thread's network namespace.
 int ListeningSocket(const char* address, int port);
 
+// The port a bound socket has, 0 when it has none: for a listening socket
+// bound to port 0, the port the system gave it.
+int BoundPort(int socket);
+
 // Connects to address:port, writes the message at once and reads the
 // answer until the receiver closes; nullopt when no connection was made.
 std::optional<std::string> ExchangeNote(const char* address, int port, const std::string& message);

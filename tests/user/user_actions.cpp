@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace user_test {
 
 namespace {
@@ -67,6 +70,25 @@ void ExitFromMainWindow(UserDesk& desk, UserProgram& program) {
   ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
   ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
   EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+}
+
+// Opens the history from the main window's popup menu: a click of the
+// second mouse button on the window (its version label takes none of its
+// own) and the menu item's mnemonic.
+unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
+  const unsigned long main = MainWindow(program);
+  EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
+  unsigned long history = 0;
+  for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
+    const std::size_t windows = VisibleWindows(program.Pid()).size();
+    EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
+    // The mnemonic goes to the menu once it is up: a window more.
+    WaitUntil([&] { return VisibleWindows(program.Pid()).size() > windows; },
+              std::chrono::seconds(2));
+    EXPECT_TRUE(PressKey("h"));
+    history = WaitForWindow(program.Pid(), "^Note History$", std::chrono::seconds(5));
+  }
+  return history;
 }
 
 }  // namespace user_test

@@ -50,6 +50,10 @@ void CloseSendNote(UserDesk& desk, UserProgram& program, unsigned long sendNote)
 // full form with the status list (for the steps' screenshots).
 void ShowStatusList(UserDesk& desk, UserProgram& program);
 
+// Opens the Note History from the main window's popup menu; 0 when it
+// does not open.
+unsigned long OpenHistory(UserDesk& desk, UserProgram& program);
+
 // Presses Exit in the main window and expects the program to end with 0.
 void ExitFromMainWindow(UserDesk& desk, UserProgram& program);
 

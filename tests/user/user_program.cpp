@@ -61,6 +61,13 @@ void UserProgram::WriteNames(const std::vector<std::pair<std::string, std::strin
   ProfileWrite(NAMES_SECTION, "NameCount", std::to_string(number).c_str(), profile.c_str());
 }
 
+void UserProgram::WriteNamePort(int number, int port) {
+  char key[16];
+  std::snprintf(key, sizeof key, "Port%04d", number);
+  ProfileWrite(NAMES_SECTION, key, std::to_string(port).c_str(),
+               (folder_ + "/Jotnet2.INI").c_str());
+}
+
 void UserProgram::WriteFile(const std::string& name, const std::string& content) const {
   std::ofstream(folder_ + "/" + name, std::ios::binary) << content;
 }

@@ -47,6 +47,9 @@ class UserProgram {
   void WriteSetting(const std::string& key, const std::string& value,
                     const std::string& portArgument = "");
   void WriteNames(const std::vector<std::pair<std::string, std::string>>& nameAndHost);
+  // The port of entry number (from 1) of the address book, which the copy
+  // reads while "Default6711" is "No".
+  void WriteNamePort(int number, int port);
   void WriteFile(const std::string& name, const std::string& content) const;
 
   // Starts the program; false when it could not be started or ended at once.

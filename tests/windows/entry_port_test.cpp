@@ -16,6 +16,7 @@
 #include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/send_note_window.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ TEST_F(EntryPortTest, AFailedDeliveryStaysInTheStatusLineUntilTheNextSend) {
   }));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), refused);
 
-  // Both entries: the second's steps do not hide the first's failure.
+  // Both entries: the second's steps do not hide the first's failure, and
+  // once both have their outcome the line counts them, naming the failure
+  // as the main window reports it.
   const HWND list = WinWindowFromID(window_, SEND_NOTE_NAMES);
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
     ContainerSelectRecord(list, r, true);
@@ -122,7 +125,10 @@ TEST_F(EntryPortTest, AFailedDeliveryStaysInTheStatusLineUntilTheNextSend) {
     const auto& codes = MainCodes();
     return std::count(codes.begin(), codes.end(), ST_CLEAR) == 2;
   }));
-  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), refused);
+  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Sent to 1 of 2");
+  NoteNotDelivered(window_, "Gone", "cannot connect");
+  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS),
+            "Sent to 1 of 2: not delivered to Gone (cannot connect)");
 
   // A send that goes through replaces it as before.
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
+#include "platform/win/controls/container.h"
 #include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/auto_reply_display.h"
@@ -105,5 +106,91 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
     EXPECT_TRUE(PumpUntil([window] { return !WinIsWindow(0, window); }));
   }
 }
+
+// Typing past the limit of a note is told in the status line, in Send
+// Note and in a reply, and the note keeps what fits.
+TEST_F(Keyboard, ANoteAtItsLimitSaysSoInTheStatusLine) {
+  const HWND note = ReceivedNote("0003Bob0005Hello");
+  const HWND reply = ReplyTo(note, RECEIVED_REPLY);
+  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const struct {
+    HWND window;
+    ULONG text;
+    ULONG status;
+  } windows[] = {{sendNote, SEND_NOTE_TEXT, SEND_NOTE_STATUS}, {reply, REPLY_TEXT, REPLY_STATUS}};
+  for (const auto& each : windows) {
+    SCOPED_TRACE(testing::Message() << "window " << WinQueryWindowUShort(each.window, QWS_ID));
+    Activate(each.window);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(each.window, each.text));
+    WinSetDlgItemText(each.window, each.text, std::string(2047, 'a').c_str());
+    WinSendDlgItemMsg(each.window, each.text, MLM_SETSEL, MPFROMLONG(-1), MPFROMLONG(-1));
+    Press(Qt::Key_B, "b");
+    EXPECT_EQ(Text(each.window, each.status), "") << "not yet at the limit";
+    Press(Qt::Key_C, "c");
+    EXPECT_EQ(Text(each.window, each.text), std::string(2047, 'a') + "b");
+    EXPECT_EQ(Text(each.window, each.status), "Note full: 2048 characters");
+    // Whole in the line, not shortened to fit it.
+    EXPECT_TRUE(WinQueryWidget(WinWindowFromID(each.window, each.status))->toolTip().isEmpty());
+  }
+}
+
+// The recipients as a user picks them by keyboard, from the list as Send
+// Note opens it (the first entry selected): each row of keys ends with the
+// entries marked '*' selected, and the current row is the one named.
+struct ListKeys {
+  const char* what;
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  std::string selected;
+};
+
+class RecipientKeys : public Keyboard, public testing::WithParamInterface<ListKeys> {};
+
+TEST_P(RecipientKeys, MoveExtendAndToggleTheSelectionAsEveryListDoes) {
+  NamesWrite("Name0002", "Bob");
+  NamesWrite("Host0002", "127.0.0.2");
+  NamesWrite("Name0003", "Cy");
+  NamesWrite("Host0003", "127.0.0.3");
+  NamesWrite("NameCount", "3");
+  WriteProfile({{SET_SORT_NAME_LIST, "No"}});
+  ReadAllSettings();
+  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  Activate(sendNote);
+  const HWND list = WinWindowFromID(sendNote, SEND_NOTE_NAMES);
+  WinSetFocus(HWND_DESKTOP, list);
+  for (const auto& [key, modifiers] : GetParam().keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? " " : "");
+    QApplication::sendEvent(focus, &press);
+  }
+  std::string selected;
+  for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
+    char name[32] = {};
+    ContainerQueryRecordText(list, r, 0, sizeof name, name);
+    selected += std::string(name) + (ContainerIsRecordSelected(list, r) ? "* " : " ");
+  }
+  EXPECT_EQ(selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecipientKeys,
+    testing::Values(
+        ListKeys{"Opened", {}, "Ann* Bob Cy "},
+        ListKeys{"Down", {{Qt::Key_Down, Qt::NoModifier}}, "Ann Bob* Cy "},
+        ListKeys{"DownDownUp",
+                 {{Qt::Key_Down, Qt::NoModifier},
+                  {Qt::Key_Down, Qt::NoModifier},
+                  {Qt::Key_Up, Qt::NoModifier}},
+                 "Ann Bob* Cy "},
+        ListKeys{"ShiftDown", {{Qt::Key_Down, Qt::ShiftModifier}}, "Ann* Bob* Cy "},
+        ListKeys{"CtrlDownMovesOnly", {{Qt::Key_Down, Qt::ControlModifier}}, "Ann* Bob Cy "},
+        ListKeys{"CtrlDownCtrlSpace",
+                 {{Qt::Key_Down, Qt::ControlModifier},
+                  {Qt::Key_Down, Qt::ControlModifier},
+                  {Qt::Key_Space, Qt::ControlModifier}},
+                 "Ann* Bob Cy* "},
+        ListKeys{"CtrlSpaceTogglesOff", {{Qt::Key_Space, Qt::ControlModifier}}, "Ann Bob Cy "},
+        ListKeys{"End", {{Qt::Key_End, Qt::NoModifier}}, "Ann Bob Cy* "}),
+    [](const testing::TestParamInfo<ListKeys>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
 #include "transport/answered_notes.h"
+#include "transport/delivery_failure.h"
 #include "transport/reverse_lookup.h"
 #include "transport/status.h"
 #include "transport/transport.h"
@@ -81,6 +82,12 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
       if (text[0] != '\0') {
         MainStatuses().emplace_back(text);
       }
+      return 0;
+    }
+    // As the main window does, the record of every outcome reported goes
+    // back to the heap.
+    if (msg == UM_DELIVERY_FAILED) {
+      FreeDeliveryFailure(SuiteTransport(), static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
       return 0;
     }
     return CloseOnlyDialogProc(hwnd, msg, mp1, mp2);

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "tests/shell/answering_peer.h"
 #include "tests/support/program/suite_transport.h"
@@ -128,8 +129,14 @@ TEST_P(ReplySend, ClosesOnlyAfterAQueuedSendAndChangesTheDefaultButton) {
   if (c.staysOpen) {
     EXPECT_EQ(IsDefault(reply, REPLY_CANCEL), c.cancelBecomesDefault);
     if (c.workerRunning) {
-      // A worker that goes back to waiting empties the line again.
-      EXPECT_TRUE(PumpUntil([&] { return Text(reply, REPLY_STATUS).empty(); }));
+      // The outcome stays after the worker has gone back to waiting.
+      ASSERT_TRUE(PumpUntil([] {
+        const auto& codes = MainCodes();
+        const auto sent = std::find(codes.begin(), codes.end(), ST_SENT);
+        return sent != codes.end() && std::find(sent, codes.end(), ST_CLEAR) != codes.end() &&
+               WinQueryQueuedCount() == 0;
+      }));
+      EXPECT_EQ(Text(reply, REPLY_STATUS), "Message Sent! # characters = 20");
     } else {
       EXPECT_EQ(Text(reply, REPLY_STATUS), "Error Sending to Thread");
     }

@@ -17,6 +17,7 @@
 #include "tests/shell/answering_peer.h"
 #include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
+#include "windows/status_line.h"
 
 namespace {
 
@@ -128,8 +129,9 @@ TEST_F(SendNoteWindow, SplitBarStartsAtHalfTheListAndIsKeptAcrossOpenings) {
   EXPECT_EQ(ContainerQuerySplitBar(List()), 150);
 }
 
-// At the window's template size every column shows whole, its title and
-// a port such as 6711 included; the host column gives up what the port needs.
+// At the window's template size every column shows whole, its title, a
+// port such as 6711 and the mark "not seen" included; the host column gives
+// up what the port and the mark need.
 TEST_F(SendNoteWindow, EveryColumnFitsTheListAtTheTemplateSize) {
   Start({{"Ann Lee", "a-rather-long-host-name.example.org"}});
   Open();
@@ -147,8 +149,9 @@ TEST_F(SendNoteWindow, EveryColumnFitsTheListAtTheTemplateSize) {
     right = std::max(right, header->sectionViewportPosition(column) + header->sectionSize(column));
   }
   EXPECT_LE(right, tree->viewport()->width());
-  const int port = header->count() - 2;  // The last column before the caption.
-  EXPECT_GE(header->sectionSize(port), tree->fontMetrics().horizontalAdvance("6711"));
+  const int mark = header->count() - 2;  // The last column before the caption.
+  EXPECT_GE(header->sectionSize(mark), tree->fontMetrics().horizontalAdvance("not seen"));
+  EXPECT_GE(header->sectionSize(mark - 1), tree->fontMetrics().horizontalAdvance("6711"));
 }
 
 TEST_F(SendNoteWindow, SplitValueThatIsNoNumberPutsTheBarAtTheLeftEdge) {
@@ -215,21 +218,36 @@ TEST_F(SendNoteWindow, LogEntryHoldsTimeNameHostAndNote) {
       << entries[0];
 }
 
-// CloseAfterSend closes the window after every Send: after a refusal, and
-// with nothing selected too.
-class SendNoteCloseAfterSend : public SendNoteWindow,
-                               public testing::WithParamInterface<std::vector<int>> {};
+// CloseAfterSend closes the window after every Send, also after a
+// refusal; a Send with nobody selected says so and keeps the window open,
+// so that the user can read it and choose.
+struct CloseCase {
+  std::vector<int> selected;
+  bool closes;
+};
 
-TEST_P(SendNoteCloseAfterSend, ClosesWhateverTheOutcome) {
+class SendNoteCloseAfterSend : public SendNoteWindow,
+                               public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SendNoteCloseAfterSend, ClosesAfterEverySendToSomebody) {
   Start({{"A", ";"}}, {{SET_CLOSE_AFTER_SEND, "Yes"}});
   ASSERT_NE(Open(), 0u);
-  SelectOnly(GetParam());
+  SelectOnly(GetParam().selected);
   Send("bye");
-  ASSERT_TRUE(PumpUntil([&] { return !WinIsWindow(0, window_); }));
+  if (GetParam().closes) {
+    ASSERT_TRUE(PumpUntil([&] { return !WinIsWindow(0, window_); }));
+    return;
+  }
+  ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
+  EXPECT_TRUE(WinIsWindow(0, window_));
+  EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), NOBODY_SELECTED_TEXT);
+  EXPECT_TRUE(WinQueryWidget(WinWindowFromID(window_, SEND_NOTE_STATUS))->toolTip().isEmpty())
+      << "shortened to fit the line";
+  EXPECT_TRUE(SentLogEntries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, SendNoteCloseAfterSend,
-                         testing::Values(std::vector<int>{0}, std::vector<int>{}));
+                         testing::Values(CloseCase{{0}, true}, CloseCase{{}, false}));
 
 TEST_F(SendNoteWindow, StatusLineShowsTheWorkersReports) {
   AnsweringPeer peer("OK\r\n");
@@ -238,7 +256,13 @@ TEST_F(SendNoteWindow, StatusLineShowsTheWorkersReports) {
   ASSERT_NE(Open(), 0u);
   const std::size_t before = MainStatuses().size();
   Send("Hi");
-  ASSERT_TRUE(PumpUntil([] { return HasMainStatus("Message Sent! # characters = 16"); }));
+  // The outcome stays after the worker has gone back to waiting.
+  ASSERT_TRUE(PumpUntil([] {
+    const auto& codes = MainCodes();
+    const auto sent = std::find(codes.begin(), codes.end(), ST_SENT);
+    return sent != codes.end() && std::find(sent, codes.end(), ST_CLEAR) != codes.end() &&
+           WinQueryQueuedCount() == 0;
+  }));
   EXPECT_EQ(Text(window_, SEND_NOTE_STATUS), "Message Sent! # characters = 16");
   const std::vector<std::string> reported(MainStatuses().begin() + before, MainStatuses().end());
   EXPECT_EQ(reported, (std::vector<std::string>{"Message queued to thread 1 ...",

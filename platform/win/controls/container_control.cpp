@@ -32,12 +32,14 @@ class ResizeFilter : public QObject {
 
 // Enter on a record is the container's own key: it picks the record
 // (CN_ENTER) and does not go on to press the dialog's default button.
-class EnterFilter : public QObject {
+class KeyFilter : public QObject {
  public:
-  EnterFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> picked)
+  KeyFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> picked)
       : QObject(view), view_(view), picked_(std::move(picked)) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress)
+      PlaceCurrent();
     if (event->type() != QEvent::KeyPress)
       return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -50,6 +52,28 @@ class EnterFilter : public QObject {
   }
 
  private:
+  // The keys act from a current row the user can see: the first row when
+  // there is none yet, and in a shown column of its row (the details view
+  // hides the icon column, from which it would neither move nor extend).
+  void PlaceCurrent() {
+    QAbstractItemModel* model = view_->model();
+    if (model == nullptr || model->rowCount() == 0)
+      return;
+    QModelIndex current = view_->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    auto* tree = qobject_cast<QTreeView*>(view_);
+    int column = current.isValid() ? current.column() : 0;
+    if (tree != nullptr && tree->isColumnHidden(column)) {
+      column = 0;
+      while (column + 1 < model->columnCount() && tree->isColumnHidden(column))
+        ++column;
+    }
+    if (current.isValid() && current.column() == column)
+      return;
+    view_->selectionModel()->setCurrentIndex(model->index(row, column),
+                                             QItemSelectionModel::NoUpdate);
+  }
+
   QAbstractItemView* view_;
   std::function<void(const QModelIndex&)> picked_;
 };
@@ -72,6 +96,8 @@ Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* sta
   tree_->setUniformRowHeights(true);
   tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree_->setSelectionMode(selection);
+  // The current row is framed across the whole row, as it is selected.
+  tree_->setAllColumnsShowFocus(true);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree_->header()->setDefaultAlignment(Qt::AlignCenter);
   tree_->header()->setStretchLastSection(false);
@@ -113,7 +139,7 @@ void Container::Attached() {
       if (Container* container = find())
         container->Activated(index);
     });
-    view->installEventFilter(new EnterFilter(view, [find](const QModelIndex& index) {
+    view->installEventFilter(new KeyFilter(view, [find](const QModelIndex& index) {
       if (Container* container = find())
         container->Activated(index);
     }));
@@ -128,6 +154,17 @@ void Container::Attached() {
     if (Container* container = find())
       container->FitColumnsRightOfSplit();
   }));
+}
+
+// The details view's current cell is in a column it shows: moving from a
+// hidden one (the icon column) the view finds no row to go to, and extends
+// a selection from a cell that has no place on the screen.
+int Container::FirstShownColumn() const {
+  for (int c = 0; c < CaptionColumn(); ++c) {
+    if (!tree_->isColumnHidden(c))
+      return c;
+  }
+  return 0;
 }
 
 QItemSelectionModel* Container::Selection() const {
@@ -244,11 +281,18 @@ void Container::FitColumnsRightOfSplit() {
   const int last = right.back();
   const int lastWidth = std::max<int>(columns_[last].width, header->sectionSizeHint(last));
   int room = tree_->viewport()->width() - static_cast<int>(SplitBar()) - lastWidth;
-  for (const int c : right) {
-    if (c == last)
-      continue;
-    const int width = std::clamp<int>(room, header->sectionSizeHint(c), columns_[c].width);
-    header->resizeSection(c, width);
+  // Right to left, each column leaving the ones before it what their
+  // titles need, so that the first (a long value such as a host) gives up
+  // width before the short ones after it.
+  right.pop_back();
+  int titlesBefore = 0;
+  for (const int c : right)
+    titlesBefore += header->sectionSizeHint(c);
+  for (auto c = right.rbegin(); c != right.rend(); ++c) {
+    titlesBefore -= header->sectionSizeHint(*c);
+    const int width =
+        std::clamp<int>(room - titlesBefore, header->sectionSizeHint(*c), columns_[*c].width);
+    header->resizeSection(*c, width);
     room -= width;
   }
   header->resizeSection(last, lastWidth);
@@ -333,7 +377,7 @@ BOOL Container::Select(HRECORD record, bool selected) {
     return 0;
   ++programmatic_;
   const QModelIndex index =
-      model_->index(row, stack_->currentWidget() == icons_ ? CaptionColumn() : 0);
+      model_->index(row, stack_->currentWidget() == icons_ ? CaptionColumn() : FirstShownColumn());
   const auto rows =
       stack_->currentWidget() == icons_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows;
   Selection()->select(

@@ -63,6 +63,7 @@ class Container : public Control {
 
  private:
   int CaptionColumn() const { return static_cast<int>(columns_.size()); }
+  int FirstShownColumn() const;
   QItemSelectionModel* Selection() const;
   QList<QStandardItem*> RowItems(const QString& caption, HPOINTER icon,
                                  const QStringList& values) const;

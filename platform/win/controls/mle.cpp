@@ -16,6 +16,7 @@
 //               (reduced by what was delivered) -> bytes delivered
 //   MLM_QUERYCHANGED / MLM_SETCHANGED  the flag that the user's edits set
 //   MLM_SETREADONLY  mp1 TRUE or FALSE
+//   MLN_OVERFLOW  notified when what the user typed was cut at the limit
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -269,9 +270,15 @@ class MultiLineEntry : public Control {
       return;
     QTextCursor cursor = edit_->textCursor();
     settingText_ = true;
-    while (ByteLength(edit_->toPlainText()) > limit_ && cursor.position() > 0)
+    bool cut = false;
+    while (ByteLength(edit_->toPlainText()) > limit_ && cursor.position() > 0) {
       cursor.deletePreviousChar();
+      cut = true;
+    }
     settingText_ = false;
+    // Typing that stops without a word looks like a broken keyboard.
+    if (cut)
+      NotifyValue(MLN_OVERFLOW, MPFROMLONG(static_cast<ULONG>(limit_)));
   }
 
   QPlainTextEdit* edit_;

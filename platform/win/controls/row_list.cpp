@@ -88,6 +88,8 @@ class RowList : public Control {
     view_->setUniformRowHeights(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The current row is framed across the whole row, as it is selected.
+    view_->setAllColumnsShowFocus(true);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setTextElideMode(Qt::ElideRight);
     view_->header()->setStretchLastSection(true);

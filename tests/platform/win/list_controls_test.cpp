@@ -117,6 +117,64 @@ TEST_F(Lists, SelectionFromTheProgramIsSilentAndFromTheUserNotified) {
       Recorded({WM_CONTROL, WM_COMMAND}));
 }
 
+// What a user's keys and clicks leave selected in a list of three records
+// of which none is selected yet (the Names page opened unsorted): the
+// current row starts at the first record when the list takes the focus.
+struct UserInput {
+  const char* what;
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> steps;  // A key, or -1 - row: a click.
+  std::vector<int> selected;
+};
+
+class ListInput : public Lists, public testing::WithParamInterface<UserInput> {};
+
+TEST_P(ListInput, SelectsAsEveryListDoes) {
+  const std::vector<HRECORD> records = {Add("Ann", "pc1"), Add("Bob", "pc2"), Add("Cy", "pc3")};
+  QTreeView* tree = Tree();
+  WinSetFocus(HWND_DESKTOP, names);
+  for (const auto& [step, modifiers] : GetParam().steps) {
+    if (step < 0) {
+      const QModelIndex cell = tree->model()->index(-1 - step, 1);
+      const QPoint point = tree->visualRect(cell).center();
+      QMouseEvent press(QEvent::MouseButtonPress, point, tree->viewport()->mapToGlobal(point),
+                        Qt::LeftButton, Qt::LeftButton, modifiers);
+      QMouseEvent release(QEvent::MouseButtonRelease, point, tree->viewport()->mapToGlobal(point),
+                          Qt::LeftButton, Qt::NoButton, modifiers);
+      QApplication::sendEvent(tree->viewport(), &press);
+      QApplication::sendEvent(tree->viewport(), &release);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, step, modifiers, step == Qt::Key_Space ? " " : "");
+      QApplication::sendEvent(tree, &key);
+    }
+  }
+  std::vector<HRECORD> expected;
+  for (const int row : GetParam().selected)
+    expected.push_back(records[static_cast<std::size_t>(row)]);
+  EXPECT_EQ(expected, SelectedInOrder());
+  // The current row is drawn where the user sees it: in a shown column.
+  EXPECT_FALSE(tree->isColumnHidden(tree->currentIndex().column()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ListInput,
+    testing::Values(
+        UserInput{"SpaceSelectsTheFirst", {{Qt::Key_Space, Qt::NoModifier}}, {0}},
+        UserInput{"DownSelectsTheNext",
+                  {{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}},
+                  {1}},
+        UserInput{"ShiftDownExtends",
+                  {{Qt::Key_Space, Qt::NoModifier},
+                   {Qt::Key_Down, Qt::ShiftModifier},
+                   {Qt::Key_Down, Qt::ShiftModifier}},
+                  {0, 1, 2}},
+        UserInput{"ClickSelectsOne", {{-1, Qt::NoModifier}, {-3, Qt::NoModifier}}, {2}},
+        UserInput{"CtrlClickToggles",
+                  {{-1, Qt::NoModifier}, {-3, Qt::ControlModifier}, {-1, Qt::ControlModifier}},
+                  {2}},
+        UserInput{"ShiftClickSpans", {{-1, Qt::NoModifier}, {-3, Qt::ShiftModifier}}, {0, 1, 2}},
+        UserInput{"ClickThenUp", {{-2, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}}, {0}}),
+    [](const testing::TestParamInfo<UserInput>& info) { return std::string(info.param.what); });
+
 TEST_F(Lists, SortIsStableAndKeepsTheSelection) {
   int keys[] = {3, 1, 3, 2};
   std::vector<HRECORD> records;
