@@ -139,7 +139,7 @@ TEST_F(DeliveryFailureTest, ASendToSeveralCountsItsOutcomesAndNamesTheFailure) {
   NamesWrite("Port0002", std::to_string(here.Port()).c_str());
   OpenWithEntry("Second Copy", closed.Number(), {{SET_CLOSE_AFTER_SEND, "No"}});
   const std::size_t before = Bus()->server.Recorded().size();
-  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
   const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
     ContainerSelectRecord(list, r, 1);
@@ -179,7 +179,7 @@ TEST_F(DeliveryFailureTest, ANoteDeliveredFromAWindowThatClosedIsNotified) {
   // tooltip, the note before it would have been notified.
   SetSettingValue(SET_NOTIFY, "No");
   SendFromNewWindow("And this?");
-  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
   const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
     ContainerSelectRecord(list, r, r != ContainerFirstRecord(list));

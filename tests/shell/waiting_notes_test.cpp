@@ -127,7 +127,7 @@ class WaitingNotesTest : public MainWindowTest {
   }
 
   void Send(const std::string& note) {
-    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
     WinSetDlgItemText(window, SEND_NOTE_TEXT, note.c_str());
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
   }

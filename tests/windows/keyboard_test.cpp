@@ -112,7 +112,8 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
 TEST_F(Keyboard, ANoteAtItsLimitSaysSoInTheStatusLine) {
   const HWND note = ReceivedNote("0003Bob0005Hello");
   const HWND reply = ReplyTo(note, RECEIVED_REPLY);
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   const struct {
     HWND window;
     ULONG text;
@@ -153,7 +154,8 @@ TEST_P(RecipientKeys, MoveExtendAndToggleTheSelectionAsEveryListDoes) {
   NamesWrite("NameCount", "3");
   WriteProfile({{SET_SORT_NAME_LIST, "No"}});
   ReadAllSettings();
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   Activate(sendNote);
   const HWND list = WinWindowFromID(sendNote, SEND_NOTE_NAMES);
   WinSetFocus(HWND_DESKTOP, list);

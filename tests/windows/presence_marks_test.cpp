@@ -82,7 +82,7 @@ class PresenceMarks : public windows_test::NoteWindowTest {
       }
     }
     ReadAllSettings();
-    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     ASSERT_NE(window_, 0u);
   }
 
