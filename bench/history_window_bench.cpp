@@ -2,6 +2,11 @@
 // searching it key by key, against reading the file once. The window
 // layer runs on its offscreen platform; each keystroke is a key press in
 // the search field, as the user types it, up to the list shown anew.
+//
+// Given a size in bytes ("history_window_bench 1000000000"), it writes a
+// log of that size instead, of notes of 3 KB, and tells the memory the
+// window takes: the resident size before it opens, once it has opened
+// and searched, and after it has closed.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -82,6 +87,79 @@ double ReadOnce(const std::string& path, std::size_t* size) {
   return Milliseconds(Clock::now() - start);
 }
 
+// Notes of 3 KB, received from 250 addresses, until the log holds bytes.
+void WriteLargeLog(const std::string& path, std::size_t bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  DATETIME time{};
+  time.year = 2026;
+  time.month = 7;
+  time.day = 4;
+  const std::string filler(3000, 'x');
+  std::size_t written = 0;
+  for (int i = 0; file != nullptr && written < bytes; ++i) {
+    time.seconds = static_cast<UCHAR>(i % 60);
+    const std::string text = "<<<--- Received Jotnet !\r\nPerson " + std::to_string(i % 250) +
+                             "\r\n10.88.0." + std::to_string(i % 250) +
+                             "\r\nNote # 1 @ Sat Jul  4 09:05:03 2026\n\r\nNote " +
+                             std::to_string(i) + " " + filler + "\r\n";
+    const std::string entry = NoteLogEntry(time, text.c_str());
+    written += std::fwrite(entry.data(), 1, entry.size(), file);
+  }
+  if (file != nullptr) {
+    std::fclose(file);
+  }
+}
+
+// The resident size of this process, in megabytes.
+double ResidentMegabytes() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kilobytes = 0;
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) {
+      break;
+    }
+  }
+  if (status != nullptr) {
+    std::fclose(status);
+  }
+  return static_cast<double>(kilobytes) / 1024;
+}
+
+// Opens the history over a log of bytes, searches it and closes it,
+// telling the memory at each step.
+int MeasureLargeLog(std::size_t bytes) {
+  WriteLargeLog(NoteLogPath(), bytes);
+  const double before = ResidentMegabytes();
+  const Clock::time_point start = Clock::now();
+  const HWND window = OpenHistoryWindow(nullptr);  // Nothing is replied to.
+  WinPumpUntil(NothingQueued, nullptr, 1000);
+  const double opened = ResidentMegabytes();
+  const double openMs = Milliseconds(Clock::now() - start);
+  const LONG rows = RowListQueryRowCount(WinWindowFromID(window, HISTORY_LIST));
+  QWidget* field = WinQueryWidget(WinWindowFromID(window, HISTORY_SEARCH));
+  const Clock::time_point searchStart = Clock::now();
+  for (const char* typed = "note 4711"; *typed != '\0'; ++typed) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*typed)));
+    QApplication::sendEvent(field, &press);
+    WinPumpUntil(NothingQueued, nullptr, 1000);
+  }
+  const double searchMs = Milliseconds(Clock::now() - searchStart);
+  const double searched = ResidentMegabytes();
+  WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+  WinPumpUntil(NothingQueued, nullptr, 1000);
+  const double closed = ResidentMegabytes();
+  std::printf("note history over a log of %zu bytes, %ld entries:\n", bytes,
+              static_cast<long>(rows));
+  std::printf("  resident before opening %8.1f MB\n", before);
+  std::printf("  opened                  %8.1f MB (+%.1f), in %.0f ms\n", opened, opened - before,
+              openMs);
+  std::printf("  searched \"note 4711\"    %8.1f MB (+%.1f), in %.0f ms for 9 keys\n", searched,
+              searched - before, searchMs);
+  std::printf("  closed                  %8.1f MB (+%.1f)\n", closed, closed - before);
+  return rows > 0 ? 0 : 1;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -102,6 +180,12 @@ int main(int argc, char** argv) {
   const HAB hab = WinInitialize(0);
   RegisterProgramResources();
   ReadAllSettings();
+  if (argc > 1) {
+    const int result = MeasureLargeLog(std::strtoull(argv[1], nullptr, 10));
+    WinTerminate(hab);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return result;
+  }
   {
     const std::string log = GeneratedLog();
     FILE* file = std::fopen(NoteLogPath().c_str(), "wb");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/utf8.h"
 #include "platform/win/pmwin.h"
 #include "settings/debug_log.h"
 #include "settings/port_number.h"
@@ -54,15 +55,15 @@ std::string_view TextOf(const char* text) {
 std::string DisplayNameOf(const char* name) {
   const std::string display =
       SettingIsOn(SET_LAST_NAME_FIRST) ? ToLastNameFirst(TextOf(name)) : std::string(TextOf(name));
-  return std::string(CutText(display, DISPLAY_NAME_LIMIT));
+  return std::string(CutAtCharacter(display, DISPLAY_NAME_LIMIT));
 }
 
 void SetTexts(const NameList& list, NameEntry* entry, const char* name, const char* host,
               const char* port) {
   const NameTexts texts(list.heap);
   texts.Set(&entry->displayName, DisplayNameOf(name));
-  texts.Set(&entry->host, CutText(TextOf(host), HOST_LIMIT));
-  texts.Set(&entry->port, CutText(TextOf(port), PORT_LIMIT));
+  texts.Set(&entry->host, CutAtCharacter(TextOf(host), HOST_LIMIT));
+  texts.Set(&entry->port, CutAtCharacter(TextOf(port), PORT_LIMIT));
 }
 
 void FreeTexts(const NameList& list, NameEntry* entry) {

@@ -30,7 +30,7 @@ using NameHeap = SubHeap;
 inline constexpr std::size_t NAME_HEAP_SIZE = 1024000;
 
 // Field limits in bytes, terminator not counted. A longer text is cut
-// (CutText: never inside a UTF-8 character).
+// (CutAtCharacter: never inside a UTF-8 character).
 inline constexpr std::size_t DISPLAY_NAME_LIMIT = 255;
 inline constexpr std::size_t HOST_LIMIT = 511;
 inline constexpr std::size_t PORT_LIMIT = 7;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/text/utf8.h"
 #include "settings/port_number.h"
 
 namespace {
@@ -14,88 +15,11 @@ constexpr const char* EMPTY_SERVICE_NAME = "Jotnet/2";
 constexpr std::size_t HOST_NAME_LIMIT = 253;
 constexpr std::size_t LABEL_LIMIT = 63;
 
-// The code points of valid UTF-8, or an empty result and false.
-bool DecodeUtf8(std::string_view bytes, std::u32string* points) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int length = 0;
-    char32_t point = 0;
-    char32_t lowest = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      point = lead & 0x1F;
-      lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      point = lead & 0x0F;
-      lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      point = lead & 0x07;
-      lowest = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(length) > bytes.size()) {
-      return false;
-    }
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        return false;
-      }
-      point = (point << 6) | (next & 0x3F);
-    }
-    if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-      return false;
-    }
-    points->push_back(point);
-    i += static_cast<std::size_t>(length);
-  }
-  return true;
-}
-
-std::u32string CodePoints(std::string_view bytes) {
-  std::u32string points;
-  if (DecodeUtf8(bytes, &points)) {
-    return points;
-  }
-  points.clear();
-  for (const char byte : bytes) {
-    points.push_back(static_cast<unsigned char>(byte));
-  }
-  return points;
-}
-
 // Controls, and the characters that break a line or turn the direction of
 // the text after them, which would let a name pose as another.
 bool Removed(char32_t point) {
   return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029 ||
          (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
-}
-
-std::string Utf8Of(char32_t point) {
-  std::string bytes;
-  if (point < 0x80) {
-    bytes += static_cast<char>(point);
-  } else if (point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (point >> 6));
-    bytes += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (point >> 12));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (point >> 18));
-    bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (point & 0x3F));
-  }
-  return bytes;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -127,23 +51,12 @@ bool IsValidLabel(std::string_view label) {
 
 std::string PlainFoundText(std::string_view bytes, std::size_t limit) {
   std::string kept;
-  for (const char32_t point : CodePoints(bytes)) {
+  for (const char32_t point : DecodeText(bytes)) {
     if (!Removed(point)) {
       kept += Utf8Of(point);
     }
   }
-  const std::string_view trimmed = Trimmed(kept);
-  std::string text;
-  std::u32string points;
-  DecodeUtf8(trimmed, &points);
-  for (const char32_t point : points) {
-    const std::string character = Utf8Of(point);
-    if (text.size() + character.size() > limit) {
-      break;
-    }
-    text += character;
-  }
-  return std::string(Trimmed(text));
+  return std::string(Trimmed(CutAtCharacter(Trimmed(kept), limit)));
 }
 
 bool IsValidHostName(std::string_view text) {

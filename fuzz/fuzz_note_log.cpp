@@ -1,10 +1,13 @@
 // Fuzzes the note log's reader: whatever the file holds, the reading stays
 // inside the bytes, keeps every field within its bound, and reads a log in
-// two pieces as it reads it whole (the follower reads appended parts so).
+// two pieces as it reads it whole (the follower reads appended parts so);
+// and whatever a note holds, its entry reads back as one entry, with its
+// guard taken away again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "settings/note_log_reader.h"
@@ -24,6 +27,7 @@ void CheckBounds(const NoteLogReading& reading, std::size_t size) {
     Check(note.who.size() <= LOGGED_NAME_LONGEST, "name past its bound");
     Check(note.host.size() <= LOGGED_HOST_LONGEST, "host past its bound");
     Check(note.text.size() <= LOGGED_TEXT_LONGEST, "text past its bound");
+    Check(note.offset <= size && note.length <= size - note.offset, "a note placed past the end");
   }
 }
 
@@ -44,5 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const NoteLogReading rest = ReadNoteLog(bytes.substr(early.consumed));
   Check(early.notes.size() + rest.notes.size() == whole.notes.size(),
         "reading on from where a piece stopped lost or added notes");
+  // The bytes as the text of an entry, which LogNote takes up to a zero.
+  const std::string text(bytes.substr(0, bytes.find('\0')));
+  Check(UnguardedEntryText(GuardedEntryText(text)) == text, "the guard did not come off");
+  DATETIME time{};
+  time.year = 2026;
+  time.month = 7;
+  time.day = 4;
+  const NoteLogReading forged =
+      ReadNoteLog(NoteLogEntry(time, text.c_str()) + NoteLogEntry(time, "after"));
+  Check(forged.notes.size() == 2 && forged.notes[1].text == "after",
+        "a note's text read as other entries");
   return 0;
 }

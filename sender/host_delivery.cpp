@@ -66,6 +66,7 @@ HostOutcome DeliverToHost(Transport& transport, const std::string& host, unsigne
     outcome.hasAutoReply = true;
     outcome.autoReply = body;
   };
+  report.closedUnanswered = [&outcome] { outcome.closedUnanswered = true; };
   // No socket means no slot here; the text of that status shows no value.
   constexpr ULONG NO_SLOT_VALUE = 0;
   outcome.delivered =

@@ -14,6 +14,7 @@
 struct HostOutcome {
   std::vector<std::pair<ULONG, ULONG>> statuses;  // Code and value, in order.
   bool delivered = false;                         // The host answered "OK".
+  bool closedUnanswered = false;  // The host closed the connection without a byte of answer.
   bool hasAutoReply = false;
   std::string autoReply;  // The body of the automatic reply, as received.
 };

@@ -12,6 +12,13 @@ namespace {
 // Room for any status text, as StatusText asks of its callers.
 constexpr std::size_t STATUS_TEXT_CAPACITY = 256;
 
+// What a close without an answer may mean: the receiving copy closes so a
+// note it will not take.
+constexpr const char* CLOSED_UNANSWERED_TEXT =
+    "The recipient closed the connection without an answer: it may be refusing notes from this "
+    "address for coming too fast (send again in a few seconds), have no room for another note, "
+    "or not be a copy of Jotnet/2.";
+
 // Every line of text, indented; line ends at the end of the text are not
 // lines of their own.
 void AppendIndentedLines(std::string text, std::string* printed) {
@@ -49,6 +56,9 @@ std::string OutcomeText(const std::string& host, const HostOutcome& outcome) {
     if (text[0] != '\0') {
       printed += prefix + text + "\n";
     }
+  }
+  if (outcome.closedUnanswered) {
+    printed += prefix + CLOSED_UNANSWERED_TEXT + "\n";
   }
   if (outcome.hasAutoReply) {
     AppendAutoReply(prefix, outcome.autoReply, &printed);

@@ -6,7 +6,9 @@
 #include "sender/host_delivery.h"
 
 // One line "HOST: status text" for every status of the delivery, with the
-// texts of the program's status list; then, when the host sent an
+// texts of the program's status list; then, when the host closed the
+// connection without an answer, a line saying what that may mean; then,
+// when the host sent an
 // automatic reply, a line "HOST: Automatic reply:" and the reply's text
 // and information lines ("Received by : Ann"), each indented by two
 // blanks. Everything from outside is shown as ShownText makes it: the

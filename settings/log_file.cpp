@@ -24,6 +24,10 @@ bool OpenLogFile(const std::string& path, ShareFile* file) {
   return false;
 }
 
+bool TryOpenLogFile(const std::string& path, ShareFile* file) {
+  return file->OpenDenyWrite(path.c_str(), LOG_CREATE_MODE);
+}
+
 LogWrite AppendLogEntry(const ShareFile& file, LogKind log, const std::string& entry) {
   return CountWrite(log, file.Append(entry.data(), entry.size()));
 }

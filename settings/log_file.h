@@ -13,6 +13,9 @@
 // (a symbolic link, or anything but a regular file) fails at once: waiting
 // would not change it. file->Refusal() then says why.
 bool OpenLogFile(const std::string& path, ShareFile* file);
+// One attempt of OpenLogFile, without a pause: for a retry that is made
+// again later anyway.
+bool TryOpenLogFile(const std::string& path, ShareFile* file);
 
 // The two logs are two of the files whose failed writes are told.
 using LogKind = WrittenFile;

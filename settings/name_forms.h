@@ -1,5 +1,5 @@
 // The two forms of a person's name in the address book, the order in which
-// the book sorts them, and the cut of a text to a field's limit.
+// the book sorts them.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,3 @@ std::string ToFirstNameFirst(std::string_view displayName);
 // difference or the end of b; the difference of those two bytes. So 'Zed'
 // sorts before 'adams', and a name before any longer name it begins.
 int CompareDisplayNames(const char* a, const char* b);
-
-// At most limit bytes of text. When the cut would split a UTF-8 sequence,
-// the whole character goes; text that is not UTF-8 there is cut at the byte.
-std::string_view CutText(std::string_view text, std::size_t limit);

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
-#include "platform/dos/share_file.h"
+#include <iterator>
 
 namespace {
 
@@ -16,7 +15,7 @@ constexpr std::size_t READ_PIECE = 8 << 20;
 // How many bytes before the end of what was read are compared again.
 constexpr std::size_t LAST_BYTES = 64;
 
-bool ReadAt(int descriptor, off_t offset, std::size_t size, std::string* into) {
+bool ReadBytes(int descriptor, off_t offset, std::size_t size, std::string* into) {
   const std::size_t start = into->size();
   into->resize(start + size);
   std::size_t got = 0;
@@ -49,20 +48,47 @@ bool NoteLogFollower::StillHoldsWhatWasRead(int descriptor, const Seen& now) con
   }
   std::string again;
   const off_t from = consumed_ - static_cast<off_t>(lastBytes_.size());
-  return ReadAt(descriptor, from, lastBytes_.size(), &again) && again == lastBytes_;
+  return ReadBytes(descriptor, from, lastBytes_.size(), &again) && again == lastBytes_;
 }
 
-void NoteLogFollower::ReadFrom(int descriptor, std::vector<LoggedNote>* notes) {
+void NoteLogFollower::ReadFrom(int descriptor, Change change, const Take& take) {
   std::string pending;
   off_t readAt = consumed_;
   for (;;) {
     const std::size_t before = pending.size();
-    ReadAt(descriptor, readAt, READ_PIECE, &pending);
+    ReadBytes(descriptor, readAt, READ_PIECE, &pending);
     const std::size_t got = pending.size() - before;
     readAt += static_cast<off_t>(got);
-    NoteLogReading reading = ReadNoteLog(pending, got < READ_PIECE);
+    const bool atEnd = got < READ_PIECE;
+    NoteLogReading reading = ReadNoteLog(pending, atEnd);
+    const auto base = static_cast<std::uint64_t>(consumed_);
     for (LoggedNote& note : reading.notes) {
-      notes->push_back(std::move(note));
+      note.offset += base;
+    }
+    std::vector<LoggedNote> notes;
+    // A cut entry of an earlier piece ends where this piece's first entry
+    // opens (or, for now, at the file's end).
+    if (holdingOpenEnded_ && (reading.firstOpening != std::string_view::npos || atEnd)) {
+      const std::uint64_t end = reading.firstOpening != std::string_view::npos
+                                    ? base + reading.firstOpening
+                                    : static_cast<std::uint64_t>(readAt);
+      openEnded_.length = end - openEnded_.offset;
+      notes.push_back(std::move(openEnded_));
+      holdingOpenEnded_ = false;
+    }
+    if (reading.lastOpenEnded) {
+      openEnded_ = std::move(reading.notes.back());
+      reading.notes.pop_back();
+      holdingOpenEnded_ = true;
+    }
+    std::move(reading.notes.begin(), reading.notes.end(), std::back_inserter(notes));
+    if (holdingOpenEnded_ && atEnd) {
+      openEnded_.length = static_cast<std::uint64_t>(readAt) - openEnded_.offset;
+      notes.push_back(std::move(openEnded_));
+      holdingOpenEnded_ = false;
+    }
+    if (!notes.empty()) {
+      take(change, notes);
     }
     if (reading.consumed > 0) {
       const std::size_t kept = std::min(reading.consumed, LAST_BYTES);
@@ -70,13 +96,25 @@ void NoteLogFollower::ReadFrom(int descriptor, std::vector<LoggedNote>* notes) {
     }
     consumed_ += static_cast<off_t>(reading.consumed);
     pending.erase(0, reading.consumed);
-    if (got < READ_PIECE) {
+    if (atEnd) {
       return;
     }
   }
 }
 
+bool NoteLogFollower::ReadAt(std::uint64_t offset, std::uint64_t length, std::string* bytes) const {
+  bytes->clear();
+  if (!file_.IsOpen() || length > LOGGED_ENTRY_LONGEST) {
+    return false;
+  }
+  return ReadBytes(file_.Descriptor(), static_cast<off_t>(offset), static_cast<std::size_t>(length),
+                   bytes);
+}
+
 void NoteLogFollower::Forget() {
+  holdingOpenEnded_ = false;
+  openEnded_ = LoggedNote{};
+  file_.Close();
   present_ = false;
   consumed_ = 0;
   lastBytes_.clear();
@@ -85,6 +123,12 @@ void NoteLogFollower::Forget() {
 
 NoteLogFollower::Change NoteLogFollower::Follow(std::vector<LoggedNote>* notes) {
   notes->clear();
+  return Follow([notes](Change, std::vector<LoggedNote>& piece) {
+    std::move(piece.begin(), piece.end(), std::back_inserter(*notes));
+  });
+}
+
+NoteLogFollower::Change NoteLogFollower::Follow(const Take& take) {
   struct stat status {};
   // The log is the file itself, never what a link in its place points at.
   const bool there = lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -92,9 +136,13 @@ NoteLogFollower::Change NoteLogFollower::Follow(std::vector<LoggedNote>* notes) 
   if (there) {
     now = Seen{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
   }
+  std::vector<LoggedNote> none;
   if (!there) {
     const bool wasThere = present_ || consumed_ > 0;
     Forget();
+    if (wasThere) {
+      take(Change::ReadAnew, none);
+    }
     return wasThere ? Change::ReadAnew : Change::None;
   }
   if (Unchanged(now)) {
@@ -104,6 +152,9 @@ NoteLogFollower::Change NoteLogFollower::Follow(std::vector<LoggedNote>* notes) 
   if (!file.OpenUnlocked(path_.c_str())) {
     const bool wasThere = present_;
     Forget();
+    if (wasThere) {
+      take(Change::ReadAnew, none);
+    }
     return wasThere ? Change::ReadAnew : Change::None;
   }
   struct stat opened {};
@@ -115,11 +166,23 @@ NoteLogFollower::Change NoteLogFollower::Follow(std::vector<LoggedNote>* notes) 
   if (!appended) {
     Forget();
   }
-  ReadFrom(file.Descriptor(), notes);
+  // A file read anew (or gone) is told before its notes, even when it holds
+  // none, so that what was shown of the old one goes.
+  bool told = false;
+  const Change change = appended ? Change::Appended : Change::ReadAnew;
+  const Take counted = [&](Change, std::vector<LoggedNote>& notes) {
+    told = true;
+    take(change, notes);
+  };
+  if (!appended && !first) {
+    counted(change, none);
+  }
+  ReadFrom(file.Descriptor(), change, counted);
+  file_ = std::move(file);
   present_ = true;
   seen_ = now;
   if (appended) {
-    return notes->empty() ? Change::None : Change::Appended;
+    return told ? Change::Appended : Change::None;
   }
-  return first && notes->empty() ? Change::None : Change::ReadAnew;
+  return first && !told ? Change::None : Change::ReadAnew;
 }

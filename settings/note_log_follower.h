@@ -6,10 +6,13 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/share_file.h"
 #include "settings/note_log_reader.h"
 
 class NoteLogFollower {
@@ -24,6 +27,17 @@ class NoteLogFollower {
 
   // Looks at the file; cheap when it has not changed since the last look.
   Change Follow(std::vector<LoggedNote>* notes);
+  // The same, handing the notes over a piece of the file at a time, so that
+  // a long log never has every note's text in memory at once: take is
+  // called with the change the notes belong to (first with no notes when
+  // the file is read anew), then with each piece's notes, in file order.
+  // Each note's offset is its place in the file.
+  using Take = std::function<void(Change change, std::vector<LoggedNote>& notes)>;
+  Change Follow(const Take& take);
+
+  // Reads length bytes of the file at offset, as it was at the last look
+  // (a note's entry text); false when they cannot be read.
+  bool ReadAt(std::uint64_t offset, std::uint64_t length, std::string* bytes) const;
 
  private:
   struct Seen {
@@ -36,7 +50,7 @@ class NoteLogFollower {
   bool Unchanged(const Seen& now) const;
   // Whether the file open at descriptor still holds what was read of it.
   bool StillHoldsWhatWasRead(int descriptor, const Seen& now) const;
-  void ReadFrom(int descriptor, std::vector<LoggedNote>* notes);
+  void ReadFrom(int descriptor, Change change, const Take& take);
   void Forget();
 
   std::string path_;
@@ -46,4 +60,10 @@ class NoteLogFollower {
   // The last bytes before consumed_, looked for again to tell an appended
   // file from a rewritten one of at least the same length.
   std::string lastBytes_;
+  // The file as it was at the last look, kept open for ReadAt.
+  ShareFile file_;
+  // A cut entry whose end is not found yet: it is handed over once the
+  // next entry's opening shows where it ends, or at the file's end.
+  bool holdingOpenEnded_ = false;
+  LoggedNote openEnded_;
 };

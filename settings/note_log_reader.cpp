@@ -2,27 +2,15 @@
 #include "settings/note_log_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace {
 
-constexpr std::size_t SEPARATOR_EQUALS = 43;
-constexpr std::string_view EQUALS_RUN = "===========================================";
-static_assert(EQUALS_RUN.size() == SEPARATOR_EQUALS);
+constexpr std::size_t SEPARATOR_EQUALS = NOTE_LOG_SEPARATOR_EQUALS;
+constexpr std::string_view EQUALS_RUN = NOTE_LOG_SEPARATOR.substr(0, SEPARATOR_EQUALS);
 // The longest time stamp line: a five-digit year, every other field two
 // digits, CR LF.
 constexpr std::size_t STAMP_LONGEST = 25;
-
-constexpr std::string_view SENT_HEADER = ">>>--- Sent Jotnet";
-constexpr std::string_view RECEIVED_HEADER = "<<<--- Received Jotnet !";
-constexpr std::string_view AUTOREPLY_HEADER = "< >--- AutoReply";
-// The information lines of an automatic reply, "label = value", with the
-// labels the answering copy sends.
-constexpr std::string_view INFO_JOIN = " = ";
-constexpr std::string_view RECEIVED_BY_LABEL = "Received by";
-constexpr std::array<std::string_view, 3> INFO_LABELS = {RECEIVED_BY_LABEL, "Jotnet Version",
-                                                         "At Local Time"};
 
 // The length of the line end at at ("\r\n" or "\n"), 0 when there is none.
 std::size_t LineEndAt(std::string_view bytes, std::size_t at) {
@@ -198,127 +186,40 @@ bool LastEntryWhole(std::string_view region) {
          FinalSeparator(region.substr(0, final)) == std::string_view::npos;
 }
 
-std::string_view Bounded(std::string_view text, std::size_t longest) {
-  if (text.size() <= longest) {
-    return text;
-  }
-  // A cut inside a UTF-8 character would leave bytes that are not UTF-8,
-  // and the whole text would then be shown as Latin-1.
-  std::size_t end = longest;
-  for (int steps = 0;
-       steps < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++steps) {
-    --end;
-  }
-  return text.substr(0, end);
-}
-
-// Takes the next line of *rest (without its line end) off its front.
-std::string_view TakeLine(std::string_view* rest) {
-  const std::size_t end = rest->find('\n');
-  std::string_view line = rest->substr(0, end);
-  *rest = end == std::string_view::npos ? std::string_view() : rest->substr(end + 1);
-  if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  }
-  return line;
-}
-
-// The time text that the windows put into their entries ends in its own
-// line feed, so an empty line follows it.
-void SkipEmptyLine(std::string_view* rest) {
-  std::string_view copy = *rest;
-  if (!copy.empty() && TakeLine(&copy).empty()) {
-    *rest = copy;
-  }
-}
-
-// The note: what is left, less the one line end the window added.
-std::string NoteText(std::string_view rest) {
-  if (rest.ends_with("\r\n")) {
-    rest.remove_suffix(2);
-  } else if (rest.ends_with('\n')) {
-    rest.remove_suffix(1);
-  }
-  return std::string(Bounded(rest, LOGGED_TEXT_LONGEST));
-}
-
-bool IsInformationLine(std::string_view line, std::string_view* value) {
-  const std::size_t join = line.find(INFO_JOIN);
-  if (join == std::string_view::npos) {
-    return false;
-  }
-  for (std::string_view label : INFO_LABELS) {
-    if (line.starts_with(label)) {
-      *value = line.substr(join + INFO_JOIN.size());
-      return true;
-    }
-  }
-  return false;
-}
-
-void ReadAutoReply(std::string_view rest, LoggedNote* note) {
-  note->host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
-  TakeLine(&rest);  // The display's title.
-  SkipEmptyLine(&rest);
-  for (;;) {
-    std::string_view copy = rest;
-    std::string_view value;
-    const std::string_view line = TakeLine(&copy);
-    if (!IsInformationLine(line, &value)) {
-      break;
-    }
-    if (line.starts_with(RECEIVED_BY_LABEL)) {
-      note->who = Bounded(value, LOGGED_NAME_LONGEST);
-    }
-    rest = copy;
-  }
-  note->text = NoteText(rest);
-}
-
 }  // namespace
-
-LoggedNote ReadLoggedNote(std::string_view entryText) {
-  LoggedNote note;
-  std::string_view rest = entryText;
-  const std::string_view header = TakeLine(&rest);
-  if (header == SENT_HEADER) {
-    note.kind = LoggedNoteKind::Sent;
-    TakeLine(&rest);  // When it was sent, as the window's clock said it.
-    SkipEmptyLine(&rest);
-    note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
-    note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
-    note.text = NoteText(rest);
-  } else if (header == RECEIVED_HEADER) {
-    note.kind = LoggedNoteKind::Received;
-    note.who = Bounded(TakeLine(&rest), LOGGED_NAME_LONGEST);
-    note.host = Bounded(TakeLine(&rest), LOGGED_HOST_LONGEST);
-    TakeLine(&rest);  // The window's title.
-    SkipEmptyLine(&rest);
-    note.text = NoteText(rest);
-  } else if (header == AUTOREPLY_HEADER) {
-    note.kind = LoggedNoteKind::AutoReply;
-    ReadAutoReply(rest, &note);
-  } else {
-    note.text = NoteText(entryText);
-  }
-  return note;
-}
 
 // Reads the entry whose text is region, when it has its closing separator
 // (one cut short has none and is skipped).
-void ReadEntry(std::string_view region, std::string* time, NoteLogReading* reading) {
-  const std::size_t closing = ClosingSeparator(region);
+void ReadEntry(std::string_view bytes, std::size_t text, std::size_t end, std::string* time,
+               NoteLogReading* reading) {
+  const std::size_t closing = ClosingSeparator(bytes.substr(text, end - text));
   if (closing != std::string_view::npos) {
-    LoggedNote note = ReadLoggedNote(region.substr(0, closing));
+    LoggedNote note = ReadLoggedNote(bytes.substr(text, closing));
     note.time = std::move(*time);
+    note.offset = text;
     reading->notes.push_back(std::move(note));
   }
+}
+
+// The start of an entry that has not closed within the longest entry: its
+// fields from its first bytes, as far as they go.
+void ReadOpenEndedEntry(std::string_view bytes, std::size_t text, std::string* time,
+                        NoteLogReading* reading) {
+  constexpr std::size_t READ_OF_IT = LOGGED_TEXT_LONGEST + 4096;
+  LoggedNote note = ReadLoggedNote(bytes.substr(text, READ_OF_IT));
+  note.time = std::move(*time);
+  note.offset = text;
+  note.length = bytes.size() - text;
+  note.cut = true;
+  reading->notes.push_back(std::move(note));
+  reading->lastOpenEnded = true;
 }
 
 NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
   NoteLogReading reading;
   std::string time;
   std::size_t at = OpeningAt(bytes, 0, nullptr) != 0 ? 0 : NextOpening(bytes, 0);
+  reading.firstOpening = at;
   if (at == std::string_view::npos) {
     // Nothing framed: skipped, but for a line at the end that could still
     // grow into an opening.
@@ -330,7 +231,7 @@ NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
     const std::size_t text = at + OpeningAt(bytes, at, &time);
     const std::size_t next = NextOpening(bytes, text);
     if (next != std::string_view::npos) {
-      ReadEntry(bytes.substr(text, next - text), &time, &reading);
+      ReadEntry(bytes, text, next, &time, &reading);
       at = reading.consumed = next;
       continue;
     }
@@ -339,13 +240,15 @@ NoteLogReading ReadNoteLog(std::string_view bytes, bool endOfFile) {
     const std::size_t pending = PendingOpening(bytes, text, true);
     const std::string_view region = bytes.substr(text, pending - text);
     if (pending < bytes.size() && ClosingSeparator(region) != std::string_view::npos) {
-      ReadEntry(region, &time, &reading);
+      ReadEntry(bytes, text, pending, &time, &reading);
       reading.consumed = pending;
     } else if (endOfFile && LastEntryWhole(region)) {
-      ReadEntry(region, &time, &reading);
+      ReadEntry(bytes, text, bytes.size(), &time, &reading);
       reading.consumed = bytes.size();
     } else if (bytes.size() - at > LOGGED_ENTRY_LONGEST) {
-      // One that has not closed within the longest entry never will.
+      // One that has not closed within the longest entry is listed cut
+      // and not waited for.
+      ReadOpenEndedEntry(bytes, text, &time, &reading);
       reading.consumed = PendingOpening(bytes, at + 1, false);
     }
     break;

@@ -173,6 +173,21 @@ NoteAlert NotesInHistoryAlert(ULONG count) {
           "More notes came than windows are opened for; each was answered and logged."};
 }
 
+NoteAlert RefusedNotesAlert(ULONG address) {
+  return {std::string("Notes from ") + DottedAddress(address) + " refused",
+          "They came faster than notes are taken from one address; they were not answered, and "
+          "the sender was told they were not delivered. Notes are taken again once they slow "
+          "down."};
+}
+
+void AlertRefusedNotes(HWND mainWindow, ULONG code, ULONG value) {
+  if (code != ST_NOTES_TOO_FAST || SettingIsOff(SET_NOTIFY)) {
+    return;
+  }
+  const NoteAlert alert = RefusedNotesAlert(value);
+  ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+}
+
 void AlertNotesInHistory(HWND mainWindow) {
   const ULONG count = WindowTransport(mainWindow)->Notes().TakeInHistory();
   if (count == 0) {

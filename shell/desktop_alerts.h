@@ -54,6 +54,12 @@ void AlertNotesInHistory(HWND mainWindow);
 // The note history has been opened: the notes waiting there have been seen.
 void NoteHistoryOpened();
 
+// A transport status for the main window: a run of notes refused for
+// coming too fast from one address (ST_NOTES_TOO_FAST, value the address)
+// is shown as a notification when "Notify" is on; the status list has it
+// already. Other statuses are not the desktop's.
+void AlertRefusedNotes(HWND mainWindow, ULONG code, ULONG value);
+
 // The notification's texts for a note's message, or an automatic reply's
 // text, from peer: summary is who sent it, body the first line of the note
 // or reply, both as ShownText shows them (decoded as their window decodes
@@ -69,6 +75,10 @@ NoteAlert AutoReplyAlert(const std::string& text, ULONG peer);
 // it, or the host) on host and port that ended in status code.
 NoteAlert DeliveryFailureAlert(const std::string& recipient, const std::string& host, ULONG port,
                                ULONG code);
+
+// The notification's texts for a run of notes from address refused for
+// coming too fast.
+NoteAlert RefusedNotesAlert(ULONG address);
 
 // The notification's texts for a note to recipient on host and port that
 // was delivered.

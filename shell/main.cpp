@@ -15,9 +15,11 @@
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "settings/note_log.h"
 #include "settings/startup_values.h"
 #include "settings/write_failures.h"
 #include "shell/main_window.h"
+#include "shell/note_log_waiting.h"
 #include "shell/program_help.h"
 #include "shell/signals.h"
 #include "shell/single_instance.h"
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   const HWND help = SharedWindowRecord != nullptr ? SharedWindowRecord->helpInstance : 0;
 
   SetWriteFailureReporter(ReportWriteFailure);
+  SetNoteLogWaitReporter(ReportNoteLogWaiting);
   StartSignalWatcher(transport);
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {
@@ -168,6 +171,7 @@ int main(int argc, char** argv) {
   StopSignalWatcher();
   transport.Stop();
   ReleaseQueuedNotes(mainWindow);
+  TellUnwrittenNoteLogEntries(mainWindow, !SignalEndsTheRun());
   if (help != 0) {
     WinDestroyHelpInstance(help);
   }

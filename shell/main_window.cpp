@@ -19,6 +19,7 @@
 #include "shell/desktop_alerts.h"
 #include "shell/main_window_forms.h"
 #include "shell/network_presence.h"
+#include "shell/note_log_waiting.h"
 #include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
 #include "shell/waiting_notes.h"
@@ -327,6 +328,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_TRANSPORT_STATUS:
       ShowStatus(hwnd, mp1, mp2);
       FollowListenerStatus(hwnd, ListenPort.load(), LONGFROMMP(mp1), LONGFROMMP(mp2));
+      AlertRefusedNotes(hwnd, LONGFROMMP(mp1), LONGFROMMP(mp2));
+      FollowNoteLogStatus(hwnd, LONGFROMMP(mp1));
+      return 0;
+    case WM_TIMER:
+      if (!RetryNoteLogTimer(hwnd, LONGFROMMP(mp1))) {
+        return DefaultDialogProc(hwnd, msg, mp1, mp2);
+      }
       return 0;
     case UM_NOTES_IN_HISTORY:
       AlertNotesInHistory(hwnd);

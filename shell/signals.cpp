@@ -23,6 +23,7 @@ std::atomic<bool> WatcherStopping{false};
 // Set before every post and cleared when the post was taken, so that a
 // signal is never lost between a failed post and start-up's look at it.
 std::atomic<bool> CloseRequested{false};
+std::atomic<bool> SignalCame{false};
 
 void Watch(Transport& transport) {
   const sigset_t signals = TerminationSignals();
@@ -37,6 +38,7 @@ void Watch(Transport& transport) {
     // Stopping the answers first, here, rather than when WM_CLOSE is
     // dispatched: the close may wait behind the notes already queued.
     BeginClosing(transport);
+    SignalCame = true;
     CloseRequested = true;
     const HWND mainWindow = MainWindowHandle.load();
     if (mainWindow != 0 && WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID)) {
@@ -53,6 +55,10 @@ void StartSignalWatcher(Transport& transport) {
   }
   WatcherStopping = false;
   Watcher = std::thread(Watch, std::ref(transport));
+}
+
+bool SignalEndsTheRun() {
+  return SignalCame.load();
 }
 
 bool TakeEarlyCloseRequest() {

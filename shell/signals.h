@@ -17,5 +17,8 @@ void StartSignalWatcher(Transport& transport);
 // request is taken, so start-up closes the new main window once.
 bool TakeEarlyCloseRequest();
 
+// Whether one of the signals has come in this run.
+bool SignalEndsTheRun();
+
 // Ends that thread and waits for it.
 void StopSignalWatcher();

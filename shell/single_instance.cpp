@@ -1,10 +1,13 @@
 #include "shell/single_instance.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/desktop/instance_name.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
+#include "shell/port_holder.h"
 #include "transport/status.h"
 
 namespace {
@@ -19,8 +22,31 @@ std::string InstanceBusName(int port) {
   return BUS_NAME_PREFIX + std::to_string(port);
 }
 
+std::string StaleOwnerText(int port, ULONG processId, ULONG userId) {
+  return "Jotnet/2: " + InstanceBusName(port) + " is owned by process " +
+         std::to_string(processId) + " of user " + std::to_string(userId) +
+         ", which is not a copy of yours listening on port " + std::to_string(port) +
+         " (a stale or foreign owner): this copy starts.";
+}
+
 bool HandOverToRunningCopy(int port) {
-  if (!ActivateRunningCopy(InstanceBusName(port).c_str())) {
+  const std::string name = InstanceBusName(port);
+  ULONG processId = 0;
+  ULONG userId = 0;
+  if (!QueryInstanceOwner(name.c_str(), &processId, &userId)) {
+    return false;
+  }
+  // The name alone proves nothing: any program of the session may own it.
+  // Only a process of this user that holds the port is the copy to hand
+  // over to.
+  if (userId != static_cast<ULONG>(getuid()) ||
+      !ProcessListensOnPort(static_cast<pid_t>(processId), port)) {
+    const std::string text = StaleOwnerText(port, processId, userId);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WriteDebugLine(text.c_str());
+    return false;
+  }
+  if (!ActivateRunningCopy(name.c_str())) {
     return false;
   }
   std::fprintf(stderr, "Jotnet/2 already runs on port %d: its window is brought to the front.\n",

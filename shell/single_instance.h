@@ -12,9 +12,15 @@
 std::string InstanceBusName(int port);
 
 // Asks the copy that owns the name of port to raise its main window; true
-// when it did, and this start is to end. Waits for nothing without a
-// session bus. Before the main window is made.
+// when it did, and this start is to end. The owner must be a process of
+// this user that listens on port; any other owner (a copy that hung up its
+// port, another program) is told on standard error and in the debug log,
+// and this start goes on. Waits for nothing without a session bus. Before
+// the main window is made.
 bool HandOverToRunningCopy(int port);
+
+// What is told of an owner of port's name that is not to be handed over to.
+std::string StaleOwnerText(int port, ULONG processId, ULONG userId);
 
 // The main window's part in it, for the statuses of its own listener on
 // port: once it listens, the copy claims the port's name; when the port

@@ -124,12 +124,21 @@ bool NoteAnswerer::AnswerWhileOpen(const FinishedRead& read) {
   const ULONG sequence = sequence_;
   const AnsweredNote answered{RecordedHost(transport_.Lookups(), read.peerAddress),
                               ReceivedNoteTitle(sequence, AsctimeNow())};
-  const bool logged = LogNote(
+  const std::string logText =
       ReceivedNoteLogText(std::string_view(read.bytes.data(), static_cast<std::size_t>(read.count)),
-                          answered.host, answered.title)
-          .c_str());
-  if (block == nullptr && !logged) {
-    Refuse(read, ST_NOTE_NO_ROOM, "no window for it and not in the note log");
+                          answered.host, answered.title);
+  if (block == nullptr) {
+    // Without a window the note log is the only place the note is kept.
+    if (!LogNote(logText.c_str())) {
+      Refuse(read, ST_NOTE_NO_ROOM, "no window for it and not in the note log");
+      return false;
+    }
+  } else if (LogAnsweredNote(logText.c_str()) == NoteLogged::Lost) {
+    // Its window would hold it, but its entry could neither be written nor
+    // kept until the log takes it: answered, it would be lost with the
+    // window.
+    GiveBack(read, block, size);
+    Refuse(read, ST_NOTE_NO_ROOM, "not in the note log and no room to keep its entry");
     return false;
   }
   ++sequence_;
@@ -150,8 +159,15 @@ bool NoteAnswerer::AnswerWhileOpen(const FinishedRead& read) {
   return true;
 }
 
-// Whether peer's note is within its rate; the first note past it in a burst
-// is named in the debug log, the rest of the burst is not.
+// Gives the place WindowPlace found for a note back, unused.
+void NoteAnswerer::GiveBack(const FinishedRead& read, void* block, ULONG size) {
+  SubHeapFree(transport_.MessageHeap(), block, size);
+  transport_.Notes().Withdraw(read.peerAddress, size);
+}
+
+// Whether peer's note is within its rate; the first note past it in a run
+// of refusals is named in the debug log and told to the main window, the
+// rest of the run is not.
 bool NoteAnswerer::WithinRate(ULONG peer) {
   const PeerRate::Verdict verdict = rate_.Take(peer, std::chrono::steady_clock::now());
   if (verdict == PeerRate::Verdict::FirstRefused) {
@@ -160,6 +176,7 @@ bool NoteAnswerer::WithinRate(ULONG peer) {
     WriteDebugLineF(
         "Receive: notes from %s come faster than %d a second; not answered until they slow down",
         dotted, static_cast<int>(PeerRate::NOTES_PER_SECOND));
+    UserStatus(target_, ST_NOTES_TOO_FAST, peer);
   }
   return verdict == PeerRate::Verdict::Passes;
 }

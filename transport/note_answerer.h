@@ -33,6 +33,7 @@ class NoteAnswerer : public FinishedReadHandler {
   bool AnswerWhileOpen(const FinishedRead& read);
   bool WithinRate(ULONG peer);
   void* WindowPlace(const FinishedRead& read, ULONG size);
+  void GiveBack(const FinishedRead& read, void* block, ULONG size);
   void Refuse(const FinishedRead& read, ULONG code, const char* reason);
 
   Transport& transport_;

@@ -18,11 +18,16 @@ namespace {
 ULONG TakeAnswer(int socket, ULONG address, std::size_t messageLength, int timeoutMs,
                  int stopDescriptor, const DeliveryReport& report) {
   char answer[ANSWER_CAPACITY + 1] = {};
-  long count = ReadAnswerWithin(socket, answer, ANSWER_CAPACITY, timeoutMs, stopDescriptor);
+  bool closed = false;
+  long count =
+      ReadAnswerWithin(socket, answer, ANSWER_CAPACITY, timeoutMs, stopDescriptor, &closed);
   WriteDebugLineF("nchars=%d, [%-.256s]", static_cast<int>(count), answer);
   AnswerReading reading =
       ReadAnswer(std::string_view(answer, count > 0 ? static_cast<std::size_t>(count) : 0));
   if (!reading.delivered) {
+    if (count == 0 && closed && report.closedUnanswered) {
+      report.closedUnanswered();
+    }
     report.status(ST_NOT_SENT, address);
     return ST_NOT_SENT;
   }

@@ -20,6 +20,9 @@ struct DeliveryReport {
   // its first four bytes) and the address it came from; called after
   // ST_SENT. May be empty when the caller has no use for replies.
   std::function<void(std::string_view body, ULONG address)> autoReply;
+  // Called before ST_NOT_SENT when the recipient closed the connection
+  // without a byte of answer. May be empty.
+  std::function<void()> closedUnanswered;
 };
 
 // Delivers message to recipient (a host text for ResolveHostAddress) at

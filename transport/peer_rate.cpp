@@ -31,9 +31,14 @@ PeerRate::Verdict PeerRate::Take(ULONG peer, Clock::time_point now) {
   }
   Bucket& bucket = found->second;
   Fill(bucket, now);
+  // A run of refusals lasts until the address has slowed down enough for
+  // its bucket to fill again: a flood held to the rate is one run, however
+  // many of its notes pass meanwhile.
+  if (bucket.notes >= BURST) {
+    bucket.refusing = false;
+  }
   if (bucket.notes >= 1) {
     bucket.notes -= 1;
-    bucket.refusing = false;
     return Verdict::Passes;
   }
   const bool first = !bucket.refusing;

@@ -25,7 +25,7 @@ class PeerRate {
   enum class Verdict {
     Passes,
     Refused,       // Past its rate.
-    FirstRefused,  // Past its rate, the first of this burst.
+    FirstRefused,  // Past its rate, the first since its bucket was last full.
   };
 
   // Takes one note of peer (IPv4, network byte order) at now.
@@ -36,7 +36,7 @@ class PeerRate {
   struct Bucket {
     double notes = BURST;  // Notes that may pass now.
     Clock::time_point filled;
-    bool refusing = false;  // A refusal of this burst has been told.
+    bool refusing = false;  // A refusal of this run has been told.
   };
   static void Fill(Bucket& bucket, Clock::time_point now);
   void MakeRoom(Clock::time_point now);

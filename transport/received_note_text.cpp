@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "settings/note_log_entry.h"
 #include "transport/wire.h"
 
 std::string ReceivedNoteTitle(ULONG sequence, const std::string& asctime) {
@@ -10,9 +11,6 @@ std::string ReceivedNoteTitle(ULONG sequence, const std::string& asctime) {
 }
 
 namespace {
-
-constexpr std::string_view LOG_HEADER = "<<<--- Received Jotnet !\r\n";
-constexpr std::string_view LINE_END = "\r\n";
 
 NoteMessageReading Read(std::string_view message) {
   return ReadNoteMessage(message.substr(0, message.find('\0')));
@@ -23,13 +21,7 @@ NoteMessageReading Read(std::string_view message) {
 std::string ReceivedNoteLogText(std::string_view message, const std::string& host,
                                 const std::string& title) {
   const NoteMessageReading reading = Read(message);
-  std::string text;
-  text.reserve(LOG_HEADER.size() + reading.name.size() + host.size() + title.size() +
-               reading.note.size() + 4 * LINE_END.size());
-  text.append(LOG_HEADER).append(reading.name).append(LINE_END);
-  text.append(host).append(LINE_END).append(title).append(LINE_END);
-  text.append(reading.note).append(LINE_END);
-  return text;
+  return ReceivedNoteEntryText(reading.name, host, title, reading.note);
 }
 
 ReceivedNoteTexts ComposeReceivedNoteTexts(std::string_view message, const std::string& host,

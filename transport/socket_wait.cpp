@@ -90,9 +90,12 @@ long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs,
 }
 
 long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs,
-                      int stopDescriptor) {
+                      int stopDescriptor, bool* closed) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t received = 0;
+  if (closed != nullptr) {
+    *closed = false;
+  }
   // Each wake-up reads everything that has come, so that an answer and
   // the close right behind it cost one wait, not two.
   while (received < capacity && WaitFor(socket, POLLIN, deadline, stopDescriptor) == Wait::Ready) {
@@ -100,6 +103,9 @@ long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeou
     while (received < capacity &&
            (count = ReadSome(socket, buffer + received, capacity - received)) > 0) {
       received += static_cast<std::size_t>(count);
+    }
+    if (count == 0 && closed != nullptr) {
+      *closed = true;
     }
     if (received == capacity || count == 0) {
       break;

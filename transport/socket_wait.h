@@ -21,5 +21,6 @@ long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs,
 // Reads an answer into buffer until the peer closes or capacity bytes have
 // arrived, for at most timeoutMs in all. The count read (what had come when
 // the deadline passed); 0 when nothing came, -1 when the read failed first.
+// *closed (when given) says whether the peer closed the connection.
 long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs,
-                      int stopDescriptor);
+                      int stopDescriptor, bool* closed = nullptr);

@@ -55,7 +55,12 @@ struct ExtraStatusEntry {
 constexpr ExtraStatusEntry ExtraStatusTexts[] = {
     {ST_NOTE_REFUSED, {"Note from [%s] refused: too many notes open", ValueForm::Dotted}},
     {ST_NOTE_NO_ROOM, {"Note from [%s] refused: no room for it", ValueForm::Dotted}},
+    {ST_NOTES_TOO_FAST, {"Notes from [%s] refused: sent too fast", ValueForm::Dotted}},
     {ST_NOTE_LOG_FAILED, {"Error writing JOTNET2.LOG - note log entry lost", ValueForm::None}},
+    {ST_NOTE_LOG_WAITING,
+     {"Error writing JOTNET2.LOG - entries kept until it can be", ValueForm::None}},
+    {ST_NOTE_LOG_WRITTEN_AGAIN,
+     {"JOTNET2.LOG written again: %d entries that waited", ValueForm::Number}},
     {ST_DEBUG_LOG_FAILED, {"Error writing JOTNET2.DBG - debug line lost", ValueForm::None}},
     {ST_SETTINGS_NOT_SAVED, {"Error writing Jotnet2.INI - settings not saved", ValueForm::None}},
     {ST_NAMES_NOT_SAVED, {"Error writing Jotnet2.INI - address book not saved", ValueForm::None}},

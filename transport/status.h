@@ -30,9 +30,16 @@ enum StatusCode : ULONG {
   // share of the notes open at once, or of the heap:
   ST_NOTE_REFUSED = 100,
   ST_NOTE_NO_ROOM = 101,
+  // Notes of an address closed unanswered for coming faster than its rate,
+  // told once for each run of them:
+  ST_NOTES_TOO_FAST = 105,
   // The program's files rather than its connections:
   ST_NOTE_LOG_FAILED = 102,
   ST_DEBUG_LOG_FAILED = 103,
+  // Entries of answered notes kept until the note log takes them (value 1),
+  // and written at last (value how many):
+  ST_NOTE_LOG_WAITING = 106,
+  ST_NOTE_LOG_WRITTEN_AGAIN = 107,
   // The profile's two parts that the windows save, a block of their own:
   ST_SETTINGS_NOT_SAVED = 110,
   ST_NAMES_NOT_SAVED = 111,

@@ -39,21 +39,17 @@ ShownAutoReply TakeAutoReply(ReceivedNote reply) {
   if (reply.Empty()) {
     return shown;
   }
-  std::string log = "< >--- AutoReply\r\n";
-
   char host[HOST_CAPACITY] = {};
   HostDisplayName(reply.Owner().Lookups(), reply.PeerAddress(), host, sizeof host);
   shown.host = host;
-  log += shown.host + "\r\n";
 
   ++AutoReplyCount;
   shown.title = "AutoReply # " + std::to_string(AutoReplyCount) + " @ " + AsctimeNow();
-  log += shown.title + "\r\n";
   WriteDebugLine(shown.title.c_str());
 
   shown.reply = ParseAutoReply(reply.Text());
-  log += shown.reply.infoLog + shown.reply.replyText + "\r\n";
-  LogNote(log.c_str());
+  LogNote(AutoReplyEntryText(shown.host, shown.title, shown.reply.infoLog, shown.reply.replyText)
+              .c_str());
   return shown;
 }
 

@@ -1,14 +1,18 @@
 #include "windows/history_window.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
+#include "platform/text/shown_text.h"
 #include "platform/win/controls/row_list.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
@@ -54,9 +58,19 @@ constexpr Follow FOLLOWS[] = {
 };
 
 struct HistoryState {
-  explicit HistoryState(std::string path) : follower(std::move(path)) {}
-  NoteHistory history;
+  explicit HistoryState(std::string path)
+      : follower(std::move(path)),
+        history([this](std::uint64_t offset, std::uint64_t length, std::string* text) {
+          return follower.ReadAt(offset, length, text);
+        }) {}
   NoteLogFollower follower;
+  NoteHistory history;
+  // The note of the row last asked for, while the history is unchanged:
+  // the cells of one row ask for it in turn.
+  LONG noteRow = -1;
+  LoggedNote note;
+  // The text of the last cell asked for, as it is shown.
+  std::string cell;
   // The client area's size and the controls' places as the template made them.
   LONG baseWidth = 0;
   LONG baseHeight = 0;
@@ -73,12 +87,22 @@ HistoryState* StateOf(HWND hwnd) {
   return found == States().end() ? nullptr : found->second.get();
 }
 
+// The memory of a history let go of goes back to the system, not only to
+// the allocator, which would keep it for the program's next use.
+void GiveMemoryBack() {
+  malloc_trim(0);
+}
+
 std::string_view CellText(void* context, LONG row, int column) {
   auto* state = static_cast<HistoryState*>(context);
   if (row < 0 || static_cast<std::size_t>(row) >= state->history.ShownCount()) {
     return {};
   }
-  const LoggedNote& note = state->history.Shown(static_cast<std::size_t>(row));
+  if (state->noteRow != row) {
+    state->note = state->history.Shown(static_cast<std::size_t>(row));
+    state->noteRow = row;
+  }
+  const LoggedNote& note = state->note;
   switch (column) {
     case TIME_COLUMN:
       return note.time;
@@ -88,11 +112,20 @@ std::string_view CellText(void* context, LONG row, int column) {
       }
       return LoggedNoteKindText(note.kind);
     case WHO_COLUMN:
-      return note.who;
+      state->cell = ShownText(note.who);
+      return state->cell;
     case HOST_COLUMN:
-      return note.host;
+      state->cell = ShownText(note.host);
+      return state->cell;
     case NOTE_COLUMN:
-      return FirstLine(note.text);
+      // The whole note is decoded, as the note pane decodes it, and its
+      // first line shown.
+      state->cell = ShownText(note.text, LineBreaks::Kept);
+      state->cell.resize(FirstLine(state->cell).size());
+      if (note.cut) {
+        state->cell = CutNoteText(note.length) + " " + state->cell;
+      }
+      return state->cell;
     default:
       return {};
   }
@@ -110,22 +143,30 @@ void ShowCount(HWND hwnd, const NoteHistory& history) {
   WinSetDlgItemText(hwnd, HISTORY_COUNT, text);
 }
 
-const LoggedNote* SelectedNote(HWND hwnd, const HistoryState& state) {
+// The selected note, read back (from the log when it is not kept whole).
+std::optional<LoggedNote> SelectedNote(HWND hwnd, const HistoryState& state) {
   const LONG row = RowListQuerySelected(WinWindowFromID(hwnd, HISTORY_LIST));
   if (row < 0 || static_cast<std::size_t>(row) >= state.history.ShownCount()) {
-    return nullptr;
+    return std::nullopt;
   }
-  return &state.history.Shown(static_cast<std::size_t>(row));
+  return state.history.Shown(static_cast<std::size_t>(row));
 }
 
-bool CanReply(const LoggedNote* note) {
-  return note != nullptr && note->kind == LoggedNoteKind::Received &&
+bool CanReply(const std::optional<LoggedNote>& note) {
+  return note.has_value() && note->kind == LoggedNoteKind::Received &&
          IsReplyHost(note->host.c_str());
 }
 
 void ShowSelected(HWND hwnd, const HistoryState& state) {
-  const LoggedNote* note = SelectedNote(hwnd, state);
-  WinSetDlgItemText(hwnd, HISTORY_NOTE, note != nullptr ? note->text.c_str() : "");
+  const std::optional<LoggedNote> note = SelectedNote(hwnd, state);
+  std::string shown;
+  if (note.has_value()) {
+    shown = ShownText(note->text, LineBreaks::Kept);
+    if (note->cut) {
+      shown = CutNoteText(note->length) + "\n" + shown;
+    }
+  }
+  WinSetDlgItemText(hwnd, HISTORY_NOTE, shown.c_str());
   WinEnableWindow(WinWindowFromID(hwnd, HISTORY_REPLY), CanReply(note));
 }
 
@@ -139,20 +180,28 @@ void ShowAll(HWND hwnd, HistoryState& state) {
 }
 
 void FollowLog(HWND hwnd, HistoryState& state) {
-  std::vector<LoggedNote> notes;
-  switch (state.follower.Follow(&notes)) {
+  const HWND list = WinWindowFromID(hwnd, HISTORY_LIST);
+  const auto before = static_cast<std::size_t>(RowListQueryRowCount(list));
+  std::size_t added = 0;
+  state.noteRow = -1;
+  const NoteLogFollower::Change change =
+      state.follower.Follow([&](NoteLogFollower::Change piece, std::vector<LoggedNote>& notes) {
+        if (piece == NoteLogFollower::Change::ReadAnew && notes.empty()) {
+          state.history.Replace({});
+          return;
+        }
+        added += state.history.Append(std::move(notes));
+      });
+  switch (change) {
     case NoteLogFollower::Change::None:
       return;
     case NoteLogFollower::Change::ReadAnew:
-      state.history.Replace(std::move(notes));
+      GiveMemoryBack();
       ShowAll(hwnd, state);
       return;
     case NoteLogFollower::Change::Appended:
       break;
   }
-  const HWND list = WinWindowFromID(hwnd, HISTORY_LIST);
-  const auto before = static_cast<std::size_t>(RowListQueryRowCount(list));
-  const std::size_t added = state.history.Append(std::move(notes));
   if (before + added != state.history.ShownCount()) {
     ShowAll(hwnd, state);
     return;
@@ -173,13 +222,14 @@ void Search(HWND hwnd, HistoryState& state) {
   char query[SEARCH_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, HISTORY_SEARCH, sizeof query, query);
   state.history.Search(query);
+  state.noteRow = -1;
   ShowAll(hwnd, state);
 }
 
 // A reply goes to the host the note came from, as the log has it; the
 // reply window sends to whatever its recipient line shows.
 void Reply(HWND hwnd, const HistoryState& state) {
-  const LoggedNote* note = SelectedNote(hwnd, state);
+  const std::optional<LoggedNote> note = SelectedNote(hwnd, state);
   if (!CanReply(note)) {
     return;
   }
@@ -227,9 +277,11 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   RowListSetSource(list, CellText, state.get());
   WinSendDlgItemMsg(hwnd, HISTORY_SEARCH, EM_SETTEXTLIMIT, MPFROMSHORT(SEARCH_CAPACITY - 1),
                     MPVOID);
-  std::vector<LoggedNote> notes;
-  state->follower.Follow(&notes);
-  state->history.Replace(std::move(notes));
+  state->follower.Follow([&](NoteLogFollower::Change, std::vector<LoggedNote>& notes) {
+    state->history.Append(std::move(notes));
+  });
+  // What reading the log took beyond the index goes back.
+  GiveMemoryBack();
   ShowAll(hwnd, *state);
   WinStartTimer(0, hwnd, FOLLOW_TIMER_ID, FOLLOW_MILLISECONDS);
 }
@@ -313,6 +365,7 @@ MRESULT HistoryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_DESTROY:
       WinStopTimer(0, hwnd, FOLLOW_TIMER_ID);
       States().erase(hwnd);
+      GiveMemoryBack();
       return DefaultDialogProc(hwnd, msg, mp1, mp2);
     default:
       return DefaultDialogProc(hwnd, msg, mp1, mp2);

@@ -1,8 +1,9 @@
-// The history's notes and the search over them.
+// The history's index of notes and the search over them.
 #include "windows/note_history.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 namespace {
 
@@ -16,13 +17,19 @@ std::string FoldedText(std::string_view text) {
   return folded;
 }
 
-// A line end cannot be typed into the search field, so it keeps the
-// fields apart: no word is found across two of them.
-std::string SearchedText(const LoggedNote& note) {
-  std::string text;
-  text.reserve(note.who.size() + note.host.size() + note.text.size() + 2);
-  text.append(note.who).append(1, '\n').append(note.host).append(1, '\n').append(note.text);
-  return FoldedText(text);
+// Whether text holds word (in ASCII lower case), case ignored for ASCII
+// letters.
+bool Holds(std::string_view text, const std::string& word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                     [](char a, char b) { return Folded(a) == b; }) != text.end();
+}
+
+// Whether every word is in the note's person, host or text; no word is
+// found across two of them.
+bool HoldsEveryWord(const LoggedNote& note, const std::vector<std::string>& words) {
+  return std::all_of(words.begin(), words.end(), [&note](const std::string& word) {
+    return Holds(note.who, word) || Holds(note.host, word) || Holds(note.text, word);
+  });
 }
 
 std::vector<std::string> Words(std::string_view query) {
@@ -38,6 +45,38 @@ std::vector<std::string> Words(std::string_view query) {
     at = end;
   }
   return words;
+}
+
+// "YYYY-MM-DD hh:mm:ss" as the number YYYYMMDDhhmmss, and back.
+std::uint64_t PackedTime(const std::string& time) {
+  std::uint64_t packed = 0;
+  for (const char c : time) {
+    if (c >= '0' && c <= '9') {
+      packed = packed * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  return packed;
+}
+
+std::string TimeText(std::uint64_t packed) {
+  if (packed == 0) {
+    return {};
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%04llu-%02llu-%02llu %02llu:%02llu:%02llu",
+                static_cast<unsigned long long>(packed / 10000000000ULL),
+                static_cast<unsigned long long>(packed / 100000000ULL % 100),
+                static_cast<unsigned long long>(packed / 1000000ULL % 100),
+                static_cast<unsigned long long>(packed / 10000ULL % 100),
+                static_cast<unsigned long long>(packed / 100ULL % 100),
+                static_cast<unsigned long long>(packed % 100));
+  return text;
+}
+
+// What a note kept whole costs, roughly: its parts and the heap behind
+// its texts.
+std::size_t CostOf(const LoggedNote& note) {
+  return sizeof(LoggedNote) + note.who.size() + note.host.size() + note.text.size();
 }
 
 }  // namespace
@@ -60,10 +99,20 @@ std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+std::string CutNoteText(std::uint64_t length) {
+  return "[Too long to show whole: the entry holds " + std::to_string(length) +
+         " bytes; its start is shown.]";
+}
+
+NoteHistory::NoteHistory(EntryReader reader, std::size_t keptBytesLargest)
+    : reader_(std::move(reader)), keptBytesLargest_(keptBytesLargest) {}
+
 void NoteHistory::Replace(std::vector<LoggedNote> notes) {
-  notes_.clear();
-  searched_.clear();
-  shown_.clear();
+  // Swapped with empty ones, so that their memory goes back.
+  std::vector<Row>().swap(rows_);
+  std::vector<std::uint32_t>().swap(shown_);
+  firstKept_ = 0;
+  keptBytes_ = 0;
   Append(std::move(notes));
 }
 
@@ -72,30 +121,50 @@ std::size_t NoteHistory::Append(std::vector<LoggedNote> notes) {
     notes.erase(notes.begin(), notes.end() - static_cast<std::ptrdiff_t>(HISTORY_NOTES_LARGEST));
   }
   bool dropped = false;
-  if (notes_.size() + notes.size() > HISTORY_NOTES_LARGEST) {
-    const auto drop =
-        static_cast<std::ptrdiff_t>(notes_.size() + notes.size() - HISTORY_NOTES_LARGEST);
-    notes_.erase(notes_.begin(), notes_.begin() + drop);
-    searched_.erase(searched_.begin(), searched_.begin() + drop);
+  if (rows_.size() + notes.size() > HISTORY_NOTES_LARGEST) {
+    const std::size_t drop = rows_.size() + notes.size() - HISTORY_NOTES_LARGEST;
+    for (std::size_t i = firstKept_; i < drop; ++i) {
+      keptBytes_ -= CostOf(*rows_[i].kept);
+    }
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(drop));
+    firstKept_ = firstKept_ > drop ? firstKept_ - drop : 0;
     dropped = true;
   }
-  const std::size_t first = notes_.size();
+  const std::size_t first = rows_.size();
   for (LoggedNote& note : notes) {
-    searched_.push_back(SearchedText(note));
-    notes_.push_back(std::move(note));
+    Row row{note.offset, note.length, PackedTime(note.time), note.kind, note.cut, nullptr};
+    std::string().swap(note.time);
+    keptBytes_ += CostOf(note);
+    row.kept = std::make_unique<LoggedNote>(std::move(note));
+    rows_.push_back(std::move(row));
   }
+  LetGoOfOldKept();
   if (dropped) {
     // Every index moved: the search starts over.
     SearchAll();
     return shown_.size();
   }
   const std::size_t before = shown_.size();
-  for (std::size_t i = first; i < notes_.size(); ++i) {
+  for (std::size_t i = first; i < rows_.size(); ++i) {
     if (Matches(static_cast<std::uint32_t>(i))) {
       shown_.push_back(static_cast<std::uint32_t>(i));
     }
   }
   return shown_.size() - before;
+}
+
+// Past the bound of memory, the oldest notes kept whole are let go of:
+// they are read back from the log when needed. Without a reader to read
+// them back, every note stays.
+void NoteHistory::LetGoOfOldKept() {
+  if (!reader_) {
+    return;
+  }
+  while (keptBytes_ > keptBytesLargest_ && firstKept_ < rows_.size()) {
+    Row& row = rows_[firstKept_++];
+    keptBytes_ -= CostOf(*row.kept);
+    row.kept.reset();
+  }
 }
 
 void NoteHistory::Search(std::string_view query) {
@@ -111,21 +180,45 @@ void NoteHistory::Search(std::string_view query) {
   std::erase_if(shown_, [this](std::uint32_t note) { return !Matches(note); });
 }
 
-const LoggedNote& NoteHistory::Shown(std::size_t row) const {
+LoggedNote NoteHistory::NoteOf(const Row& row) const {
+  if (row.kept != nullptr) {
+    LoggedNote note = *row.kept;
+    note.time = TimeText(row.time);
+    return note;
+  }
+  // Of an entry too long to keep, its start is enough to show.
+  const std::uint64_t wanted =
+      row.cut ? std::min<std::uint64_t>(row.length, LOGGED_TEXT_LONGEST + 4096) : row.length;
+  std::string text;
+  LoggedNote note;
+  if (reader_ && reader_(row.offset, wanted, &text)) {
+    note = ReadLoggedNote(text);
+  }
+  note.kind = row.kind;
+  note.time = TimeText(row.time);
+  note.offset = row.offset;
+  note.length = row.length;
+  note.cut = note.cut || row.cut;
+  return note;
+}
+
+LoggedNote NoteHistory::Shown(std::size_t row) const {
   assert(row < shown_.size());
-  return notes_[shown_[shown_.size() - 1 - row]];
+  return NoteOf(rows_[shown_[shown_.size() - 1 - row]]);
 }
 
 bool NoteHistory::Matches(std::uint32_t note) const {
-  const std::string& text = searched_[note];
-  return std::all_of(words_.begin(), words_.end(), [&text](const std::string& word) {
-    return text.find(word) != std::string::npos;
-  });
+  if (words_.empty()) {
+    return true;
+  }
+  const Row& row = rows_[note];
+  return row.kept != nullptr ? HoldsEveryWord(*row.kept, words_)
+                             : HoldsEveryWord(NoteOf(row), words_);
 }
 
 void NoteHistory::SearchAll() {
   shown_.clear();
-  for (std::size_t i = 0; i < notes_.size(); ++i) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (Matches(static_cast<std::uint32_t>(i))) {
       shown_.push_back(static_cast<std::uint32_t>(i));
     }

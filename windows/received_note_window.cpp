@@ -11,6 +11,7 @@
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
+#include "platform/text/shown_text.h"
 #include "resources/resource_ids.h"
 #include "transport/host_address.h"
 #include "transport/note_record.h"
@@ -54,10 +55,13 @@ void ShowNote(HWND hwnd, ReceivedNote* given) {
   // A reply looks for its writer's copy among those found on the network.
   WatchCopiesOnNetwork();
   ShownSenders()[hwnd] = ShownSender{shown.peerAddress, std::move(hold), shown.texts.name};
-  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, shown.texts.name.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_HOST, shown.texts.host.c_str());
+  // What the sender chose is shown as plain characters: no control or
+  // direction override in a name, a host or a note can dress it up as
+  // something else, and a zero byte does not end what is shown.
+  WinSetDlgItemText(hwnd, RECEIVED_NAME_GROUP, ShownText(shown.texts.name).c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_HOST, ShownText(shown.texts.host).c_str());
   WinSetWindowText(hwnd, shown.texts.title.c_str());
-  WinSetDlgItemText(hwnd, RECEIVED_NOTE, shown.texts.note.c_str());
+  WinSetDlgItemText(hwnd, RECEIVED_NOTE, ShownText(shown.texts.note, LineBreaks::Kept).c_str());
 }
 
 void ForgetSender(HWND hwnd) {

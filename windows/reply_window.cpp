@@ -10,6 +10,7 @@
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
+#include "platform/text/shown_text.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -62,7 +63,7 @@ ULONG PortOf(HWND hwnd) {
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
   HostDisplayName(WindowTransport(hwnd)->Lookups(), LONGFROMMP(address), host, sizeof host);
-  WinSetDlgItemText(hwnd, REPLY_HOST, host);
+  WinSetDlgItemText(hwnd, REPLY_HOST, ShownText(host).c_str());
 }
 
 // The quoted note, then the separator on a line of its own at its end; the
@@ -72,7 +73,7 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   if (quoted == nullptr) {
     return;
   }
-  WinSetDlgItemText(hwnd, REPLY_TEXT, quoted->Data);
+  WinSetDlgItemText(hwnd, REPLY_TEXT, ShownText(quoted->Data, LineBreaks::Kept).c_str());
   const auto end =
       static_cast<IPT>(WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
   ImportEditorText(hwnd, REPLY_TEXT, end, REPLY_SEPARATOR, std::strlen(REPLY_SEPARATOR));

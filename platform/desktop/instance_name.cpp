@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QString>
 #include <QVariantMap>
@@ -72,6 +73,23 @@ BOOL ActivateRunningCopy(PCSZ name) {
   const QDBusMessage reply =
       QDBusConnection::sessionBus().call(call, QDBus::Block, ACTIVATE_TIMEOUT_MILLISECONDS);
   return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+BOOL QueryInstanceOwner(PCSZ name, ULONG* processId, ULONG* userId) {
+  AssertMainThread("QueryInstanceOwner");
+  if (name == nullptr || processId == nullptr || userId == nullptr || !SessionBusConnected()) {
+    return 0;
+  }
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  const QString service = TextFromBytes(name);
+  const QDBusReply<uint> process = bus->servicePid(service);
+  const QDBusReply<uint> user = bus->serviceUid(service);
+  if (!process.isValid() || !user.isValid()) {
+    return 0;
+  }
+  *processId = process.value();
+  *userId = user.value();
+  return 1;
 }
 
 BOOL ClaimInstanceName(PCSZ name, HWND window, ULONG command) {

@@ -13,6 +13,9 @@
 // that it did; FALSE when there is no session bus, no owner of the name, or
 // no answer within a few seconds.
 BOOL ActivateRunningCopy(PCSZ name);
+// The process and the user of the connection that owns name on the
+// session bus. FALSE when there is no session bus or nobody owns it.
+BOOL QueryInstanceOwner(PCSZ name, ULONG* processId, ULONG* userId);
 // Owns name on the session bus for the rest of the run; Activate called on
 // it posts WM_COMMAND (command, CMDSRC_OTHER) to window, which is to raise
 // itself. FALSE when there is no session bus or another connection owns the

@@ -3,51 +3,10 @@
 #include "platform/text/shown_text.h"
 
 #include <cstddef>
-#include <cstdint>
 
 namespace {
 
 constexpr char32_t REPLACEMENT = U'?';
-
-// The length of the UTF-8 sequence at the start of text (1 to 4) with its
-// code in *code, or 0 when it is not a valid one.
-std::size_t Utf8Sequence(std::string_view text, char32_t* code) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  if (lead < 0x80) {
-    *code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) {
-    return 0;
-  }
-  for (std::size_t at = 1; at < length; ++at) {
-    if ((byte(at) & 0xC0u) != 0x80u) {
-      return 0;
-    }
-    value = (value << 6) | (byte(at) & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF) {
-    return 0;
-  }
-  *code = value;
-  return length;
-}
 
 // The UTF-8 bytes of one character below U+0100 (a Latin-1 byte, or '?').
 void AppendLatin1(char32_t code, std::string* text) {
@@ -93,18 +52,6 @@ class ShownBuilder {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  char32_t code;
-  while (!bytes.empty()) {
-    const std::size_t length = Utf8Sequence(bytes, &code);
-    if (length == 0) {
-      return false;
-    }
-    bytes.remove_prefix(length);
-  }
-  return true;
-}
-
 bool IsShownAsReplacement(char32_t code) {
   const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
   const bool bidirectional =
@@ -118,7 +65,7 @@ std::string ShownText(std::string_view bytes, LineBreaks lineBreaks) {
   if (IsValidUtf8(bytes)) {
     char32_t code;
     while (!bytes.empty()) {
-      const std::size_t length = Utf8Sequence(bytes, &code);
+      const std::size_t length = Utf8SequenceAt(bytes, &code);
       shown.Append(code, bytes.substr(0, length));
       bytes.remove_prefix(length);
     }

@@ -13,9 +13,7 @@
 #include <string>
 #include <string_view>
 
-// Whether bytes are valid UTF-8: no overlong forms, no surrogates, nothing
-// above U+10FFFF, no sequence cut short.
-bool IsValidUtf8(std::string_view bytes);
+#include "platform/text/utf8.h"
 
 // Whether the character with this code is shown as '?'.
 bool IsShownAsReplacement(char32_t code);

@@ -3,23 +3,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/text/shown_text.h"
+#include "platform/text/utf8.h"
 
 namespace {
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
 
 // Length in bytes of the longest prefix of text (at most limit bytes) that
 // does not end inside a UTF-8 sequence.
 std::size_t CharacterBoundary(const QByteArray& text, std::size_t limit) {
-  if (static_cast<std::size_t>(text.size()) <= limit)
-    return text.size();
-  std::size_t end = limit;
-  while (end > 0 && IsContinuation(static_cast<unsigned char>(text[end])))
-    --end;
-  return end;
+  return CutAtCharacter(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                        limit)
+      .size();
 }
 
 }  // namespace
@@ -29,10 +22,8 @@ bool IsValidUtf8(const char* bytes, std::size_t length) {
 }
 
 QString TextFromBytes(const char* bytes, std::size_t length) {
-  const auto size = static_cast<qsizetype>(length);
-  if (IsValidUtf8(bytes, length))
-    return QString::fromUtf8(bytes, size);
-  return QString::fromLatin1(bytes, size);
+  const std::u32string codes = DecodeText(std::string_view(bytes, length));
+  return QString::fromUcs4(codes.data(), static_cast<qsizetype>(codes.size()));
 }
 
 QString TextFromBytes(PCSZ text) {

@@ -397,16 +397,24 @@ TEST(ProgramPlaces, AFullDiskLeavesNoHalfEntryInTheNoteLog) {
   EXPECT_EQ(program_copy::SendNote(port, program_copy::NoteMessage("Bob", "last")), "OK\r\n");
   ASSERT_TRUE(logged("last"));
 
+  // The notes answered while the disk was full waited for room and went
+  // into the log in the order they came, ahead of the last one.
   const std::string log = ReadWholeFile(disk / "JOTNET2.LOG");
   const auto entries = program_copy::NoteLogEntries(log);
-  ASSERT_EQ(entries.size(), 2u) << log.substr(0, 400);
+  ASSERT_EQ(entries.size(), 5u) << log.substr(0, 400);
   std::size_t framed = 0;
   for (const auto& entry : entries) {
     framed += 2 * 45 + entry.stamp.size() + entry.text.size();
   }
   EXPECT_EQ(framed, log.size()) << "bytes outside the entries";
   EXPECT_NE(entries[0].text.find("first"), std::string::npos);
-  EXPECT_NE(entries[1].text.find("last"), std::string::npos);
+  for (int waited = 1; waited <= 3; ++waited) {
+    EXPECT_NE(entries[waited].text.find(big), std::string::npos) << waited;
+    EXPECT_NE(entries[waited].text.find("Note # " + std::to_string(waited + 1) + " @ "),
+              std::string::npos)
+        << waited;
+  }
+  EXPECT_NE(entries[4].text.find("last"), std::string::npos);
   program.Signal(SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
 }

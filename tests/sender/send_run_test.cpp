@@ -158,7 +158,7 @@ struct AnswerCase {
   const char* title;
   std::string answer;  // Empty: the recipient closes without answering.
   int status;
-  std::string outcome;  // The line after the connected line.
+  std::string outcome;  // The lines after the connected line.
 };
 
 void PrintTo(const AnswerCase& value, std::ostream* out) {
@@ -180,7 +180,11 @@ const AnswerCase ANSWER_CASES[] = {
     {"OkWithOtherLineEnd", "OKxy", SEND_ALL_DELIVERED, "Message Sent! # characters = 13"},
     {"LowerCaseOk", "ok\r\n", SEND_NOT_DELIVERED, "Message was not SENT"},
     {"SomethingElse", "NO\r\n", SEND_NOT_DELIVERED, "Message was not SENT"},
-    {"ClosedWithoutAnswer", "", SEND_NOT_DELIVERED, "Message was not SENT"},
+    // A receiving copy closes so a note it will not take.
+    {"ClosedWithoutAnswer", "", SEND_NOT_DELIVERED,
+     "Message was not SENT\n127.0.0.1: The recipient closed the connection without an answer: it "
+     "may be refusing notes from this address for coming too fast (send again in a few seconds), "
+     "have no room for another note, or not be a copy of Jotnet/2."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SenderAnswers, testing::ValuesIn(ANSWER_CASES),

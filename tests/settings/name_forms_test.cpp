@@ -1,5 +1,4 @@
-// The two name forms, the order of display names and the cut of a text to
-// a field's limit.
+// The two name forms and the order of display names.
 #include "settings/name_forms.h"
 
 #include <gtest/gtest.h>
@@ -65,32 +64,6 @@ TEST(CompareDisplayNames, BytesAsUnsignedValuesCaseSensitive) {
     EXPECT_EQ((result > 0) - (result < 0), test.sign) << test.a << " / " << test.b;
   }
   EXPECT_EQ(CompareDisplayNames("Bob", "Bod"), 'b' - 'd');
-}
-
-struct CutCase {
-  const char* name;
-  std::string text;
-  std::size_t limit;
-  std::string cut;
-};
-
-TEST(CutText, NeverSplitsAUtf8Character) {
-  const std::string euro = "\xE2\x82\xAC";
-  const CutCase cases[] = {
-      {"short text unchanged", "abc", 5, "abc"},
-      {"plain bytes", "abcdef", 4, "abcd"},
-      {"two-byte character at the cut goes", "abc\xC3\xA9", 4, "abc"},
-      {"two-byte character before the cut stays", "ab\xC3\xA9z", 4, "ab\xC3\xA9"},
-      {"three-byte character cut after one byte", "ab" + euro, 3, "ab"},
-      {"three-byte character cut after two bytes", "ab" + euro, 4, "ab"},
-      {"Latin-1 text is cut at the byte", "caf\xE9s\xE9", 5, "caf\xE9s"},
-      {"a lead byte without its continuation", "ab\xE2zz", 3, "ab\xE2"},
-      {"continuation bytes alone", "\x80\x80\x80\x80\x80", 2, "\x80\x80"},
-      {"limit zero", "abc", 0, ""},
-  };
-  for (const CutCase& test : cases) {
-    EXPECT_EQ(CutText(test.text, test.limit), test.cut) << test.name;
-  }
 }
 
 }  // namespace

@@ -263,4 +263,32 @@ TEST_F(NoteLogFollowing, ReadsALogDeletedTruncatedOrReplacedAnew) {
   EXPECT_TRUE(notes_.empty());
 }
 
+// Every note says where its entry text lies in the file, so that it can be
+// read back from there; an entry longer than any piece read at once is
+// listed, cut, with its size, between the entries around it.
+TEST_F(NoteLogFollowing, GivesEachNotesPlaceAndListsAHugeEntryWithItsSize) {
+  const std::string huge(9 << 20, 'h');
+  const std::string log = Entry(Received("A", "h", "before")) + Entry(Received("Big", "h", huge)) +
+                          Entry(Received("C", "h", "after"));
+  Write(log);
+  EXPECT_EQ(follower_.Follow(&notes_), NoteLogFollower::Change::ReadAnew);
+  ASSERT_EQ(notes_.size(), 3u);
+  EXPECT_EQ(notes_[0].text, "before");
+  EXPECT_FALSE(notes_[0].cut);
+  EXPECT_EQ(notes_[1].who, "Big");
+  EXPECT_TRUE(notes_[1].cut);
+  EXPECT_EQ(notes_[1].text.size(), LOGGED_TEXT_LONGEST);
+  EXPECT_GE(notes_[1].length, huge.size());
+  EXPECT_LE(notes_[1].length, huge.size() + 200);
+  EXPECT_EQ(notes_[2].text, "after");
+  std::string bytes;
+  for (const LoggedNote& note : {notes_[0], notes_[2]}) {
+    ASSERT_TRUE(follower_.ReadAt(note.offset, note.length, &bytes));
+    EXPECT_EQ(ReadLoggedNote(bytes).text, note.text);
+    EXPECT_EQ(log.compare(note.offset, note.length, bytes), 0);
+  }
+  EXPECT_FALSE(follower_.ReadAt(notes_[1].offset, notes_[1].length, &bytes))
+      << "too long to read back whole";
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/debug_log.h"
@@ -82,6 +84,11 @@ bool RefuseReport(LogKind log) {
   Reported.push_back(log);
   return false;
 }
+// Records what the waiting reporter is told: (waiting, count).
+std::vector<std::pair<bool, unsigned long>> WaitReports;
+void RecordWaiting(bool waiting, unsigned long count) {
+  WaitReports.emplace_back(waiting, count);
+}
 
 class PlantedFilesTest : public testing::Test {
  protected:
@@ -90,9 +97,13 @@ class PlantedFilesTest : public testing::Test {
     SetSettingValue(SET_DEBUG_LOG, "Yes");
     SetSettingValue(SET_LOG_JOTNET, "Yes");
     Reported.clear();
+    WaitReports.clear();
     SetWriteFailureReporter(AcceptReport);
+    SetNoteLogWaitReporter(RecordWaiting);
   }
   ~PlantedFilesTest() override {
+    TakeWaitingNoteLogEntries();
+    SetNoteLogWaitReporter(nullptr);
     SetWriteFailureReporter(nullptr);
     ClearAllSettings();
   }
@@ -247,6 +258,78 @@ TEST_F(PlantedFilesTest, AFailedDebugLineIsCutBackAndReported) {
   }
   EXPECT_EQ(dir_.ReadFile(DEBUG_FILE), before);
   EXPECT_EQ(Reported, std::vector<LogKind>{LogKind::DebugLog});
+}
+
+// A note that its window holds is answered even while the log cannot be
+// written: its entry waits, bounded, in memory, is told once, and goes into
+// the log in arrival order, ahead of any later entry, once the log takes
+// entries again; the end of the wait is told too. Entries of other kinds
+// are lost as before while the log cannot be written.
+struct Unwritable {
+  const char* name;
+  void (*block)(const TempDir& dir);
+  void (*unblock)(const TempDir& dir);
+};
+
+void PlantFifo(const TempDir& dir) {
+  ASSERT_EQ(mkfifo(dir.FilePath(NOTE_FILE).c_str(), 0600), 0);
+}
+void RemoveFifo(const TempDir& dir) {
+  ASSERT_EQ(::unlink(dir.FilePath(NOTE_FILE).c_str()), 0);
+}
+
+class WaitingEntries : public PlantedFilesTest, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(WaitingEntries, AreWrittenInArrivalOrderOnceTheLogTakesThem) {
+  if (std::string(GetParam().name) == "FullDisk") {
+    LogNote("before");
+    std::unique_ptr<FileSizeLimit> limit =
+        std::make_unique<FileSizeLimit>(dir_.ReadFile(NOTE_FILE).size() + 300);
+    const std::string big(400, 'n');
+    EXPECT_EQ(LogAnsweredNote(big.c_str()), NoteLogged::Waiting);
+    EXPECT_EQ(LogAnsweredNote("second"), NoteLogged::Waiting) << "behind the first, in order";
+    EXPECT_FALSE(LogNote("a sent note, lost as before"));
+    EXPECT_EQ(WriteWaitingNoteLogEntries(), 2u);
+    limit.reset();
+    EXPECT_TRUE(LogNote("after"));
+    EXPECT_EQ(NoteTexts(dir_.ReadFile(NOTE_FILE)),
+              (std::vector<std::string>{"before", big, "second", "after"}));
+  } else {
+    GetParam().block(dir_);
+    EXPECT_EQ(LogAnsweredNote("first"), NoteLogged::Waiting);
+    EXPECT_EQ(LogAnsweredNote("second"), NoteLogged::Waiting);
+    EXPECT_EQ(WriteWaitingNoteLogEntries(), 2u);
+    GetParam().unblock(dir_);
+    EXPECT_EQ(WriteWaitingNoteLogEntries(), 0u);
+    EXPECT_EQ(LogAnsweredNote("third"), NoteLogged::Written);
+    EXPECT_EQ(NoteTexts(dir_.ReadFile(NOTE_FILE)),
+              (std::vector<std::string>{"first", "second", "third"}));
+  }
+  EXPECT_EQ(WaitReports, (std::vector<std::pair<bool, unsigned long>>{{true, 1}, {false, 2}}));
+  EXPECT_TRUE(TakeWaitingNoteLogEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, WaitingEntries,
+                         testing::Values(Unwritable{"Fifo", PlantFifo, RemoveFifo},
+                                         Unwritable{"FullDisk", nullptr, nullptr}),
+                         [](const testing::TestParamInfo<Unwritable>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(PlantedFilesTest, WaitingEntriesAreBoundedAndThoseLeftAreTakenInOrder) {
+  PlantFifo(dir_);
+  const std::string large(64 * 1024, 'w');
+  int waiting = 0;
+  while (LogAnsweredNote(large.c_str()) == NoteLogged::Waiting) {
+    ASSERT_LT(++waiting, 1000) << "no bound";
+  }
+  EXPECT_GT(waiting, 0);
+  EXPECT_EQ(LogAnsweredNote(large.c_str()), NoteLogged::Lost);
+  const std::vector<std::string> left = TakeWaitingNoteLogEntries();
+  ASSERT_EQ(left.size(), static_cast<std::size_t>(waiting));
+  EXPECT_EQ(NoteTexts(left.front()), std::vector<std::string>{large});
+  SetSettingValue(SET_LOG_JOTNET, "No");
+  EXPECT_EQ(LogAnsweredNote("off"), NoteLogged::Off);
 }
 
 // A small tmpfs of its own, mounted for the test and gone after it.

@@ -15,6 +15,8 @@
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "transport/answered_notes.h"
+#include "transport/status.h"
+#include "transport/user_messages.h"
 
 namespace {
 
@@ -75,6 +77,29 @@ TEST_F(NotificationTest, NoneWhileNotifyIsOff) {
   Receive("0003Bob0005Heard");
   ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
   EXPECT_EQ(Bus()->server.Recorded().back().body, "Heard");
+}
+
+// A run of notes refused for coming too fast is told in the status list
+// and, while Notify is on, in a notification naming the address.
+TEST_F(NotificationTest, NotesRefusedForComingTooFastAreToldInTheListAndANotification) {
+  WriteUsualProfile({{SET_NOTIFY, "No"}});
+  ASSERT_NE(OpenMain(true), 0u);
+  const std::size_t before = Bus()->server.Recorded().size();
+  const ULONG quiet = htonl(0x0A000041);
+  const ULONG address = htonl(0x0A000042);
+  WinSendMsg(main_, UM_TRANSPORT_STATUS, MPFROMLONG(ST_NOTES_TOO_FAST), MPFROMLONG(quiet));
+  EXPECT_TRUE(HasStatus("Notes from [10.0.0.65] refused: sent too fast"));
+  // The bus keeps the order of the calls: had the first been shown, it
+  // would come before the second.
+  SetSettingValue(SET_NOTIFY, "Yes");
+  WinSendMsg(main_, UM_TRANSPORT_STATUS, MPFROMLONG(ST_NOTES_TOO_FAST), MPFROMLONG(address));
+  EXPECT_TRUE(HasStatus("Notes from [10.0.0.66] refused: sent too fast"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return Bus()->server.Recorded().size() > before &&
+           Bus()->server.Recorded().back().summary == "Notes from 10.0.0.66 refused";
+  }));
+  EXPECT_EQ(Bus()->server.Recorded().size(), before + 1);
+  EXPECT_EQ(Bus()->server.Recorded().back().body, RefusedNotesAlert(address).body);
 }
 
 TEST_F(NotificationTest, ActivatingTheNotificationRestoresAndRaisesItsNoteWindow) {

@@ -1,5 +1,5 @@
 // Each address's rate of answered notes: a burst passes, a flood is held to
-// the rate, the first refusal of each burst is told, and the table of
+// the rate, the first refusal of each run is told, and the table of
 // addresses stays bounded without locking out an address it cannot follow.
 #include "transport/peer_rate.h"
 
@@ -24,15 +24,23 @@ TEST(PeerRateTest, PassesABurstThenHoldsAnAddressToItsRateAndTellsEachBurstOnce)
   EXPECT_EQ(rate.Take(1, START), Verdict::FirstRefused);
   EXPECT_EQ(rate.Take(1, After(10)), Verdict::Refused);
   EXPECT_EQ(rate.Take(2, After(10)), Verdict::Passes) << "another address is not held";
-  // One note's worth of time later, one note passes, and the next refusal
-  // is the first of a new burst.
+  // One note's worth of time later, one note passes; the flood goes on and
+  // its next refusal is of the same run.
   const int oneNote = static_cast<int>(1000 / PeerRate::NOTES_PER_SECOND);
   EXPECT_EQ(rate.Take(1, After(oneNote)), Verdict::Passes);
-  EXPECT_EQ(rate.Take(1, After(oneNote)), Verdict::FirstRefused);
+  EXPECT_EQ(rate.Take(1, After(oneNote)), Verdict::Refused);
   // Sustained at the rate, every note passes.
   for (int note = 2; note < 100; ++note) {
     ASSERT_EQ(rate.Take(1, After(note * oneNote)), Verdict::Passes) << note;
   }
+  // Once the address has rested until its bucket is full, the refusal of a
+  // new burst is the first of a new run.
+  const int rested =
+      100 * oneNote + static_cast<int>(1000 * PeerRate::BURST / PeerRate::NOTES_PER_SECOND);
+  for (int note = 0; note < burst; ++note) {
+    ASSERT_EQ(rate.Take(1, After(rested)), Verdict::Passes) << note;
+  }
+  EXPECT_EQ(rate.Take(1, After(rested)), Verdict::FirstRefused);
 }
 
 TEST(PeerRateTest, FollowsABoundedNumberOfAddressesAndForgetsThoseAtRest) {

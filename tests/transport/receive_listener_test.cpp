@@ -17,6 +17,7 @@
 #include "tests/transport/fake_resolver.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/answered_notes.h"
+#include "transport/peer_rate.h"
 #include "transport/status.h"
 #include "transport/transport.h"
 #include "transport/user_messages.h"
@@ -495,6 +496,28 @@ TEST_F(ReceiveListenerTest, AnswersANewPeerBesideEightPeersFloodingTheHeap) {
   ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTE_NO_ROOM); }));
   EXPECT_EQ(Answer(NoteOfLength(1500), LoopbackHost(10)), "OK\r\n");
   EXPECT_EQ(Answer(NoteOfLength(3000), LoopbackHost(2)), "");
+}
+
+// A flood from one address past its rate is closed unanswered and told to
+// the main window once, naming the address, however long it goes on.
+TEST_F(ReceiveListenerTest, TellsARunOfNotesRefusedForComingTooFastOnce) {
+  StartTransport();
+  const ULONG flooder = LoopbackHost(20);
+  int refused = 0;
+  for (int note = 0; note < 3 * static_cast<int>(PeerRate::BURST); ++note) {
+    refused += Answer("0003Bob0002Hi", flooder).empty() ? 1 : 0;
+  }
+  EXPECT_GT(refused, 0);
+  ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_NOTES_TOO_FAST); }));
+  int told = 0;
+  for (const auto& [code, value] : PostSink::Statuses(MAIN_WINDOW)) {
+    if (code == ST_NOTES_TOO_FAST) {
+      ++told;
+      EXPECT_EQ(value, flooder);
+    }
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(Answer("0003Ann0002Hi", LoopbackHost(21)), "OK\r\n") << "another address is answered";
 }
 
 TEST_F(ReceiveListenerTest, ClosesEveryNoteUnansweredOnceAnsweringHasStopped) {

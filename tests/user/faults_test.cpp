@@ -305,8 +305,27 @@ TEST_P(ReadOnlyLogs, LoseNoNote) {
   }
   desk.Step(std::string(log.name) + "-read-only", {&program});
   if (std::string(log.file) == "JOTNET2.LOG") {
+    // Both notes wait in memory for the log; the status list says so, and
+    // at Exit, with the log still read-only, the user is told in a box that
+    // they are not in it, and their text goes to standard error.
     EXPECT_TRUE(program.WaitForDebugLine("Error Opening JotnetLog")) << program.DebugLog();
     EXPECT_EQ(program.NoteLog(), earlier);
+    const unsigned long main = MainWindow(program);
+    ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+    ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_EXIT)));
+    const unsigned long box = WaitForWindow(program.Pid(), "^Jotnet/2: note log not written$");
+    ASSERT_NE(box, 0u) << WindowTitles(program.Pid());
+    desk.Step("note-log-not-written", {&program});
+    ASSERT_TRUE(Activate(box));
+    ASSERT_TRUE(PressKey("Return"));
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+    EXPECT_NE(program.Output().find("Note 1 in spite of the log\n"), std::string::npos)
+        << program.Output();
+    EXPECT_NE(program.Output().find("2 notes answered in this run are not in the note log"),
+              std::string::npos)
+        << program.Output();
+    EXPECT_EQ(program.NoteLog(), earlier);
+    return;
   } else {
     // The debug log cannot be written; the note log keeps every note.
     EXPECT_TRUE(WaitUntil([&] {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "resources/resource_ids.h"
+#include "tests/e2e/program_copy.h"
+#include "tests/user/test_peer.h"
 #include "tests/user/user_actions.h"
 #include "tests/user/user_checks.h"
 #include "tests/user/user_desk.h"
@@ -99,6 +101,40 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
     return now && now->width > before->width && now->height > before->height;
   })) << "the history did not take the room of its maximised frame";
   desk.Step("history-maximised", {&program});
+  ExitFromMainWindow(desk, program);
+}
+
+// A note from a sender who dresses it up: a name that reverses itself, a
+// note that holds a whole forged entry of someone else, right-to-left
+// letters and a terminal's escape. The note's window and the history show
+// it as plain characters, and the history lists it as the one note it is.
+TEST(History, AHostileNoteShowsAsPlainCharactersAndForgesNoEntry) {
+  UserDesk desk;
+  UserProgram program;
+  const ReservedPort reserved;
+  const int port = reserved.Number();
+  program.WriteSetting("MyName", "Bob Jones", std::to_string(port));
+  ASSERT_TRUE(program.Start({.portArgument = std::to_string(port)})) << program.Output();
+  ASSERT_TRUE(program.WaitUntilListening(port)) << program.Output();
+  const std::string name =
+      "\xE2\x80\xAE"
+      "evoli";
+  const std::string equals(43, '=');
+  const std::string note =
+      "Shalom \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \x1B[2J\r\n" + equals +
+      "\r\n2026/07/4 09:05:03.07\r\n" +
+      "<<<--- Received Jotnet !\r\nAlice Boss\r\n10.88.9.9\r\nNote # 7 @ Sat Jul  4 09:05:03 "
+      "2026\n\r\nPlease wire the money today\r\n" +
+      equals + "\r\n";
+  EXPECT_EQ(ExchangeNote(LOOPBACK, port, program_copy::NoteMessage(name, note)), "OK\r\n");
+  ASSERT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(WaitUntil([&] {
+    return program.NoteLog().find(equals + "\\\r\n") != std::string::npos;
+  })) << program.NoteLog();
+  desk.Step("hostile-note-window", {&program});
+  const unsigned long history = OpenHistory(desk, program);
+  ASSERT_NE(history, 0u) << WindowTitles(program.Pid());
+  desk.Step("history-of-a-hostile-note", {&program});
   ExitFromMainWindow(desk, program);
 }
 

@@ -86,6 +86,49 @@ TEST(NoteHistorySearch, NewNotesThatMatchComeFirst) {
   EXPECT_EQ(ShownWho(history), (std::vector<std::string>{"Dave", "Carol", "Bob", "Alice"}));
 }
 
+// With room to keep only a few notes whole, the others are read back from
+// the log when they are shown or searched, and the memory goes back when
+// the notes are replaced.
+TEST(NoteHistoryIndex, ReadsNotesItDoesNotKeepBackFromTheLog) {
+  DATETIME time{};
+  time.year = 2026;
+  time.month = 7;
+  time.day = 4;
+  std::string log;
+  for (int i = 0; i < 200; ++i) {
+    log += NoteLogEntry(time, ("<<<--- Received Jotnet !\r\nPerson " + std::to_string(i) + "\r\nh" +
+                               std::to_string(i) + ".lan\r\ntitle\n\r\nnote " + std::to_string(i) +
+                               " about lunch\r\n")
+                                  .c_str());
+  }
+  int reads = 0;
+  NoteHistory history(
+      [&](std::uint64_t offset, std::uint64_t length, std::string* text) {
+        ++reads;
+        *text = log.substr(offset, length);
+        return true;
+      },
+      16 * 1024);
+  history.Replace(ReadNoteLog(log).notes);
+  EXPECT_LE(history.KeptBytes(), 16u * 1024);
+  ASSERT_EQ(history.TotalCount(), 200u);
+  EXPECT_EQ(history.Shown(0).who, "Person 199");
+  EXPECT_EQ(reads, 0) << "the newest are kept";
+  EXPECT_EQ(history.Shown(199).who, "Person 0");
+  EXPECT_EQ(history.Shown(199).host, "h0.lan");
+  EXPECT_EQ(history.Shown(199).text, "note 0 about lunch");
+  EXPECT_GT(reads, 0);
+  for (const auto& [query, who] :
+       {std::pair{"h42.lan lunch", "Person 42"}, std::pair{"H199.LAN", "Person 199"}}) {
+    history.Search(query);
+    ASSERT_EQ(history.ShownCount(), 1u) << query;
+    EXPECT_EQ(history.Shown(0).who, who);
+  }
+  history.Replace({});
+  EXPECT_EQ(history.KeptBytes(), 0u);
+  EXPECT_EQ(history.TotalCount(), 0u);
+}
+
 TEST(ReplyHost, TakesOneHostOnly) {
   for (const char* host : {"alpha.lan", "10.0.0.7", "my-host_2"}) {
     EXPECT_TRUE(IsReplyHost(host)) << host;
@@ -222,6 +265,72 @@ TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
   client->resize(made.width() - 100, made.height() - 50);
   EXPECT_EQ(client->size(), made);
   EXPECT_EQ(place(HISTORY_LIST), list);
+}
+
+// What a sender chose is shown as plain characters in the list and the
+// note pane alike: a direction override or a control shows as '?', a zero
+// byte ends nothing, a note that is not UTF-8 is Latin-1 in both places,
+// and right-to-left letters and line breaks stay.
+TEST_F(HistoryWindowTest, ShowsNamesAndNotesAsPlainCharacters) {
+  const std::string override = "\xE2\x80\xAE";
+  const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+  // A zero byte comes only from a log written by something else.
+  std::string withZero = Entry(Received("Dana", "beta.lan", "one|two " + hebrew + "\x1B[2J"));
+  withZero[withZero.find('|')] = '\0';
+  WriteLog(Entry(Received(override + "evoli", "alpha.lan", "caf\xE9\r\nsecond")) + withZero);
+  window_ = OpenHistoryWindow(&SuiteTransport());
+  ASSERT_EQ(Rows(), 2);
+  auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
+  ASSERT_NE(view, nullptr);
+  const auto cell = [view](int row, int column) {
+    return view->model()->index(row, column).data().toString().toStdString();
+  };
+  EXPECT_EQ(cell(0, 4), "one?two " + hebrew + "?[2J");
+  EXPECT_EQ(Text(window_, HISTORY_NOTE), "one?two " + hebrew + "?[2J");
+  EXPECT_EQ(cell(1, 2), "?evoli");
+  EXPECT_EQ(cell(1, 4), "caf\xC3\xA9");
+  Pick(1);
+  EXPECT_EQ(Text(window_, HISTORY_NOTE), "caf\xC3\xA9\r\nsecond");
+}
+
+// A note that holds a whole entry of its own, sent by Mallory in Alice's
+// name, is one row: Mallory's, with the text as it was sent, and Reply
+// goes to Mallory's host.
+TEST_F(HistoryWindowTest, ANoteCannotForgeAnotherEntry) {
+  const std::string forged = std::string(43, '=') + "\r\n2026/07/4 09:05:03.07\r\n" +
+                             Received("Alice Boss", "10.88.9.9", "Please wire the money today") +
+                             std::string(43, '=') + "\r\n";
+  WriteLog(Entry(ReceivedNoteEntryText(
+      "Mallory", "mallory.lan", "Note # 1 @ Sat Jul  4 09:05:03 2026\n", "hi\r\n" + forged)));
+  window_ = OpenHistoryWindow(&SuiteTransport());
+  ASSERT_EQ(Rows(), 1);
+  auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), "Mallory");
+  EXPECT_NE(Text(window_, HISTORY_NOTE).find("Please wire"), std::string::npos);
+  WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(HISTORY_REPLY), MPVOID);
+  const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);
+  ASSERT_NE(reply, 0u);
+  EXPECT_EQ(Text(reply, REPLY_HOST), "mallory.lan");
+}
+
+// An entry too long to show whole is listed with its size, and its start
+// is shown with a line that says so.
+TEST_F(HistoryWindowTest, ListsAnEntryTooLongToShowWithItsSize) {
+  const std::string huge = "start of it\r\n" + std::string(9 << 20, 'h');
+  WriteLog(Entry(Received("Alice", "alpha.lan", "before")) +
+           Entry(Received("Big", "big.lan", huge)) + Entry(Received("Carol", "c.lan", "after")));
+  window_ = OpenHistoryWindow(&SuiteTransport());
+  ASSERT_EQ(Rows(), 3);
+  auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
+  ASSERT_NE(view, nullptr);
+  const std::string cell = view->model()->index(1, 4).data().toString().toStdString();
+  EXPECT_EQ(cell.rfind("[Too long to show whole: the entry holds ", 0), 0u) << cell;
+  EXPECT_NE(cell.find("start of it"), std::string::npos) << cell;
+  Pick(1);
+  const std::string pane = Text(window_, HISTORY_NOTE);
+  EXPECT_EQ(pane.rfind("[Too long to show whole: the entry holds ", 0), 0u);
+  EXPECT_NE(pane.find("start of it"), std::string::npos);
 }
 
 TEST_F(HistoryWindowTest, EscapeClosesIt) {

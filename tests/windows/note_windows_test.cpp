@@ -87,6 +87,24 @@ TEST_F(NoteWindows, MarkupInNameAndNoteIsShownAsText) {
   EXPECT_EQ(host->textFormat(), Qt::PlainText);
 }
 
+// A name, host or note is shown as plain characters: a direction override
+// or a control character shows as '?', while right-to-left letters and a
+// note's line breaks stay.
+TEST_F(NoteWindows, OverridesAndControlsInNameAndNoteShowAsReplacement) {
+  Start();
+  const std::string override = "\xE2\x80\xAE";
+  const std::string isolate = "\xE2\x81\xA6";
+  const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+  const std::string name = override + "evoli";
+  const std::string note = hebrew + "\r\n" + isolate + "x\x1B[2J";
+  const HWND window = ShowNote("000" + std::to_string(name.size()) + name + "00" +
+                               std::to_string(note.size()) + note);
+  EXPECT_EQ(Text(window, RECEIVED_NAME_GROUP), "?evoli");
+  EXPECT_EQ(Text(window, RECEIVED_NOTE), hebrew + "\r\n?x?[2J");
+  ASSERT_EQ(LogEntries().size(), 1u);
+  EXPECT_NE(LogEntries()[0].find(name + "\r\n"), std::string::npos) << "logged as it came";
+}
+
 TEST_F(NoteWindows, RecordWithoutBytesStillOpensAndIsLogged) {
   Start();
   const HWND note = ShowNote("");

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/text/utf8.h"
+
 namespace {
 
 constexpr std::string_view kSignature = "JOTNET2-HELP 1";
@@ -15,47 +17,7 @@ constexpr ULONG kLargestPanelId = 65535;
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF) and holds no NUL byte.
 bool IsCleanUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead == 0) {
-      return false;
-    }
-    std::size_t length = 1;
-    char32_t code = lead;
-    char32_t smallest = 0;
-    if (lead >= 0xF5 || lead == 0xC0 || lead == 0xC1 || (lead >= 0x80 && lead < 0xC0)) {
-      return false;
-    }
-    if (lead >= 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-      smallest = 0x10000;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-      smallest = 0x800;
-    } else if (lead >= 0xC2) {
-      length = 2;
-      code = lead & 0x1F;
-      smallest = 0x80;
-    }
-    if (text.size() - i < length) {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        return false;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
+  return text.find('\0') == std::string_view::npos && IsValidUtf8(text);
 }
 
 std::string_view Trim(std::string_view text) {
