@@ -287,6 +287,9 @@ TEST_F(SendNoteWindow, EachEntryGetsItsOwnOutcomeAndNothingUnsentIsReportedSent)
       std::count(MainStatuses().begin(), MainStatuses().end(), "Message Sent! # characters = 16"),
       1);
   EXPECT_FALSE(HasMainStatus("Connected, sending message to [127.0.0.2]"));
+  // The peer counts its answer once it has written it, which may be after
+  // the sender has read it.
+  EXPECT_TRUE(PumpUntil([&] { return peer.Answered() >= 1; }));
   EXPECT_EQ(peer.Answered(), 1);
   EXPECT_EQ(SentLogEntries().size(), 2u);
 }
