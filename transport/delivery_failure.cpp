@@ -51,9 +51,11 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   failure->port = port;
   failure->looks = 0;
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
-  std::memcpy(text, recipient.data(), recipient.size());
+  // An empty view may have no bytes behind it at all, which memcpy may not
+  // be handed even for a count of 0.
+  recipient.copy(text, recipient.size());
   text[recipient.size()] = '\0';
-  std::memcpy(text + recipient.size() + 1, note.data(), note.size());
+  note.copy(text + recipient.size() + 1, note.size());
   text[recipient.size() + 1 + note.size()] = '\0';
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),
