@@ -118,6 +118,9 @@ constexpr ULONG WM_SETICON = 0x004A;
 constexpr ULONG WM_BUTTON1DOWN = 0x0071;
 constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
 constexpr ULONG WM_BUTTON2DOWN = 0x0074;
+// The popup menu asked for from the keyboard (Shift+F10, the Menu key):
+// mp1 the point, in the window, of the control with the focus.
+constexpr ULONG WM_CONTEXTMENU = 0x0093;
 constexpr ULONG WM_CHAR = 0x007A;
 constexpr ULONG WM_USER = 0x1000;
 
@@ -431,6 +434,7 @@ constexpr ULONG MBID_ERROR = 0xFFFF;
 
 // Popup menu flags.
 constexpr ULONG PU_POSITIONONITEM = 0x0001;
+constexpr ULONG PU_SELECTITEM = 0x0010;
 constexpr ULONG PU_HCONSTRAIN = 0x0002;
 constexpr ULONG PU_VCONSTRAIN = 0x0004;
 constexpr ULONG PU_NONE = 0x0000;

@@ -14,8 +14,8 @@ using namespace template_style;
 const ControlTemplate kControls[] = {
     {HISTORY_SEARCH_LABEL, WC_STATIC, "Search:", kCentredLineText, 6, 176, 34, 10, nullptr},
     {HISTORY_SEARCH, WC_ENTRYFIELD, "", kEntryField, 42, 176, 332, 10, nullptr},
-    {HISTORY_LIST, WC_ROWLIST, "", kRowList, 6, 88, 368, 84, nullptr},
-    {HISTORY_NOTE, WC_MLE, "", kViewer, 6, 24, 368, 60, nullptr},
+    {HISTORY_LIST, WC_ROWLIST, "", kRowList, 6, 88, 368, 84, "Notes"},
+    {HISTORY_NOTE, WC_MLE, "", kViewer, 6, 24, 368, 60, "Selected note"},
     {HISTORY_REPLY, WC_BUTTON, "Reply", kPushButton, 6, 5, 40, 14, nullptr},
     {HISTORY_COUNT, WC_STATIC, "", kCentredLineText, 52, 7, 270, 10, nullptr},
     {HISTORY_CLOSE, WC_BUTTON, "Close", kPushButton, 334, 5, 40, 14, nullptr},

@@ -15,7 +15,10 @@
 #                          run the program beside (weston with Qt's Wayland
 #                          client, trayer, dunst), what the screen-reader
 #                          test reads the windows through (the AT-SPI bus
-#                          and Python's bindings to it), the icon renderer the
+#                          and Python's bindings to it), the screen reader the
+#                          listening test hears them with (Orca, and
+#                          speech-dispatcher with its audio plugins for the
+#                          dummy module's silent output), the icon renderer the
 #                          icon check compares with, and what the install
 #                          check validates the desktop entry and metadata
 #                          with and builds and checks the Debian package with
@@ -40,6 +43,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb openbox x11-utils xdotool imagemagick iproute2
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  orca speech-dispatcher speech-dispatcher-audio-plugins
   weston qt6-wayland trayer dunst
   librsvg2-bin desktop-file-utils appstream man-db
   dpkg-dev debhelper fakeroot lintian file

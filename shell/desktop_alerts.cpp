@@ -7,6 +7,7 @@
 #include "platform/desktop/notifications.h"
 #include "platform/desktop/tray_icon.h"
 #include "platform/text/shown_text.h"
+#include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -244,13 +245,24 @@ void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received
   if (templateId == DLG_RECEIVED_NOTE) {
     WatchTrayWindow(window);
   }
-  if (received.Empty() || SettingIsOff(SET_NOTIFY)) {
+  if (received.Empty()) {
     return;
   }
   const std::string text = received.Text();
   const NoteAlert alert = templateId == DLG_RECEIVED_NOTE
                               ? ReceivedNoteAlert(text, received.PeerAddress())
                               : AutoReplyAlert(text, received.PeerAddress());
+  // A screen reader says the arrival whether or not the window takes the
+  // focus (it does not with PopUpJotnet off, nor under every window manager).
+  std::string spoken =
+      templateId == DLG_RECEIVED_NOTE ? "Note from " + alert.summary : alert.summary;
+  if (!alert.body.empty()) {
+    spoken += ": " + alert.body;
+  }
+  AnnounceText(window, spoken.c_str());
+  if (SettingIsOff(SET_NOTIFY)) {
+    return;
+  }
   ShowDesktopNotification(window, alert.summary.c_str(), alert.body.c_str());
 }
 

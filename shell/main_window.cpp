@@ -197,13 +197,18 @@ void Close(HWND hwnd) {
   WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
 }
 
-void ShowPopupMenu(HWND hwnd, MPARAM mp1) {
+// From the keyboard, the menu opens with its first item selected.
+void ShowPopupMenu(HWND hwnd, MPARAM mp1, bool fromKeyboard) {
   if (PopupMenu == 0) {
     PopupMenu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, MENU_MAIN_POPUP);
   }
   const auto x = static_cast<SHORT>(SHORT1FROMMP(mp1));
   const auto y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  WinPopupMenu(hwnd, hwnd, PopupMenu, x, y, 0, POPUP_FLAGS);
+  if (fromKeyboard) {
+    WinPopupMenu(hwnd, hwnd, PopupMenu, x, y, CMD_MENU_SEND, POPUP_FLAGS | PU_SELECTITEM);
+  } else {
+    WinPopupMenu(hwnd, hwnd, PopupMenu, x, y, 0, POPUP_FLAGS);
+  }
 }
 
 void ShowStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -323,7 +328,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(MAIN_SEND), MPFROM2SHORT(CMDSRC_OTHER, 0));
       return 0;
     case WM_BUTTON2DOWN:
-      ShowPopupMenu(hwnd, mp1);
+    case WM_CONTEXTMENU:
+      ShowPopupMenu(hwnd, mp1, msg == WM_CONTEXTMENU);
       return 0;
     case UM_TRANSPORT_STATUS:
       ShowStatus(hwnd, mp1, mp2);

@@ -51,11 +51,14 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   failure->port = port;
   failure->looks = 0;
   char* text = reinterpret_cast<char*>(failure) + RECIPIENT_OFFSET;
-  // An empty view may have no bytes behind it at all, which memcpy may not
-  // be handed even for a count of 0.
-  recipient.copy(text, recipient.size());
+  // An empty text may have no storage at all: memcpy is given none then.
+  if (!recipient.empty()) {
+    std::memcpy(text, recipient.data(), recipient.size());
+  }
   text[recipient.size()] = '\0';
-  note.copy(text + recipient.size() + 1, note.size());
+  if (!note.empty()) {
+    std::memcpy(text + recipient.size() + 1, note.data(), note.size());
+  }
   text[recipient.size() + 1 + note.size()] = '\0';
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),

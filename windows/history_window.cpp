@@ -13,6 +13,7 @@
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "platform/text/shown_text.h"
+#include "platform/win/announcement.h"
 #include "platform/win/controls/row_list.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
@@ -141,6 +142,9 @@ void ShowCount(HWND hwnd, const NoteHistory& history) {
                   history.TotalCount());
   }
   WinSetDlgItemText(hwnd, HISTORY_COUNT, text);
+  // Typing in the search field changes the count: it is said, so that the
+  // search's outcome is heard without leaving the field.
+  AnnounceText(hwnd, text);
 }
 
 // The selected note, read back (from the log when it is not kept whole).

@@ -12,6 +12,7 @@
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
 #include "platform/text/shown_text.h"
+#include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "transport/host_address.h"
 #include "transport/note_record.h"
@@ -62,6 +63,11 @@ void ShowNote(HWND hwnd, ReceivedNote* given) {
   WinSetDlgItemText(hwnd, RECEIVED_HOST, ShownText(shown.texts.host).c_str());
   WinSetWindowText(hwnd, shown.texts.title.c_str());
   WinSetDlgItemText(hwnd, RECEIVED_NOTE, ShownText(shown.texts.note, LineBreaks::Kept).c_str());
+  // The host line and the sender in the frame's title are no controls the
+  // focus reaches: a screen reader says them with the window's title.
+  const std::string fromWhom =
+      "Note From: " + ShownText(shown.texts.host) + ", " + ShownText(shown.texts.name);
+  DescribeForReader(hwnd, fromWhom.c_str());
 }
 
 void ForgetSender(HWND hwnd) {

@@ -11,6 +11,7 @@
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
 #include "platform/text/shown_text.h"
+#include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
@@ -64,6 +65,9 @@ void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
   HostDisplayName(WindowTransport(hwnd)->Lookups(), LONGFROMMP(address), host, sizeof host);
   WinSetDlgItemText(hwnd, REPLY_HOST, ShownText(host).c_str());
+  // The title ends at "Reply To:"; a screen reader says where to with it.
+  const std::string destination = "Reply To: " + ShownText(host);
+  DescribeForReader(hwnd, destination.c_str());
 }
 
 // The quoted note, then the separator on a line of its own at its end; the

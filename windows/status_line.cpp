@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/win/announcement.h"
 #include "transport/delivery_failure.h"
 #include "transport/status.h"
 
@@ -75,6 +76,11 @@ void ShowTransportStatus(HWND hwnd, ULONG statusLine, MPARAM code, MPARAM value)
   char text[STATUS_TEXT_CAPACITY] = {};
   StatusText(status, LONGFROMMP(value), text, sizeof text);
   WinSetDlgItemText(hwnd, statusLine, text);
+  // The outcome is said as it comes, where the focus is; the steps before
+  // it (queued, connected) pass too quickly to be worth hearing.
+  if (status == ST_SENT || IsDeliveryFailure(status)) {
+    AnnounceText(hwnd, text);
+  }
 }
 
 void BeginSendStatus(HWND hwnd) {

@@ -4,14 +4,17 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVariant>
 #include <algorithm>
 #include <vector>
 
 #include "platform/win/accessible_names.h"
+#include "platform/win/announcement.h"
 #include "platform/win/dialog_window.h"
 #include "platform/win/help/help_viewer.h"
+#include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 // a control's name.
 constexpr const char* kRoleProperty = "jotnetAccessibleRole";
 constexpr const char* kNamedByProperty = "jotnetNamedBy";
+// Set on a list whose current row is reported as it takes the focus.
+constexpr const char* kRowReportedProperty = "jotnetRowReported";
 
 // Events are made only while assistive technology listens: each one makes
 // the interfaces it names, which Qt otherwise keeps for nobody.
@@ -38,6 +43,31 @@ QAccessible::Role QtRole(WindowRole role) {
   }
   return QAccessible::Dialog;
 }
+
+// A silent child of a top-level window through which a text is said
+// without moving the focus: a screen reader speaks a notification as it
+// appears, whichever window has the focus (Qt 6.4's bridge carries no
+// announcement event, and a changed name or description is spoken only for
+// the control with the focus, and then not as text). It is shown only for
+// the moment of the announcement, and only then a child of its window in
+// the tree a reader walks.
+class Announcer : public QWidget {
+ public:
+  explicit Announcer(QWidget* window) : QWidget(window) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 1, 1);
+    hide();
+  }
+
+  void Say(const QString& text) {
+    hide();
+    setAccessibleName(text);
+    show();
+    lower();
+    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+  }
+};
 
 // A dialog: the role its template gives it, and its children in the order
 // of the window's children, which is its tab order. Qt would list the child
@@ -83,7 +113,9 @@ class DialogAccessible : public QAccessibleWidget {
     }
     for (QObject* object : widget()->children()) {
       auto* childWidget = qobject_cast<QWidget*>(object);
-      if (childWidget != nullptr && !childWidget->isWindow() &&
+      const bool silent =
+          dynamic_cast<Announcer*>(childWidget) != nullptr && childWidget->isHidden();
+      if (childWidget != nullptr && !childWidget->isWindow() && !silent &&
           std::find(ordered.begin(), ordered.end(), childWidget) == ordered.end()) {
         ordered.push_back(childWidget);
       }
@@ -92,16 +124,110 @@ class DialogAccessible : public QAccessibleWidget {
   }
 };
 
+// A control built of views stacked on each other (the container) stands
+// for nothing of its own: a filler, which a screen reader passes over,
+// rather than an unnamed layered pane said each time a list is entered.
+// So does the notebook's stack of pages, inside the notebook's own widget:
+// each page is read under its page tab.
+bool IsControlStack(QObject* object) {
+  auto* stack = qobject_cast<QStackedWidget*>(object);
+  if (stack == nullptr)
+    return false;
+  WindowTable& table = WindowTable::Instance();
+  for (QWidget* widget : {static_cast<QWidget*>(stack), stack->parentWidget()}) {
+    Window* window = widget != nullptr ? table.FindByWidget(widget) : nullptr;
+    if (window != nullptr && window->widget == widget && window->windowClass != WC_FRAME)
+      return true;
+  }
+  return false;
+}
+
 // The layer's windows: its dialogs, and the help viewer, a dialog beside
 // the window it explains. Qt would expose a plain widget as a filler.
 QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("QStackedWidget") && IsControlStack(object))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
   if (className != QLatin1String("QWidget"))
     return nullptr;
   if (auto* dialog = dynamic_cast<DialogWidget*>(object))
     return new DialogAccessible(dialog);
   if (auto* viewer = dynamic_cast<HelpViewer*>(object))
     return new QAccessibleWidget(viewer, QAccessible::Dialog);
+  if (auto* announcer = dynamic_cast<Announcer*>(object))
+    return new QAccessibleWidget(announcer, QAccessible::Notification);
   return nullptr;
+}
+
+// A control's description is read as the focus first comes to it in its
+// window and not again at every later visit: the first time the focus
+// leaves it, the description is taken away. A focus that only passed
+// through it before its window was in front (the window placing its first
+// focus) does not count: nobody heard it.
+class DescriptionOnce : public QObject {
+ public:
+  explicit DescriptionOnce(QWidget* control) : QObject(control) {
+    control->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* control = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && control->isVisible() &&
+        control->window()->isActiveWindow()) {
+      heard_ = true;
+    } else if (event->type() == QEvent::FocusOut && heard_) {
+      control->setAccessibleDescription(QString());
+      control->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  bool heard_ = false;
+};
+
+// A list that takes the focus says which of its rows is current, as Orca
+// expects of a list (Qt 6.4 reports only the list itself, and the reader
+// says "List with 6 items" without the row the arrows will move from).
+class CurrentRowOnFocus : public QObject {
+ public:
+  explicit CurrentRowOnFocus(QAbstractItemView* view) : QObject(view) {
+    view->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && Listening()) {
+      auto* view = static_cast<QAbstractItemView*>(watched);
+      QMetaObject::invokeMethod(
+          this, [view] { ReportCurrentRow(view); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  static void ReportCurrentRow(QAbstractItemView* view) {
+    const QModelIndex current = view->currentIndex();
+    if (!view->hasFocus() || !current.isValid())
+      return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+    QAccessibleInterface* row =
+        table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (row == nullptr)
+      return;
+    QAccessibleEvent focus(row, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+};
+
+// The label that names a control is told so (its buddy), so that a reader
+// says it as the control's name only and not once more as a loose label
+// of the window. A label whose text holds "&" is left alone: as a buddy's
+// label it would show the "&" as a mnemonic instead of the text.
+void RelateLabel(Window* label, QWidget* control) {
+  auto* labelWidget = label != nullptr ? qobject_cast<QLabel*>(label->widget.data()) : nullptr;
+  if (labelWidget != nullptr && !labelWidget->text().contains('&'))
+    labelWidget->setBuddy(control);
 }
 
 // A control built of views stacked on each other (the container) is read
@@ -119,6 +245,11 @@ std::vector<QWidget*> NamedWidgets(QWidget* control) {
 
 void SetName(QWidget* control, const QString& name) {
   for (QWidget* widget : NamedWidgets(control)) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget);
+        view != nullptr && !view->property(kRowReportedProperty).toBool()) {
+      view->setProperty(kRowReportedProperty, true);
+      new CurrentRowOnFocus(view);
+    }
     if (widget->accessibleName() != name)
       widget->setAccessibleName(name);
   }
@@ -168,13 +299,28 @@ void NameControl(const DialogTemplate& dialogTemplate, int index, HWND dialog) {
     case AccessibleNameSource::Kind::Labelled: {
       const HWND label = WinWindowFromID(dialog, source.labelId);
       window->widget->setProperty(kNamedByProperty, QVariant::fromValue<uint>(label));
-      if (Window* labelWindow = WindowTable::Instance().Find(label))
+      if (Window* labelWindow = WindowTable::Instance().Find(label)) {
         SetName(window->widget, labelWindow->Text());
+        RelateLabel(labelWindow, NamedWidgets(window->widget).front());
+      }
       break;
     }
     case AccessibleNameSource::Kind::OwnText:
     case AccessibleNameSource::Kind::None:
       break;
+  }
+}
+
+// The announcer of a window that the layer made (DescribeDialog): it is
+// made with the window, so that its interface is an announcer's from the
+// start. (The class has no meta-object of its own, so it is looked for by
+// its C++ type rather than with findChild.)
+void SayIn(QWidget* topLevel, const QString& text) {
+  for (QObject* child : topLevel->children()) {
+    if (auto* announcer = dynamic_cast<Announcer*>(child)) {
+      announcer->Say(text);
+      return;
+    }
   }
 }
 
@@ -196,11 +342,13 @@ void DescribeDialog(const DialogTemplate& dialogTemplate, HWND dialog) {
   widget->setProperty(kRoleProperty, static_cast<int>(dialogTemplate.role));
   if (dialogTemplate.accessibleName != nullptr)
     widget->setAccessibleName(QString::fromUtf8(dialogTemplate.accessibleName));
-  ForgetEarlyInterface(widget);
   for (int i = 0; i < dialogTemplate.controlCount; ++i)
     NameControl(dialogTemplate, i, dialog);
-  if (widget->isWindow())
+  if (widget->isWindow()) {
+    new Announcer(widget);
     new ArrivalReporter(widget);
+  }
+  ForgetEarlyInterface(widget);
 }
 
 void FollowLabelText(HWND label) {
@@ -219,14 +367,38 @@ void DescribeWindow(HWND hwnd, const QString& description) {
   if (window == nullptr || !window->widget)
     return;
   for (QWidget* widget : NamedWidgets(window->widget)) {
-    if (widget->accessibleDescription() != description)
-      widget->setAccessibleDescription(description);
+    if (widget->accessibleDescription() == description)
+      continue;
+    widget->setAccessibleDescription(description);
+    if (!widget->isWindow() && !description.isEmpty())
+      new DescriptionOnce(widget);
   }
+}
+
+void DescribeForReader(HWND hwnd, PCSZ text) {
+  if (text != nullptr)
+    DescribeWindow(hwnd, TextFromBytes(text));
+}
+
+void AnnounceText(HWND hwnd, PCSZ text) {
+  Window* window = WindowTable::Instance().Find(hwnd);
+  if (window == nullptr || window->destroying || !window->widget || text == nullptr ||
+      text[0] == '\0' || !Listening())
+    return;
+  SayIn(window->widget->window(), TextFromBytes(text));
 }
 
 void AnnounceNewRow(QAbstractItemView* view, int row) {
   if (view == nullptr || !Listening())
     return;
+  // A new line of a list in the window the user works in is said; one in a
+  // window behind (the main window's status list while Send Note, which
+  // says the outcome itself, is in front) is only there to be read.
+  if (view->window()->isActiveWindow()) {
+    const QString line = view->model()->index(row, 0).data().toString();
+    if (!line.isEmpty())
+      SayIn(view->window(), line);
+  }
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
   QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
   QAccessibleInterface* item = table != nullptr ? table->cellAt(row, 0) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -321,6 +322,11 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F1:
       RequestHelp(dialog->hwnd);
       return;
+    case Qt::Key_F10:
+      if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+        break;
+      RequestMenuAtFocus();
+      return;
     default:
       break;
   }
@@ -336,6 +342,27 @@ void DialogWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mousePressEvent(event);
+}
+
+// The Menu key reaches the window as a context menu event from the
+// keyboard, passed up from the control with the focus. Mouse presses are
+// taken by mousePressEvent on the surface and by the controls themselves.
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() != QContextMenuEvent::Keyboard || Dialog() == nullptr) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  RequestMenuAtFocus();
+}
+
+void DialogWidget::RequestMenuAtFocus() {
+  DialogWindow* dialog = Dialog();
+  if (dialog == nullptr)
+    return;
+  QPoint point = rect().center();
+  if (QWidget* focus = window()->focusWidget(); focus != nullptr && isAncestorOf(focus))
+    point = focus->mapTo(this, focus->rect().center());
+  WinPostMsg(dialog->hwnd, WM_CONTEXTMENU, PointerPosition(point), MPFROM2SHORT(0, 1));
 }
 
 void DialogWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -374,8 +401,10 @@ void DialogWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (isWindow() && !event->spontaneous())
     KeepFrameOnScreen(this);
+  // A page shown in its window (a notebook turned to it) leaves the focus
+  // where the user has it: on the page list, or on the button that turned.
   DialogWindow* dialog = Dialog();
-  if (dialog == nullptr || dialog->focusPlaced)
+  if (dialog == nullptr || dialog->focusPlaced || !isWindow())
     return;
   dialog->focusPlaced = true;
   if (Window* focus = WindowTable::Instance().Find(dialog->initialFocus)) {

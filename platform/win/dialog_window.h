@@ -106,6 +106,7 @@ class DialogWidget : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -114,6 +115,8 @@ class DialogWidget : public QWidget {
  private:
   DialogWindow* Dialog() const;
   MPARAM PointerPosition(const QPoint& position) const;
+  // Asks the window for its popup menu at the control with the focus.
+  void RequestMenuAtFocus();
   void FollowGeometry(bool fromWindowSystem, bool moved);
 
   QSize placedSize_;  // The size the controls are placed for.

@@ -3,12 +3,16 @@
 // to the menu's owner.
 #include <QAction>
 #include <QMenu>
+#include <QVariant>
 
 #include "platform/win/frame.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 
 namespace {
+
+// The command of a menu item, on its action.
+constexpr const char* kCommandProperty = "jotnetCommand";
 
 class MenuWindow : public Window {
  public:
@@ -45,6 +49,7 @@ HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
     }
     QAction* action = menu->addAction(MenuText(item.text));
     const ULONG command = item.command;
+    action->setProperty(kCommandProperty, QVariant::fromValue<uint>(command));
     QObject::connect(action, &QAction::triggered, menu, [hwnd, command] {
       Window* self = WindowTable::Instance().Find(hwnd);
       if (self == nullptr || self->destroying)
@@ -57,8 +62,12 @@ HWND WinLoadMenu(HWND owner, HMODULE, ULONG id) {
 }
 
 // Shows the menu at (x, y) of parent (origin lower left) and returns at
-// once; the choice arrives later as WM_COMMAND to owner.
-BOOL WinPopupMenu(HWND parent, HWND owner, HWND menuHandle, LONG x, LONG y, LONG, ULONG) {
+// once; the choice arrives later as WM_COMMAND to owner. With
+// PU_SELECTITEM, item itemId is selected as the menu opens, so that a menu
+// opened from the keyboard has its first choice under the focus (and a
+// screen reader reads it) before any arrow is pressed.
+BOOL WinPopupMenu(HWND parent, HWND owner, HWND menuHandle, LONG x, LONG y, LONG itemId,
+                  ULONG flags) {
   WindowTable& table = WindowTable::Instance();
   Window* menuWindow = table.Find(menuHandle);
   if (menuWindow == nullptr || menuWindow->kind != WindowKind::Menu || !menuWindow->widget)
@@ -69,6 +78,13 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menuHandle, LONG x, LONG y, LONG
   if (Window* parentWindow = table.Find(parent); parentWindow != nullptr && parentWindow->widget) {
     global = parentWindow->widget->mapToGlobal(QPoint(x, parentWindow->widget->height() - 1 - y));
   }
-  static_cast<QMenu*>(menuWindow->widget.data())->popup(global);
+  auto* menu = static_cast<QMenu*>(menuWindow->widget.data());
+  menu->popup(global);
+  if (flags & PU_SELECTITEM) {
+    for (QAction* action : menu->actions()) {
+      if (action->property(kCommandProperty).toUInt() == static_cast<ULONG>(itemId))
+        menu->setActiveAction(action);
+    }
+  }
   return 1;
 }

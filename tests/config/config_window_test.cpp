@@ -4,6 +4,7 @@
 #include "config/config_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -123,6 +124,25 @@ TEST_F(ConfigWindow, TheNotebooksOwnButtonsMoveTheSelectionInThePageList) {
   EXPECT_EQ(SelectedIcons(), std::vector<std::string>{"Setup"});
   previous->click();
   EXPECT_EQ(SelectedIcons(), std::vector<std::string>{"Debug"});
+}
+
+// The page list keeps the focus while the user turns the pages with its
+// arrows: a page shown for the first time does not take the focus into its
+// first control, where the next arrow would act on the page instead.
+TEST_F(ConfigWindow, TurningPagesWithTheArrowsLeavesTheFocusOnThePageList) {
+  Start();
+  OpenConfig();
+  QWidget* icons = static_cast<QStackedWidget*>(WinQueryWidget(PageList()))->currentWidget();
+  icons->setFocus(Qt::TabFocusReason);
+  QWidget* window = icons->window();
+  ASSERT_EQ(window->focusWidget(), icons);
+  for (int position = 1; position < 6; ++position) {
+    SCOPED_TRACE(ICON_TEXTS[position]);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(icons, &down);
+    EXPECT_EQ(TopPage(), Page(PAGE_TEMPLATES[position]));
+    EXPECT_EQ(window->focusWidget(), icons);
+  }
 }
 
 TEST_F(ConfigWindow, AChoiceWithNothingSelectedChangesNothing) {

@@ -186,8 +186,11 @@ std::vector<HWND> ControlsInFocusChain(HWND window) {
        widget = widget->nextInFocusChain()) {
     for (QWidget* up = widget; up != nullptr && up != dialog; up = up->parentWidget()) {
       if (up->parentWidget() == dialog) {
+        // A widget of the window's own that is no control (its announcer)
+        // maps to the window itself.
         const HWND control = WinWindowFromWidget(up);
-        if (control != 0 && std::find(order.begin(), order.end(), control) == order.end())
+        if (control != 0 && control != window &&
+            std::find(order.begin(), order.end(), control) == order.end())
           order.push_back(control);
         break;
       }
@@ -226,7 +229,7 @@ TEST(AccessibleTree, ChildrenComeInTheTabOrderOfTheWindow) {
 }
 
 // The help, as a screen reader gives it: each window and control described
-// by the opening of its panel (the first paragraph up to any list), and the
+// by the opening of its panel (its first sentence), and the
 // viewer a dialog whose text is read under the panel's title.
 class AccessibleHelp : public testing::Test {
  protected:

@@ -100,13 +100,16 @@ void ShowPanel(HelpInstance& instance, ULONG id) {
 }
 
 // A panel's opening, as a description that a screen reader reads after a
-// name: its first paragraph up to any list in it.
+// name: its first sentence, which is all a listener wants to hear before
+// going on (F1 reads the whole panel).
 QString Summary(const HelpInstance& instance, ULONG panel) {
   const HelpPanel* found = instance.library.FindPanel(panel);
   if (found == nullptr)
     return QString();
   const std::string& text = found->text;
-  return QString::fromUtf8(text.substr(0, text.find('\n')));
+  const std::string paragraph = text.substr(0, text.find('\n'));
+  const std::size_t end = paragraph.find(". ");
+  return QString::fromUtf8(paragraph.substr(0, end == std::string::npos ? end : end + 1));
 }
 
 // The window and the controls of its help subtable are described by their

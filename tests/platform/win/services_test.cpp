@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -208,6 +209,37 @@ TEST_F(Services, PopupMenuCommandsReachTheOwner) {
   PumpPosted();
   ExpectSequence({{dialog, WM_COMMAND, kPosted, MPFROMSHORT(702), MPFROM2SHORT(CMDSRC_MENU, 0)}},
                  Recorded({WM_COMMAND}));
+}
+
+// From the keyboard (Shift+F10, or the Menu key, which Qt turns into a
+// context menu event) the window is asked for its popup menu at the middle
+// of the control with the focus, and the menu opens on the item it names.
+TEST_F(Services, KeysAskForThePopupMenuAtTheFocusAndItOpensOnTheNamedItem) {
+  const HWND dialog = Load(kButtonDialog);
+  WinShowWindow(dialog, 1);
+  QWidget* surface = WinQueryWidget(dialog);
+  QWidget* button = WinQueryWidget(WinWindowFromID(dialog, kCancelButton));
+  button->setFocus(Qt::TabFocusReason);
+  const QPoint middle = button->mapTo(surface, button->rect().center());
+  const MPARAM at = MPFROM2SHORT(middle.x(), surface->height() - 1 - middle.y());
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  QApplication::sendEvent(button, &shiftF10);
+  QKeyEvent plainF10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  QApplication::sendEvent(button, &plainF10);
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, button->rect().center(),
+                            button->mapToGlobal(button->rect().center()), Qt::NoModifier);
+  QApplication::sendEvent(button, &menuKey);
+  PumpPosted();
+  ExpectSequence({{dialog, WM_CONTEXTMENU, kPosted, at, MPFROM2SHORT(0, 1)},
+                  {dialog, WM_CONTEXTMENU, kPosted, at, MPFROM2SHORT(0, 1)}},
+                 Recorded({WM_CONTEXTMENU}));
+
+  const HWND menu = WinLoadMenu(HWND_OBJECT, 0, kTestMenu);
+  ASSERT_TRUE(WinPopupMenu(dialog, dialog, menu, 10, 10, 702, PU_KEYBOARD | PU_SELECTITEM));
+  auto* qmenu = static_cast<QMenu*>(WinQueryWidget(menu));
+  ASSERT_NE(qmenu->activeAction(), nullptr);
+  EXPECT_EQ(qmenu->activeAction()->text(), "C&lear");
+  qmenu->close();
 }
 
 TEST_F(Services, AlarmsAreCounted) {

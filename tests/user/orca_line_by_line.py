@@ -1,0 +1,30 @@
+#!/usr/bin/python3
+"""Runs Orca with its debug output written line by line.
+
+  orca_line_by_line.py DEBUG_FILE ORCA_ARGUMENT...
+
+Orca writes its debug file through a buffer, so a line (a string it spoke)
+may wait in it for seconds; opened line-buffered, each line is in the file
+as soon as Orca writes it, and a test that reads the file hears each spoken
+string at once. Orca itself runs unchanged, with --debug-file DEBUG_FILE.
+"""
+
+import builtins
+import runpy
+import sys
+
+ORCA = "/usr/bin/orca"
+
+debug_file = sys.argv[1]
+plain_open = builtins.open
+
+
+def line_buffered_open(file, mode="r", *arguments, **keywords):
+    if file == debug_file and "w" in mode:
+        return plain_open(file, mode, buffering=1)
+    return plain_open(file, mode, *arguments, **keywords)
+
+
+builtins.open = line_buffered_open
+sys.argv = [ORCA] + sys.argv[2:] + ["--debug-file", debug_file]
+runpy.run_path(ORCA, run_name="__main__")
