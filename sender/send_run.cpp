@@ -101,7 +101,7 @@ bool ComposeFromInput(const SenderStreams& streams, const std::string& name, std
 
 }  // namespace
 
-int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
+int RunSender(Transport& transport, int argc, const char* const* argv, const SenderStreams& streams,
               const std::string& programPath) {
   SenderOptions options;
   std::string reason;
@@ -123,7 +123,7 @@ int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
     return Refuse(streams, reason);
   }
   bool allDelivered = true;
-  DeliverToHosts(options.hosts, sending.port, message,
+  DeliverToHosts(transport, options.hosts, sending.port, message,
                  [&](std::size_t index, const HostOutcome& outcome) {
                    allDelivered = allDelivered && outcome.delivered;
                    std::fputs(OutcomeText(options.hosts[index], outcome).c_str(), streams.output);

@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
   // The program's one transport. It outlives the window system, whose
   // queue gives the records still in it back to it at the end.
   Transport transport(WinPostRecordMsg);
-  const ProgramTransportScope programTransport(transport);
-  ShortenDeadlinesFromEnvironment();
+  ShortenDeadlinesFromEnvironment(transport);
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
@@ -141,6 +140,9 @@ int main(int argc, char** argv) {
   SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   if (SharedWindowRecord != nullptr) {
     SharedWindowRecord->helpInstance = CreateProgramHelp(hab);
+    // The main window is handed the transport at its creation, and every
+    // window opened from it after it.
+    SharedWindowRecord->transport = &transport;
   }
   // The help instance outlives the record: the main window releases the
   // record when it is destroyed, after the help instance is gone.
@@ -148,11 +150,11 @@ int main(int argc, char** argv) {
 
   SetWriteFailureReporter(ReportWriteFailure);
   SetNoteLogWaitReporter(ReportNoteLogWaiting);
-  StartSignalWatcher();
+  StartSignalWatcher(transport);
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {
     StopSignalWatcher();
-    StopTransport();
+    transport.Stop();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
   // Answering stopped when the close began; every note answered is in the
   // note log. The transport ends, then what it handed over is given back.
   StopSignalWatcher();
-  StopTransport();
+  transport.Stop();
   ReleaseQueuedNotes(mainWindow);
   TellUnwrittenNoteLogEntries(mainWindow, !SignalEndsTheRun());
   if (help != 0) {

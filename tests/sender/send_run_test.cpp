@@ -43,10 +43,9 @@ std::string ReadBack(FILE* file) {
 
 class SenderRun : public testing::Test {
  protected:
-  // The sender's deliveries take their deadlines from the program's
-  // transport: one of the test's own.
+  // The sender's deliveries take their deadlines from the transport they
+  // are handed: one of the test's own.
   Transport transport_;
-  ProgramTransportScope programTransport_{transport_};
 
   void SetUp() override {
     // The input is written from a thread; a run that ends without reading
@@ -55,9 +54,8 @@ class SenderRun : public testing::Test {
     // A recipient that never answers costs a moment, not half a minute.
     TransportDeadlines deadlines;
     deadlines.answerMs = 300;
-    SetTransportDeadlines(deadlines);
+    transport_.SetDeadlines(deadlines);
   }
-  void TearDown() override { SetTransportDeadlines(TransportDeadlines{}); }
 
   // Runs the sender as if started from the temporary folder, with input on
   // its standard input.
@@ -83,7 +81,7 @@ class SenderRun : public testing::Test {
     FILE* output = std::tmpfile();
     FILE* errors = std::tmpfile();
     RunResult result;
-    result.status = RunSender(static_cast<int>(argv.size()), argv.data(),
+    result.status = RunSender(transport_, static_cast<int>(argv.size()), argv.data(),
                               SenderStreams{ends[0], output, errors}, argv.front());
     close(ends[0]);
     writer.join();

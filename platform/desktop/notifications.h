@@ -14,4 +14,4 @@
 // exists; with a command other than 0, it posts WM_COMMAND with that
 // command to window instead. Returns TRUE when the call was sent, FALSE
 // when there is no session bus to send it on.
-BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body, USHORT command = 0);
+BOOL ShowDesktopNotification(HWND window, PCSZ summary, PCSZ body, USHORT command = 0);

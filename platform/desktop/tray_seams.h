@@ -4,9 +4,9 @@
 
 class QSystemTrayIcon;
 
-// Makes WinCreateTrayIcon take the desktop as having a tray (or, with false,
+// Makes CreateTrayIcon take the desktop as having a tray (or, with false,
 // ask the desktop again).
-void WinPretendTrayAvailable(bool pretend);
+void PretendTrayAvailable(bool pretend);
 // The tray icon, or null when none is shown. Its context menu holds the
 // menu items; their triggering is what a user's choice does.
-QSystemTrayIcon* WinQueryTrayIcon();
+QSystemTrayIcon* QueryTrayIcon();

@@ -1,4 +1,4 @@
-#include "platform/win/session_bus.h"
+#include "platform/desktop/session_bus.h"
 
 #include <QFileInfo>
 #include <QString>

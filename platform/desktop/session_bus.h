@@ -1,4 +1,4 @@
-// Internal to the window layer: whether a session bus can be reached
+// Internal to the desktop layer: whether a session bus can be reached
 // without waiting, for every use of the bus the layer makes.
 #pragma once
 

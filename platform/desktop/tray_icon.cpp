@@ -3,7 +3,7 @@
 // window is no longer in use, so the count never includes a window that is
 // gone from the handle table; their first activation is seen by an event
 // filter on the widget.
-#include "platform/win/tray_icon.h"
+#include "platform/desktop/tray_icon.h"
 
 #include <QAction>
 #include <QEvent>
@@ -17,11 +17,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/desktop/tray_seams.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/pointer.h"
 #include "platform/win/text_codec.h"
-#include "platform/win/tray_seams.h"
 #include "platform/win/window_table.h"
 
 namespace {
@@ -119,9 +119,9 @@ QIcon MarkedIcon(const QIcon& plain) {
 
 }  // namespace
 
-BOOL WinCreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULONG itemCount,
-                       TrayWatchHandler watchHandler) {
-  AssertMainThread("WinCreateTrayIcon");
+BOOL CreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULONG itemCount,
+                    TrayWatchHandler watchHandler) {
+  AssertMainThread("CreateTrayIcon");
   Tray& tray = TheTray();
   if (tray.icon || (items == nullptr && itemCount > 0) || !WinIsWindow(0, owner)) {
     return 0;
@@ -142,8 +142,8 @@ BOOL WinCreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULO
   return 1;
 }
 
-BOOL WinSetTrayClickCommand(ULONG command) {
-  AssertMainThread("WinSetTrayClickCommand");
+BOOL SetTrayClickCommand(ULONG command) {
+  AssertMainThread("SetTrayClickCommand");
   Tray& tray = TheTray();
   if (!tray.icon) {
     return 0;
@@ -152,8 +152,8 @@ BOOL WinSetTrayClickCommand(ULONG command) {
   return 1;
 }
 
-BOOL WinSetTrayToolTip(PCSZ text) {
-  AssertMainThread("WinSetTrayToolTip");
+BOOL SetTrayToolTip(PCSZ text) {
+  AssertMainThread("SetTrayToolTip");
   Tray& tray = TheTray();
   if (!tray.icon) {
     return 0;
@@ -162,8 +162,8 @@ BOOL WinSetTrayToolTip(PCSZ text) {
   return 1;
 }
 
-BOOL WinSetTrayMark(BOOL marked) {
-  AssertMainThread("WinSetTrayMark");
+BOOL SetTrayMark(BOOL marked) {
+  AssertMainThread("SetTrayMark");
   Tray& tray = TheTray();
   if (!tray.icon) {
     return 0;
@@ -172,8 +172,8 @@ BOOL WinSetTrayMark(BOOL marked) {
   return 1;
 }
 
-BOOL WinWatchTrayWindow(HWND window) {
-  AssertMainThread("WinWatchTrayWindow");
+BOOL WatchTrayWindow(HWND window) {
+  AssertMainThread("WatchTrayWindow");
   Tray& tray = TheTray();
   Window* watched = WindowTable::Instance().Find(window);
   if (!tray.icon || watched == nullptr || watched->destroying || !watched->widget) {
@@ -198,14 +198,14 @@ BOOL WinWatchTrayWindow(HWND window) {
   return 1;
 }
 
-HWND WinQueryTrayOldestUnactivated() {
-  AssertMainThread("WinQueryTrayOldestUnactivated");
+HWND QueryTrayOldestUnactivated() {
+  AssertMainThread("QueryTrayOldestUnactivated");
   const Tray& tray = TheTray();
   return tray.unactivated.empty() ? 0 : tray.unactivated.front();
 }
 
-BOOL WinDestroyTrayIcon() {
-  AssertMainThread("WinDestroyTrayIcon");
+BOOL DestroyTrayIcon() {
+  AssertMainThread("DestroyTrayIcon");
   Tray& tray = TheTray();
   if (!tray.icon) {
     return 0;
@@ -223,10 +223,10 @@ BOOL WinDestroyTrayIcon() {
   return 1;
 }
 
-void WinPretendTrayAvailable(bool pretend) {
+void PretendTrayAvailable(bool pretend) {
   TheTray().pretendAvailable = pretend;
 }
 
-QSystemTrayIcon* WinQueryTrayIcon() {
+QSystemTrayIcon* QueryTrayIcon() {
   return TheTray().icon.get();
 }

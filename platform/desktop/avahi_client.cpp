@@ -7,7 +7,7 @@
 // arrive after what asked for them was withdrawn or started anew carry an
 // old generation number and are dropped (and an object made for them is
 // freed).
-#include "platform/win/avahi_client.h"
+#include "platform/desktop/avahi_client.h"
 
 #include <QByteArray>
 #include <QDBusArgument>

@@ -1,4 +1,4 @@
-// Internal to the window layer: the receiver of the notification server's
+// Internal to the desktop layer: the receiver of the notification server's
 // signals, which keeps the window each shown notification raises (or the
 // command it posts).
 #pragma once

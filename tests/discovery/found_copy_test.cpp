@@ -1,6 +1,6 @@
 // Service records from the network: the name a copy is listed under, the
 // host that may go into the address book, and what this copy announces.
-#include "transport/found_copy.h"
+#include "discovery/found_copy.h"
 
 #include <gtest/gtest.h>
 

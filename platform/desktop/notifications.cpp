@@ -3,7 +3,7 @@
 // library would otherwise try to launch a bus of its own, which can take
 // seconds. Connecting to a local bus socket is one short round trip; the
 // Notify calls themselves never block, their replies arrive as events.
-#include "platform/win/notifications.h"
+#include "platform/desktop/notifications.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -16,10 +16,10 @@
 #include <QVariantMap>
 #include <map>
 
+#include "platform/desktop/notification_receiver.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/win/main_thread.h"
-#include "platform/win/notification_receiver.h"
 #include "platform/win/pmwin.h"
-#include "platform/win/session_bus.h"
 #include "platform/win/text_codec.h"
 
 namespace {
@@ -80,8 +80,8 @@ QDBusMessage NotifyMessage(PCSZ summary, PCSZ body) {
 
 }  // namespace
 
-BOOL WinShowNotification(HWND window, PCSZ summary, PCSZ body, USHORT command) {
-  AssertMainThread("WinShowNotification");
+BOOL ShowDesktopNotification(HWND window, PCSZ summary, PCSZ body, USHORT command) {
+  AssertMainThread("ShowDesktopNotification");
   Notifier& notifier = TheNotifier();
   if (!ConnectOnce(notifier)) {
     return 0;

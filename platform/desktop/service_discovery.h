@@ -22,7 +22,7 @@ enum class ServiceState {
   NoDaemon,  // The bus is there, the daemon is not.
   Running,   // Announced, or looking.
   Failed,    // The daemon refused (its reason in the problem text).
-  Off,       // Nothing is announced (WinWithdrawService).
+  Off,       // Nothing is announced (WithdrawService).
 };
 
 struct ServiceAnnouncement {
@@ -36,15 +36,15 @@ struct ServiceAnnouncement {
 // before. Should another service on the network have the same name, the
 // daemon's alternative name (such as "Name #2") is taken. FALSE when there
 // is no system bus, so that nothing will be announced.
-BOOL WinAnnounceService(const ServiceAnnouncement& announcement);
+BOOL AnnounceService(const ServiceAnnouncement& announcement);
 // Withdraws the announcement, if any.
-void WinWithdrawService();
+void WithdrawService();
 // Where the announcement stands, and the name it is announced under (which
 // a collision may have changed) or the daemon's reason for refusing it.
-ServiceState WinQueryAnnouncement(std::string* nameOrProblem);
+ServiceState QueryAnnouncement(std::string* nameOrProblem);
 // From now on posts message to window whenever the announcement's state or
 // name changes (window 0: to none).
-void WinWatchAnnouncement(HWND window, ULONG message);
+void WatchAnnouncement(HWND window, ULONG message);
 
 // A service found on the network, as the daemon reports it. Everything in
 // it comes from the network and is unchecked.
@@ -61,12 +61,12 @@ using HBROWSE = ULONG;
 // Starts looking for services of type over IPv4. Whenever what was found or
 // the browse's state changes, message is posted to window with the browse
 // as its first parameter. 0 for an empty type.
-HBROWSE WinStartServiceBrowse(HWND window, ULONG message, PCSZ type);
+HBROWSE StartServiceBrowse(HWND window, ULONG message, PCSZ type);
 // Ends a browse; FALSE for a browse that does not exist.
-BOOL WinStopServiceBrowse(HBROWSE browse);
+BOOL StopServiceBrowse(HBROWSE browse);
 // Where a browse stands, with the services found so far (at most
 // SERVICE_BROWSE_LIMIT, in the order they were found) and the reason for a
 // failure.
 inline constexpr std::size_t SERVICE_BROWSE_LIMIT = 256;
-ServiceState WinQueryServiceBrowse(HBROWSE browse, std::vector<FoundService>* found,
-                                   std::string* problem = nullptr);
+ServiceState QueryServiceBrowse(HBROWSE browse, std::vector<FoundService>* found,
+                                std::string* problem = nullptr);

@@ -20,24 +20,24 @@ using TrayWatchHandler = void (*)(ULONG liveWindows, ULONG unactivatedWindows);
 // Shows the tray icon with the given pointer and menu; its items post their
 // commands to owner. Returns FALSE (and makes nothing) when the desktop has
 // no tray, when an icon is shown already, or for bad arguments.
-BOOL WinCreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULONG itemCount,
-                       TrayWatchHandler watchHandler);
+BOOL CreateTrayIcon(HWND owner, HPOINTER icon, const TrayMenuItem* items, ULONG itemCount,
+                    TrayWatchHandler watchHandler);
 // A click (or double click) on the icon posts WM_COMMAND (command,
 // CMDSRC_OTHER) to the owner; 0 makes a click do nothing. FALSE without a
 // tray icon.
-BOOL WinSetTrayClickCommand(ULONG command);
+BOOL SetTrayClickCommand(ULONG command);
 // Sets the tooltip. FALSE without a tray icon.
-BOOL WinSetTrayToolTip(PCSZ text);
+BOOL SetTrayToolTip(PCSZ text);
 // Shows the icon with a mark (a dot in its corner) or without. FALSE
 // without a tray icon.
-BOOL WinSetTrayMark(BOOL marked);
+BOOL SetTrayMark(BOOL marked);
 // Counts window among the watched windows until it is destroyed, and among
 // the unactivated ones until it is first activated; the handler hears of
 // the new counts at once and again at each change. FALSE without a tray
 // icon or for a window that does not exist.
-BOOL WinWatchTrayWindow(HWND window);
+BOOL WatchTrayWindow(HWND window);
 // The watched window that was watched first of those not yet activated, or
 // 0 when every watched window has been activated.
-HWND WinQueryTrayOldestUnactivated();
+HWND QueryTrayOldestUnactivated();
 // Removes the tray icon and forgets the watched windows.
-BOOL WinDestroyTrayIcon();
+BOOL DestroyTrayIcon();

@@ -1,4 +1,4 @@
-// Internal to the window layer: the client of the Avahi daemon behind
+// Internal to the desktop layer: the client of the Avahi daemon behind
 // service_discovery.h. It keeps the one announcement and the browses, and
 // receives the daemon's signals and answers on the main thread.
 #pragma once
@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/win/service_discovery.h"
+#include "platform/desktop/service_discovery.h"
 
 class AvahiClient : public QObject {
   Q_OBJECT

@@ -1,5 +1,5 @@
 // The receiver of the notification server's signals.
-#include "platform/win/notification_receiver.h"
+#include "platform/desktop/notification_receiver.h"
 
 #include "platform/win/pmwin.h"
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/win/service_discovery.h"
+#include "platform/desktop/service_discovery.h"
 
 // When services is set, every browse started from now on is running at once
 // and finds what services holds whenever it is asked (the caller keeps the
 // vector alive); null asks the daemon again.
-void WinPretendServicesFound(const std::vector<FoundService>* services);
+void PretendServicesFound(const std::vector<FoundService>* services);
 // Tells the windows of such browses that what they find changed, as the
 // daemon's signals would.
-void WinTellServicesChanged();
+void TellServicesChanged();

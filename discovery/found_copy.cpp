@@ -1,5 +1,5 @@
 // Service records of copies found on the network, and this copy's own.
-#include "transport/found_copy.h"
+#include "discovery/found_copy.h"
 
 #include <arpa/inet.h>
 

@@ -1,10 +1,10 @@
 // The service-discovery calls of the layer over the Avahi client.
-#include "platform/win/service_discovery.h"
+#include "platform/desktop/service_discovery.h"
 
 #include <map>
 
-#include "platform/win/avahi_client.h"
-#include "platform/win/discovery_seams.h"
+#include "platform/desktop/avahi_client.h"
+#include "platform/desktop/discovery_seams.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/pmwin.h"
 
@@ -24,38 +24,38 @@ HBROWSE nextPretendedBrowse = FIRST_PRETENDED_BROWSE;
 
 }  // namespace
 
-void WinPretendServicesFound(const std::vector<FoundService>* services) {
+void PretendServicesFound(const std::vector<FoundService>* services) {
   pretendedServices = services;
 }
 
-void WinTellServicesChanged() {
+void TellServicesChanged() {
   for (const auto& [browse, told] : pretendedBrowses) {
     WinPostMsg(told.window, told.message, MPFROMLONG(browse), MPVOID);
   }
 }
 
-BOOL WinAnnounceService(const ServiceAnnouncement& announcement) {
-  AssertMainThread("WinAnnounceService");
+BOOL AnnounceService(const ServiceAnnouncement& announcement) {
+  AssertMainThread("AnnounceService");
   return AvahiClient::Instance().Announce(announcement) ? 1 : 0;
 }
 
-void WinWithdrawService() {
-  AssertMainThread("WinWithdrawService");
+void WithdrawService() {
+  AssertMainThread("WithdrawService");
   AvahiClient::Instance().Withdraw();
 }
 
-ServiceState WinQueryAnnouncement(std::string* nameOrProblem) {
-  AssertMainThread("WinQueryAnnouncement");
+ServiceState QueryAnnouncement(std::string* nameOrProblem) {
+  AssertMainThread("QueryAnnouncement");
   return AvahiClient::Instance().Announcement(nameOrProblem);
 }
 
-void WinWatchAnnouncement(HWND window, ULONG message) {
-  AssertMainThread("WinWatchAnnouncement");
+void WatchAnnouncement(HWND window, ULONG message) {
+  AssertMainThread("WatchAnnouncement");
   AvahiClient::Instance().WatchAnnouncement(window, message);
 }
 
-HBROWSE WinStartServiceBrowse(HWND window, ULONG message, PCSZ type) {
-  AssertMainThread("WinStartServiceBrowse");
+HBROWSE StartServiceBrowse(HWND window, ULONG message, PCSZ type) {
+  AssertMainThread("StartServiceBrowse");
   if (type == nullptr || *type == '\0') {
     return 0;
   }
@@ -66,17 +66,17 @@ HBROWSE WinStartServiceBrowse(HWND window, ULONG message, PCSZ type) {
   return AvahiClient::Instance().StartBrowse(window, message, QString::fromUtf8(type));
 }
 
-BOOL WinStopServiceBrowse(HBROWSE browse) {
-  AssertMainThread("WinStopServiceBrowse");
+BOOL StopServiceBrowse(HBROWSE browse) {
+  AssertMainThread("StopServiceBrowse");
   if (pretendedBrowses.erase(browse) != 0) {
     return 1;
   }
   return AvahiClient::Instance().StopBrowse(browse) ? 1 : 0;
 }
 
-ServiceState WinQueryServiceBrowse(HBROWSE browse, std::vector<FoundService>* found,
-                                   std::string* problem) {
-  AssertMainThread("WinQueryServiceBrowse");
+ServiceState QueryServiceBrowse(HBROWSE browse, std::vector<FoundService>* found,
+                                std::string* problem) {
+  AssertMainThread("QueryServiceBrowse");
   if (pretendedBrowses.count(browse) != 0) {
     if (pretendedServices != nullptr && found != nullptr) {
       *found = *pretendedServices;

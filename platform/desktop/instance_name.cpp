@@ -1,6 +1,6 @@
 // The instance name over QtDBus: the object at the name's path (its dots
 // turned into slashes) answers org.freedesktop.Application's Activate.
-#include "platform/win/instance_name.h"
+#include "platform/desktop/instance_name.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,9 +10,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/desktop/session_bus.h"
 #include "platform/win/main_thread.h"
 #include "platform/win/pmwin.h"
-#include "platform/win/session_bus.h"
 #include "platform/win/text_codec.h"
 
 namespace {
@@ -59,8 +59,8 @@ bool SessionBusConnected() {
 
 }  // namespace
 
-BOOL WinActivateRunningCopy(PCSZ name) {
-  AssertMainThread("WinActivateRunningCopy");
+BOOL ActivateRunningCopy(PCSZ name) {
+  AssertMainThread("ActivateRunningCopy");
   if (name == nullptr || !SessionBusConnected()) {
     return 0;
   }
@@ -75,8 +75,8 @@ BOOL WinActivateRunningCopy(PCSZ name) {
   return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-BOOL WinQueryInstanceOwner(PCSZ name, ULONG* processId, ULONG* userId) {
-  AssertMainThread("WinQueryInstanceOwner");
+BOOL QueryInstanceOwner(PCSZ name, ULONG* processId, ULONG* userId) {
+  AssertMainThread("QueryInstanceOwner");
   if (name == nullptr || processId == nullptr || userId == nullptr || !SessionBusConnected()) {
     return 0;
   }
@@ -92,8 +92,8 @@ BOOL WinQueryInstanceOwner(PCSZ name, ULONG* processId, ULONG* userId) {
   return 1;
 }
 
-BOOL WinClaimInstanceName(PCSZ name, HWND window, ULONG command) {
-  AssertMainThread("WinClaimInstanceName");
+BOOL ClaimInstanceName(PCSZ name, HWND window, ULONG command) {
+  AssertMainThread("ClaimInstanceName");
   if (name == nullptr || !WinIsWindow(0, window) || !SessionBusConnected()) {
     return 0;
   }
