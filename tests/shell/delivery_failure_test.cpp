@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A note that could not be delivered, told where the user looks: once the
 // Send Note window that sent it has closed, as a notification naming the
 // recipient and the reason (seen by a recording notification server on a
@@ -150,7 +153,8 @@ TEST_F(DeliveryFailureTest, ASendToSeveralCountsItsOutcomesAndNamesTheFailure) {
     return Text(window, SEND_NOTE_STATUS) ==
            "Sent to 1 of 2: not delivered to Second Copy (cannot connect)";
   })) << Text(window, SEND_NOTE_STATUS);
-  EXPECT_EQ(here.Answered(), 1);
+  // The peer counts its answer once it has closed the connection.
+  EXPECT_TRUE(PumpUntil([&] { return here.Answered() == 1; })) << here.Answered();
   EXPECT_EQ(Bus()->server.Recorded().size(), before) << "the open window told it";
   WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
 }
@@ -187,7 +191,9 @@ TEST_F(DeliveryFailureTest, ANoteDeliveredFromAWindowThatClosedIsNotified) {
   WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
   ASSERT_TRUE(
       PumpUntil([] { return ToolTip().find("Not delivered to Zed") != std::string::npos; }));
-  EXPECT_EQ(second.Answered(), 2);
+  // The peer counts its answer once it has closed the connection, which may
+  // come after the worker has read the answer and gone on to Zed.
+  EXPECT_TRUE(PumpUntil([&] { return second.Answered() == 2; })) << second.Answered();
   EXPECT_EQ(Bus()->server.Recorded().size(), before + 1);
 }
 
