@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for start-up time and memory: the least a Qt Widgets
 // program does to put a dialog on the screen. One QApplication, one QDialog
 // with a line of text and a button, shown, and the event loop until the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick of a shown note: the least a Qt Widgets program does to
 // take a note, answer it, log it and show it in a dialog of its own. It
 // listens on a port, reads each connection until the note message is whole

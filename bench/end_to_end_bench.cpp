@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program end to end against its yardsticks, each measured in the
 // same run, by turns: a bare Qt program that answers, logs and shows each
 // note in a dialog of its own (bare_note_program), and two listeners in C

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The yardstick of one listening thread: a listener in plain C on one
  * thread that waits with epoll, takes every connection waiting at a
  * wake-up without blocking, answers a note that is all there at once, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening the note history over a note log of 100,000 entries, and
 // searching it key by key, against reading the file once. The window
 // layer runs on its offscreen platform; each keystroke is a key press in

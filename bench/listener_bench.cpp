@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Load on the receive listener, and the cost of the send path.
 //
 // Four clients, then many (32) at once, send one note per connection for a

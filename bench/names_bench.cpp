@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading and saving a full address book (1499 entries) through the
 // profile: the names section read in one pass and written in one rewrite,
 // against the same done key by key with NamesRead and NamesWrite, where

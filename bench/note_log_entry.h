@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The note-log work of the C yardsticks, the same as the program's: the
  * notes answered in one turn of a listener (one wake-up, and what it
  * accepts and reads in it) share one open of the log, which is opened and

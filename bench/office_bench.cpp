@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An office on one network: N hosts, each a network namespace of the
 // benchmark's own joined to the others by a bridge, each running one copy
 // of the real program (offscreen, on port 6711, logging its notes). Every

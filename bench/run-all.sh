@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The one entry point of the benchmarks. Builds the program and every
 # benchmark in build/ (configured with the plain preset when it is not yet),
 # runs them one after another, and prints one line per figure on standard output:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening and closing the Send Note window over a full address book (1499
 // entries): the names section read in one pass, every entry put into the
 // list, the list shown once the window layer has drawn it, then emptied

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The yardstick of the note rate: a serial listener in plain C that does
  * what a note costs at the least. It accepts one connection after another,
  * reads once (at most 3072 bytes), appends the note framed as a note-log

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up, memory and idle cost of the real program against a bare Qt
 // dialog, both built in the same build and started the same way on the X
 // server of DISPLAY: each from a fresh folder of its own (the program with

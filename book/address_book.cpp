@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The NameList: the entries of a window's list control, their texts in the
 // window's NameHeap, and the lookups and ordering both windows use.
 #include "book/address_book.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book as a window lists it: a NameList (the window's list
 // control, a container in details view, with the window's own NameHeap for
 // the entries' texts) and the operations that the Send Note window and the

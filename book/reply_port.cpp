@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a reply goes: the rule, and the address book, the copies found on
 // the network and this machine's addresses it is applied to.
 #include "book/reply_port.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: where a reply goes. The wire carries no port, so a reply to a
 // note is sent to the port of the copy that wrote it as this copy knows
 // it: the address-book entry of the writer at the note's host when it has

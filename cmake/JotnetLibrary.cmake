@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # jotnet_library(NAME DIRS dir... [LIBS lib...])
 # A static library of every .cpp file in the given folders (relative to the
 # calling folder). A folder that has no source yet still yields a library,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Linked into every test program: the folders of the source and build trees
 // and the offscreen Qt platform, set before any test runs unless the caller
 // set them already; and a system bus that is not there, so that no test, nor

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Auto Reply page: whether received notes are answered with the
 // automatic reply, which information lines go with it, and its text. The
 // text is kept with real line breaks in memory and with every carriage

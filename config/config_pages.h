@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The six pages of the configuration notebook. Each is a dialog procedure
 // of the common shape that the configuration window creates in the page
 // form and closes with a synchronous WM_CLOSE; each saves, at that close,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The configuration window (template 258): a notebook of the six settings
 // pages with a column of page icons beside it that turns the notebook and
 // follows its turns. The window writes no settings itself; when it closes it

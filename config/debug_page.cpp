@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Debug page: the note log, the debug log, the status lines of the main
 // window and how many of them the list keeps.
 #include <iterator>

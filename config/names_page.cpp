@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Names page: the one place where the address book is edited, and the
 // four settings that shape the list. The book is loaded when the page opens
 // and written back at close only when an entry was added, changed or

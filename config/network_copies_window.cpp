@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window of copies found on the network. It browses for the program's
 // service while it is open; every change the platform reports is turned
 // into rows (name, host, port) by the rules of found copies, so nothing

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window of copies found on the network (template 271), run modally
 // from the Names page's Network button: the copies of the program that
 // announce themselves on the local network, listed as they come and go,

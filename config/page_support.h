@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the pages of the configuration notebook share: their creation
 // record, the saving of a setting (the in-memory copy first, then the
 // profile), their check boxes that each stand for one flag setting, and

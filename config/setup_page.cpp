@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Setup page: how the windows behave, what the desktop is told, the
 // tone when a note arrives, and how long an automatic-reply display stays. A check box is saved
 // when it was clicked, a spin button when its value differs at close.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Threads page: how many send workers start in addition to the first
 // one. The transport reads the number once, so a change acts at the next
 // start of the program.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The User page: the user's name, saved at close when the user edited it
 // (and announced anew on the network), and the name of the local host for
 // reference.

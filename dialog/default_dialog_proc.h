@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one procedure that every dialog procedure of the program falls
 // through to, so that creation, close, destruction, help and placement are
 // written once. A window's procedure handles the messages it adds and

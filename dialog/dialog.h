@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every dialog window of the program shares: its creation record, how
 // it is opened, and the common handler every dialog procedure calls.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Moving text in and out of a multi-line entry field through its transfer
 // buffer, in the field's export form (line breaks as CR LF).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Service records of copies found on the network, and this copy's own.
 #include "discovery/found_copy.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Copies of the program found on the network by DNS-SD, and what this copy
 // announces there: the service type, the TXT record with the user's name,
 // and the rules that turn a service record from the network into a name, a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads arbitrary bytes as an automatic-reply body with ReadAutoReplyBody,
 // the reader the auto-reply display composes its texts and log from: every
 // part must lie within the body, the reply text must be its beginning, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads arbitrary bytes as a service record found on the network (the
 // service's name, host name, address and TXT strings, split at NUL bytes;
 // the port from the first two bytes): the copy made of it, if any, must

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads arbitrary bytes as a kept notes' file: every note it yields must
 // lie where its state offset says ("wait" at that place of the bytes), and
 // writing the notes out and reading them back must give the same notes, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the one-pass address-book routines against the key-by-key ones on
 // the same random profile: the entries loaded must be the same, and a save
 // of random entries must leave the same file bytes either way.

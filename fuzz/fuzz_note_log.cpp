@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the note log's reader: whatever the file holds, the reading stays
 // inside the bytes, keeps every field within its bound, and reads a log in
 // two pieces as it reads it whole (the follower reads appended parts so);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads arbitrary bytes as a received note message with ReadNoteMessage,
 // the reader the received-note window shows its name and note from: the
 // name and note must lie within the bytes, the name within its limit and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzzes the profile reader and writer: random file text and random writes,
 // checked against the rules of the format. A write changes only its own
 // section: everything before the section's header and everything after the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cuts arbitrary bytes as a request text: the fields must lie within the
 // text, the first three without separators and the recipient without
 // blanks; the port must read as a number in range or 0.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads arbitrary bytes as peer text with ShownText, the form jotnet2-send
 // prints an automatic reply in and the desktop's notifications show: what
 // comes out must be valid UTF-8 without a character that could dress it up

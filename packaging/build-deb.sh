@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package the Debian way, from a copy of the source tree
 # (the working tree as it is, without build folders), and checks it with
 # lintian:

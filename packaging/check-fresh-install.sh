@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian package with apt into a minimal Debian 12 root that has
 # nothing but the base system (and man-db, to read the man page), and starts
 # the installed program there as a new user, by name as a desktop menu does:

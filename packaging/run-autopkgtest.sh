@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the package's own test (debian/tests) the way a distribution does,
 # with autopkgtest and its null runner, on the package that
 # packaging/build-deb.sh left in PACKAGE_FOLDER:

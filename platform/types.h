@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: scalar types, parameter helpers and constants of our platform layer.
 //
 // The program is written against a message-driven window system and a small

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 268: the About box. The program icon and name head the box, the
 // version follows, then the description and the contact lines, with the
 // Okay button in the lower right corner.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 265: the auto-reply display. Its title is filled in with the
 // display's number, the name group box with the name of the person who
 // answered, and the two information values when the answer carries them.

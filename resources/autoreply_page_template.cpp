@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 267: the Auto Reply page. The main switch on top, the options it
 // governs in a group box beneath it, and the reply text at the bottom.
 #include <iterator>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 258: the configuration window. The page list runs down the left
 // edge under its caption, with the Done button below it; the notebook fills
 // the rest of the window and is large enough for the biggest page.

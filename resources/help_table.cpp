@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Help table 1: for each window template its extended help panel, and for
 // the windows with help on single controls, the panel of each such control.
 // The panels themselves are in the help library, jotnet2.hlp.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 270: the note history, with the search field, the list of the
 // note log's entries (newest first), the selected note in full, Reply,
 // the count of notes shown and Close. The window is sizeable; its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 256: the main window, with its command buttons along the bottom,
 // the version text, the program icon, the status list and the mini icon.
 #include <iterator>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 264: the Names page. The three fields of an entry sit on top with
 // the Add, Delete and Modify buttons beside them, and the Network button
 // (the copies found on the network) below those; the list options follow,

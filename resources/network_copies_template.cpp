@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 271: the copies found on the network. A status of four lines
 // (what was found, then what Add did) heads the window, the list of copies fills it, the
 // announcement switch with what it announces follows, and Add and Close run along the bottom.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pointer (icon) numbering: which picture of the icon set each pointer
 // number shows. Several numbers share a picture where they mean the same
 // thing, such as a page icon and the frame icon of the same page.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's resource set: lookups over the template, menu, pointer and
 // help tables, registered with the window layer at start-up.
 #include "resources/program_resources.h"

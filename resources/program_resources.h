@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's own resources: its dialog templates, popup menu, pointers
 // and help table.
 #pragma once

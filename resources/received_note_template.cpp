@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 259: the received-note window. Its title is filled in with the
 // note's number, and the name group box with the sender's name.
 #include <iterator>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 260: the reply window, with the recipient's host, the reply
 // editor, the Send and Cancel buttons and the status line.
 #include <iterator>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Symbolic numbers of the program's resources: dialog templates, the popup
 // menu and its commands, pointers (icons), the help table, and the controls
 // of every template.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 257: the Send Note window, with the address book list, the note
 // editor, the status line and the Send and Close buttons.
 #include <iterator>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template 263: the Setup page. The window behaviour switches run across
 // the top, the keeping of unsent notes beside the first, the desktop's
 // notifications and tray icon beside the two short ones; below them the clearing time of automatic

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Templates 261, 262 and 269: the User, Debug and Threads pages of the
 // configuration notebook. Each is a plain column of labelled settings.
 #include <iterator>

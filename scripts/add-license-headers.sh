@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # REUSE-IgnoreStart
 # Puts the licence lines at the top of every file of the tree that can hold
 # a comment and lacks them, in that file's comment form:

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks the include structure of the tree and fails on every violation:
 #
 # - Folders depend only downward. Each folder has a rank; a file may include

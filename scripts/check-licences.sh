@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks that every file of the tree says who holds its copyright and under
 # which licence, and that each licence named has its text in LICENSES/, as
 # the REUSE tool reads them (the lines at the top of each file, and

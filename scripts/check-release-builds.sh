@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program as a packager would, in every build type (Debug,
 # Release, RelWithDebInfo, MinSizeRel) with GCC and with Clang: each from a
 # clean folder, warnings not errors, tests and benchmarks off, and only the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails on process-wide mutable state in transport/: the transport's state
 # belongs to its Transport object, which a program (or a test) makes and
 # hands down to its threads and windows; a test may make several. Reported,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The desktop check: starts an X server (Xvfb, 1280x800) with the openbox
 # window manager (its usual configuration, title layout "NLIMC") and runs
 # the check program once per scale factor and once with a 12 point

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command so that the name lookups it makes ask no name server beyond
 # this machine. The tests and benchmarks look up their peers' loopback
 # addresses, hosts typed into the address book and hosts that do not exist;

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what building and running need, builds the program (with its
 # help library, its launcher and jotnet2-send) and starts it. Arguments are
 # passed to the program (an optional port, such as 6712). A build folder

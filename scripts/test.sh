@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs the whole test suite: the plain
 # build, then AddressSanitizer with UndefinedBehaviorSanitizer, then the
 # threaded tests under ThreadSanitizer, then a short run of every fuzz target.

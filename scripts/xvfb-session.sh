@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs one command on an X server of its own: Xvfb (1280x800, 24 bit, on a
 # display it picks itself, no TCP) with the openbox window manager, so that
 # windows get their frames as on a desktop. The server and the manager end

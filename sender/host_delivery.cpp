@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One delivery per host, on a few threads of their own.
 //
 // The threads only collect statuses; the texts are made on the calling

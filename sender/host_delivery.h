@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Delivering one note message to every host given, several at once, with
 // the transport's own delivery and deadlines.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note a sender reads from its input, in the form the program's note
 // windows give it to the transport.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sender's run: options, defaults from the profile, the note, the
 // deliveries and the exit status.
 #include "sender/send_run.h"

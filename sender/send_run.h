@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // jotnet2-send from its command line to its exit status: the note read
 // from the input, refused before any connection when it is too long, sent
 // to every host, every outcome printed.

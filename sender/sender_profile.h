@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sender's defaults, taken from the profile that a copy of the program
 // started from the same folder would use: the name it sends under and the
 // port it sends to.

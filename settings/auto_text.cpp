@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line-end coding of the "AutoText" setting: a profile line cannot hold
 // line ends, so a carriage return is stored as "~" and a line feed as "^".
 #include "settings/settings.h"

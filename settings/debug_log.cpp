@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The debug log: one time-stamped line per call, from any thread.
 //
 // The file is opened and closed around every line with the deny-write share

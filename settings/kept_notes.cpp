@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The kept notes' file: its layout, its whole-or-nothing writes, and the
 // mark in place that stands in for a rewrite on a full disk.
 #include "settings/kept_notes.h"

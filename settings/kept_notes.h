@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes that wait: a note that could not be delivered because nothing
 // listened at its recipient, kept with the recipient's entry until that
 // recipient's copy can be reached again, in a file of its own beside the

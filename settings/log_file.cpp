@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening a log file against other writers, and writing an entry whole.
 #include "settings/log_file.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book as the profile file holds it: section "Jotnet/2_Names"
 // with the keys Name%04d, Host%04d and Port%04d per entry, numbered from 1
 // without gaps, and NameCount after them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note log "JOTNET2.LOG": framed, time-stamped entries of the notes sent
 // and received and of the automatic replies, written while LogJotnet is on.
 #pragma once

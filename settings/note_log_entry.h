@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layout of one note-log entry: how the sent, received and
 // automatic-reply entries are written and how an entry's text is read back
 // into its fields.

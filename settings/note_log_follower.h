@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Following the note log while it grows: the first look reads the whole
 // file, every later one only what was appended since. A log that was
 // deleted, cut short or put in place of the old one is read anew.

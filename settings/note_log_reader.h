@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the note log back: the one reader of the entries LogNote writes,
 // for the history window and for whatever else looks into the log.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a TCP port is, and the one reading of a port text that every part
 // of the program takes a port from: the listening port at start-up, the
 // sender's option, a request's port field and an address-book entry's port.

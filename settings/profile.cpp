@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading and rewriting the private profile file.
 //
 // Every call opens the file, works on its whole text in memory and closes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The private profile file: an INI-style text file of sections and key lines
 // that the program reads and rewrites itself.
 #pragma once

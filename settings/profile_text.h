@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules of the profile file's format, applied to its bytes in memory.
 //
 // ProfileRead and ProfileWrite (profile.h) lock the file, read it whole,

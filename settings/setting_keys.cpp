@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table of the settings: profile key, default and copy capacity. The
 // automatic-reply text's copy holds the 255 bytes its field takes, with
 // room for the terminator.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The in-memory copies of the settings and the version text.
 //
 // The window thread saves settings while transport threads read them, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings: their keys, defaults and capacities, and the in-memory
 // copies that every part of the program reads. The first 27 are the
 // program's own; SET_NOTIFY and SET_TRAY_ICON switch the desktop

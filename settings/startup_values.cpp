@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The values fixed before the window system starts: program directory,
 // profile path, port text and settings section.
 #include "settings/startup_values.h"

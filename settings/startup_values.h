@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The process-wide values fixed before the window system starts: where the
 // program keeps its files, which port it serves and which profile section
 // holds its settings.

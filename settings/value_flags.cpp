@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two flag tests of stored texts. They are deliberately not each
 // other's opposite: a text such as "maybe" is neither on nor off.
 #include "settings/profile.h"

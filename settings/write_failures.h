@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's own files whose failed writes the user is told of, and the
 // rule they share: a run of failures of one file (until a write of it works
 // again) is told once.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the program tells the desktop beside its own windows: a notification
 // for every received note and automatic reply (while "Notify" is on), a
 // notification for a note not delivered once the window that sent it has

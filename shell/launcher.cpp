@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as it is started: it blocks the termination signals before
 // any code but the C library's has run, then becomes the program proper
 // (jotnet2-main beside it in the build folder, or where an install puts it,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's entry point: fixes where it keeps its files and which port
 // it serves, brings up the window system and help, runs the main window's
 // message loop, and tears everything down in order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window (template 256): the program's hub. It reads the settings,
 // starts the transport, shows the transport's statuses and opens a window
 // for every received note and automatic reply. Closing it ends the run.

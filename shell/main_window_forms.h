@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's four forms (full, compact, mini icon, minimised): where
 // it remembers its placement, how it takes up the stored placement at
 // creation, and how it switches forms.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // This copy's announcement on the local network: while "Announce" is on,
 // the desktop's Avahi daemon announces it by DNS-SD as a service of type
 // "_jotnet2._tcp" on its listening port, with the user's name in the TXT

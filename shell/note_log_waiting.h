@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Note-log entries that wait because the log cannot be written: the main
 // window's status list says when they begin to wait and when they are
 // written, a timer of the main window offers them to the log again, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pace at which the main window makes the windows of received notes.
 // A note that comes alone gets its window at once. Under a flood, the
 // window thread rests a few times as long as its last window took before it

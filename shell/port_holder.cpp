@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The listening sockets of the system and the sockets a process holds, as
 // /proc lists them.
 #include "shell/port_holder.h"

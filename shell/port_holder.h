@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a process listens on a TCP port: what tells the copy of this
 // user that serves a port from a process that only owns the port's name.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's help instance: help table 1, the window title "Jotnet/2"
 // and the help library "jotnet2.hlp", beside the program or where an
 // installed copy keeps it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options of the jotnet2 command, read before anything else happens:
 // --help and --version answer on standard output and end the program, and
 // an argument that looks like an option but is none ends it with a pointer

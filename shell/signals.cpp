@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The signals are never delivered to a handler: they stay blocked in every
 // thread and one small thread takes them with sigwait(), so that posting the
 // close message happens in ordinary thread context rather than inside an

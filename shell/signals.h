@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // SIGTERM, SIGINT and SIGHUP end the program as the Exit command does: the
 // listener stops answering at once, then the main window is closed, which
 // stores its position and ends the message loop.

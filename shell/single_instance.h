@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One copy per port on the desktop: the copy that listens on a port owns a
 // session-bus name for it, a later start on that port hands over to it (its
 // main window comes to the front) and ends, and a port held by anything

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes that wait for their recipient. While "KeepUndelivered" is on, a note
 // that found nobody listening at its recipient (the connection refused, or
 // the host unknown) is kept in the kept notes' file, and sent again when

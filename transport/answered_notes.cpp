@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answered notes on their way to a window, and the limits of admission.
 #include "transport/answered_notes.h"
 

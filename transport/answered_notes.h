@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notes a listener has answered, from the answer until a window shows
 // them, and the two limits a note must pass for a window of its own: the
 // bound on received notes held open at once (in flight to a window, or

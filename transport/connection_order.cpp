@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two orders of a listener's connections, each kept as connections come,
 // move and go, so that neither is ever searched.
 #include "transport/connection_order.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The connections a listener is reading or draining, kept in two orders at
 // once: by how long each has been silent, so that the one that makes room
 // at the cap is found at once however many there are, and by deadline, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shorter waits on peers for a run that asks for them in its environment,
 // so that the program's own tests of a silent peer do not wait out the
 // full deadlines. Only ever shortens: a wait cannot be made longer than

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record of an undelivered note, from the send worker to the main window.
 #include "transport/delivery_failure.h"
 

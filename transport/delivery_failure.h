@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A note that a send worker could not deliver, told to the main window
 // beside the failure's status, so that the program can tell the user even
 // after the window that sent the note has closed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a receive listener hands on when the read of a connection has
 // ended, and the handler it hands it to. The listener owns the connections
 // and their deadlines; what is made of the bytes read is the handler's, so

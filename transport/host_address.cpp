@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Host texts to addresses, through the socket layer's own parsers.
 #include "transport/host_address.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turning a host text into an IPv4 address: the one rule of what a dotted
 // address is, by which a send worker finds its recipient, a received-note
 // window its sender and the Names page an address to name.

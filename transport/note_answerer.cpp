@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answering the notes whose read has ended: admitted, logged, answered and
 // handed over, in the order their reads ended.
 #include "transport/note_answerer.h"

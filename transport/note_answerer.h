@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answering side of a receive listener: for each connection whose read
 // has ended, in the order the reads end, the note is recorded in the note
 // log, answered "OK" (or with the automatic reply) and handed to the main

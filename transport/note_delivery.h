@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Delivering one composed note message to one recipient: the host resolved,
 // a connection of its own, the message written and the answer read, each
 // within the transport's deadlines. The send worker and the command-line

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The records that carry a received note or an automatic reply from a
 // transport thread to a window, and a quoted note to a reply window.
 #pragma once

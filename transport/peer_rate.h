@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How fast each peer address may have notes answered: a bucket per address
 // that fills at a steady rate up to a burst, so that a person's notes and
 // another copy's bursts pass and a flood from one address is held to the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the transport threads reach windows. The shell gives its transport
 // WinPostRecordMsg; transport tests give theirs a recording sink instead, so
 // that the transport runs without a window system.

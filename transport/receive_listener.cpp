@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The receive listener: every connection read at once beside the others,
 // each with its own deadlines, and answered when its read has ended (and
 // its peer's name is known, or has been waited for long enough).

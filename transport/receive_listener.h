@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The receive listener of a slot: reads every connection to the slot's port
 // at once, each within its own deadlines, and has each note answered and
 // handed to the slot's window as its read ends.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A received note (or an automatic reply) as the windows own it: the record
 // the transport posted, and what the transport's ledger kept of it. Whoever
 // holds the handle owns both; when it is destroyed they go back to the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of a received note as this copy records and shows it: the
 // sender's name and the note read from the message, the host, the title,
 // and the note-log entry text. The listener composes them when it answers;

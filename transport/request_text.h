@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The request text a window hands to a send worker: port, recipient, sender
 // name and note joined by FIELD_SEPARATOR, and how the worker cuts it apart.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverse lookups on threads of their own, and the names they found.
 #include "transport/reverse_lookup.h"
 

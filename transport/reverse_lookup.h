@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverse lookups of peer addresses, beside the transport. Each lookup runs
 // on a short-lived thread of its own, a few at a time; what it finds is kept
 // for a while, so that the windows only ever ask what is known and never

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Handing notes to the send workers: one request per recipient, written to
 // the queue of an idle worker if one comes free within two short pauses,
 // else to the next worker in turn. The window thread pauses only while

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The send worker: one request at a time from the slot's queue, each a note
 // delivered to one recipient over its own connection.
 #include "transport/send_worker.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The send worker of a slot: reads send requests from the slot's queue and
 // delivers each note to one recipient.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A slot of the transport's table, shared by the window thread and the
 // transport threads. Every field that more than one thread touches is an
 // atomic.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Deadline-bounded socket calls over poll, each also woken by the stop.
 #include "transport/socket_wait.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Socket calls with deadlines. Each wait also ends when stopDescriptor
 // becomes readable (the transport's stop begins), so no transport thread is
 // held by a peer at shutdown.

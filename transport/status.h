@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Transport statuses: their codes, the operation that posts one, the texts
 // the windows show, and the two address formatters the windows share.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transport's constants, and queueing notes to its workers; the
 // Transport itself (transport_object.h) claims the slots, owns the
 // MessageHeap and stops in order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the transport waits on a peer. The defaults serve the program;
 // tests shorten them so that a silent peer does not take real seconds.
 #pragma once

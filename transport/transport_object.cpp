@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the threads and the windows of a transport share through it: the
 // MessageHeap and its records, the posts that reach the windows, the
 // deadlines, and a slot's queue and turn. Its threads' start and stop are

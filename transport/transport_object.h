@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transport of a program: its slot table, the MessageHeap, the ledger
 // of answered notes, the reverse lookups, the stop, the poster and the
 // deadlines, all owned by one object. The shell makes the program's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A transport's life: made, its slots claimed and their threads started
 // with the transport they belong to, stopped in order, taken apart. The
 // threads use the rest of the object (transport_object.cpp), which never

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note message, the answer and the automatic-reply body, byte for byte
 // as every copy of the program writes and reads them.
 #include "transport/wire.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bytes of the note protocol: the note message a sender writes, the
 // answer a receiver writes back, and how each side reads the other's bytes.
 // Pure functions; nothing here touches a socket or a setting.

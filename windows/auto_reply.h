@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What an automatic reply shows and logs, composed from the transport's
 // reading of its body (ReadAutoReplyBody): the reply text, the three
 // information fields, and a note-log line for every information line.

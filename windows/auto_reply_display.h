@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The auto-reply display (template 265): shows an automatic reply that
 // came back with a sent note, with who received it, when and with which
 // version, and closes itself after ClearAuto seconds when that is not 0.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "windows/close_only_dialog.h"
 
 #include "dialog/default_dialog_proc.h"

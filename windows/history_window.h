@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note history (template 270): every entry of the note log, newest
 // first, with a search field that filters as one types, the selected note
 // in full, and Reply to a received note's sender. It follows the log while

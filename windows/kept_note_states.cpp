@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The states of kept notes, by the note they were logged as.
 #include "windows/kept_note_states.h"
 

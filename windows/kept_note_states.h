@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What became of the notes kept for recipients who were away, for the note
 // history: a sent note that was kept shows "Waiting", "Delivered", "Given up"
 // or, sent again but not answered, "No answer" in place of "Sent". A note is known by the name,

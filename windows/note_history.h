@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notes of the history window and the search over them, apart from the
 // window: an index of every note read from the note log, in file order, and
 // the ones the search lets through, shown newest first.

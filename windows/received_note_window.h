@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The received-note window (template 259): one per note that arrives. It
 // shows the sender's name, host and note, logs the note, and offers Reply
 // and Reply Include.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whom the notes a window queued were for, by the names the user gave
 // them, so that a delivery failure reported after the window has closed
 // can name its recipient as the address book does. Main thread only.

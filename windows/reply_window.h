@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reply window (template 260), opened by a received-note window's Reply
 // and Reply Include buttons. It takes the sender's address (UM_REPLY_ADDRESS)
 // and, for Reply Include, the quoted note (UM_REPLY_QUOTE), whose record it

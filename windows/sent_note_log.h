@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note-log text of a note the Send Note window handed to the transport,
 // one per recipient entry.
 #pragma once

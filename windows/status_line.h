@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The status line of the windows that send (Send Note, reply): what the
 // transport reports about the notes they queued, the outcome of a Send
 // kept until the next one, and the window's own texts.

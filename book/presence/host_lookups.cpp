@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Host addresses looked up off the window thread, and the answers kept.
 #include "book/presence/host_lookups.h"
 

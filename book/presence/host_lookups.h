@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The addresses of the address book's hosts, as a send worker would find
 // them (a dotted address as written, a name through the system's resolver),
 // for the windows that show who is on the network. A window never waits for

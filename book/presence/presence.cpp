@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Entries of the address book matched to the copies announced on the
 // network, and the marks that show it.
 #include "book/presence/presence.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Who of the address book is on the network now: for each entry, whether a
 // copy of the program is announced (by DNS-SD) where a note to the entry
 // would go. The Send Note window and the Names page show it as a column of

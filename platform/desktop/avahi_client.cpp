@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Avahi daemon's client over QtDBus.
 //
 // Every call is asynchronous; its answer comes back to a lambda on the main

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the desktop layer: the client of the Avahi daemon behind
 // service_discovery.h. It keeps the one announcement and the browses, and
 // receives the daemon's signals and answers on the main thread.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public to tests: services found on the network for tests that drive a
 // browse without a daemon. The program itself never includes this header.
 #pragma once

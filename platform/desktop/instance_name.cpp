@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instance name over QtDBus: the object at the name's path (its dots
 // turned into slashes) answers org.freedesktop.Application's Activate.
 #include "platform/desktop/instance_name.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: one running copy per name on the session bus. A copy owns a
 // name and answers the freedesktop Application interface's Activate on
 // it by raising its window; a copy started later asks the owner to

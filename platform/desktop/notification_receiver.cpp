@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The receiver of the notification server's signals.
 #include "platform/desktop/notification_receiver.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the desktop layer: the receiver of the notification server's
 // signals, which keeps the window each shown notification raises (or the
 // command it posts).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Desktop notifications over QtDBus. The bus connection is made on the
 // first notification, and only when a session bus address is known: the
 // library would otherwise try to launch a bus of its own, which can take

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: desktop notifications through the freedesktop notification
 // service (org.freedesktop.Notifications on the session bus).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: DNS-SD services on the local network through the desktop's
 // Avahi daemon (org.freedesktop.Avahi on the system bus): announcing one
 // service of this program and looking for services of a type.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the desktop layer: whether a session bus can be reached
 // without waiting, for every use of the bus the layer makes.
 #pragma once

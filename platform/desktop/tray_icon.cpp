@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray icon over QSystemTrayIcon. The watched windows are counted by
 // their widgets' destruction, which the layer carries out once a destroyed
 // window is no longer in use, so the count never includes a window that is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: an icon in the desktop's tray (the system tray or status area),
 // with a tooltip, a mark, a menu whose items post commands to a window, and
 // a command for a click on the icon itself.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DosBeep: a tone through PulseAudio, played on a thread of its own so the
 // caller never waits for its length.
 //

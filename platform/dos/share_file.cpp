@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Share-mode opens as advisory locks held while the file is open.
 #include "platform/dos/share_file.h"
 

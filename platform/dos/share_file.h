@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: files opened with a share mode (the profile and the logs use it).
 //
 // The platform lets a program open a file "deny-write": while it holds the

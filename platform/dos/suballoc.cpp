@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The suballocated heap: one fixed arena, first-fit blocks in 16-byte steps,
 // free ranges merged on every free.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Threads over std::thread, under our own small ids.
 //
 // A thread ends by returning from its function. DosExit ends it early by

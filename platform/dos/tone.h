@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public to tests: the samples of a tone, a pure function of pitch, length
 // and sample rate, so that the tone can be checked without a sound device,
 // and the sink that stands in for the sound device.

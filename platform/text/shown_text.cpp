@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text from outside, decoded as the windows decode it and cleared of what
 // could dress it up.
 #include "platform/text/shown_text.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: text from outside made safe to show where it is not in a window
 // of its own: on a terminal, in a desktop notification.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: the one reading of bytes as characters. Bytes that form valid
 // UTF-8 are read as UTF-8, any others as Latin-1 (older peers send 8-bit
 // code pages), and a text is cut to a byte limit without splitting a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: what assistive technology (a screen reader,
 // through Qt's accessibility bridge) is told about the program's windows.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: saying a result to the user of a screen reader without moving the
 // focus: a note sent, a delivery that failed, a note that arrived, a new
 // status line. The text is said as a notification of the window that shows

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: dialog templates, popup menus and pointers as plain data.
 //
 // The program's resources (resources/) are tables of these records; the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: a dialog window, the frame of a template
 // with its controls, run by the program's dialog procedure.
 #pragma once

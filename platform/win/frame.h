@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: frame geometry in the platform's
 // coordinates, pixels with the origin at the lower left of the screen for
 // top-level windows and of the parent for the rest.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Popup menus from menu templates. The "~" before a mnemonic letter is
 // shown as Qt's "&"; a chosen item posts WM_COMMAND (command, CMDSRC_MENU)
 // to the menu's owner.

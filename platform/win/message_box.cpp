@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Message boxes: Qt's, with the program's texts shown as plain text, run in
 // the layer's own loop so that posted messages keep arriving meanwhile.
 #include <QGuiApplication>

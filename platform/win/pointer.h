@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: pointers (icons) by handle. A pointer handle
 // stands for a QIcon loaded from the registered resources, or for the
 // system's application icon.

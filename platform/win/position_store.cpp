@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window-position store over QSettings: in the file the program names
 // (a group per application, in it a group per key), or, until it names
 // one, in QSettings' own place for organisation "Jotnet/2" and the

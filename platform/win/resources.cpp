@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The registered resource set: where templates, menus and pointers come from.
 #include "platform/win/dialog_template.h"
 

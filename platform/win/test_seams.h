@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public to tests: hooks for tests that drive the window layer without a
 // user. The program itself never includes this header.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: the text codec of the widget edge.
 //
 // Text crosses the widget edge as bytes. Bytes that form valid UTF-8 are

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window timers: a QTimer owned by the window posts WM_TIMER (timer id) to
 // it at each period; the timers die with the window.
 #include <QTimer>

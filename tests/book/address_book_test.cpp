@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book in a window's list: loading, the name forms, sorting,
 // the lookup by host with its debug lines, saving, the entries' texts in the
 // window's heap, and the calls the two windows make on it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a reply goes, case by case: the writer's address-book entry with a
 // port of its own, the writer's copy found on the network, this copy's own
 // port; and which hosts are this machine.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The About box as the main window runs it: modally, with the version text
 // and the program icon, closed by Okay, by Escape or by the frame.
 #include "config/about_box.h"

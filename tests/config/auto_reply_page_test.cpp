@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Auto Reply page: the switch and the options it enables, and the
 // reply text, held with real line breaks in memory and coded on one line
 // in the profile.

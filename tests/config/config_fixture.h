@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The configuration windows on their own: the window layer and the
 // program's resources in a program directory of the test's own, without a
 // main window. Settings are written to the profile, read into memory as the

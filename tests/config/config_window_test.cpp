@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The configuration window: its page list, the notebook of six pages, the
 // way each follows the other, and the close that closes every page in
 // notebook order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // This test program run once more as a child process, for tests that need
 // two copies of the program with windows of their own, and the pipe pair
 // between parent and child. The parent sends one-byte commands; the child

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Names page marks each entry online or not seen as the Send Note
 // window does, and an entry added or changed gets its mark at once.
 #include <gtest/gtest.h>

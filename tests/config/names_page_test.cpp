@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Names page: adding, deleting and changing address-book entries, the
 // four boxes that shape the list, and what its close writes.
 #include <arpa/inet.h>

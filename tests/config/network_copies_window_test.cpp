@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The copies found on the network as the Names page takes them: added by
 // the rules of Add, refused when their host is in the book; and the window
 // that lists them, on a desktop without a system bus, where it says so at

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Setup page: its check boxes, the beep controls they enable, the spin
 // buttons compared at close, and the main window's form after a new
 // mini-icon choice.

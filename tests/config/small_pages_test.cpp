@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The User, Debug and Threads pages: what each shows from the settings it
 // was opened with, and what its close saves after the user's action.
 #include <unistd.h>

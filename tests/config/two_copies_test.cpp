@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two copies of the program on different ports share one program folder and
 // so one profile. Round after round each opens its configuration window,
 // changes something on four pages and presses Done at the same moment as

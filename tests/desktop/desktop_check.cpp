@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop check: the program's windows on a real X server under a
 // window manager. Each window the user sees (the main window in its forms,
 // a received note, the Send Note window, the About box, the reply window

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's frame buttons pressed as a user presses them, on the
 // window manager's own title bar. A window manager carries out its maximise
 // itself (it moves and sizes the window, then reports the state); the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One look at a window of the program on the X server: the window is shown
 // framed by the window manager, every control its form shows must lie
 // wholly inside the visible part of its client area (a notebook page's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the X server and its window manager say about a window, asked of the
 // standard X tools (xwininfo, xprop), input given through xdotool, and
 // screenshots taken with ImageMagick.

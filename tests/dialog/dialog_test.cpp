@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The behaviour every dialog window shares: where a new window is placed,
 // what happens to its record, and how a modal window ends.
 #include "dialog/dialog.h"

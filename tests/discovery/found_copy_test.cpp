@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Service records from the network: the name a copy is listed under, the
 // host that may go into the address book, and what this copy announces.
 #include "discovery/found_copy.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options both commands answer on the terminal: --help and --version
 // on standard output with status 0, a mistyped option on standard error
 // with status 2 and a pointer to --help. None of them needs a display, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program under a crowd of addresses: however many addresses
 // flood it, a note from one more is answered and logged, the flood's notes
 // beyond the bound of note windows are answered and logged too, and memory

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program under load and at its end: a signal during a flood ends
 // it with status 0 and every note it answered in the note log, a kill loses
 // no answered note either, memory stays bounded whatever is sent, and a

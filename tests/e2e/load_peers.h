@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Peers that load a running copy over loopback, each from a loopback
 // address of its own (the listener tells peers apart by address): one
 // note at a time, or a flood of them from several peers at once. For the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A running copy of the jotnet2 program for tests and benchmarks, over the
 // harness's ProgramRun: its own program directory in a temporary folder (the
 // binary linked into it, the help library beside it, a profile), its own

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The harness that starts the real program for the tests: a wait for the
 // program to listen ends at once on the failure it can see and says what
 // it saw, and a start whose port another program holds moves to a fresh

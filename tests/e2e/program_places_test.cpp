@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the real program keeps its files and what it makes of planted ones
 // and of ports it cannot listen on: its files live beside its executable
 // however it was started, a link or FIFO planted in their place is never

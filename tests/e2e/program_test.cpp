@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program as a peer and a user's desktop see it: it listens on the
 // port it is given, answers and logs every note, and ends with status 0 on
 // SIGTERM, SIGINT or SIGHUP after storing its window position.

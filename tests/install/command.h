@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Other programs run by the install tests: tools such as cmake, dpkg-deb and
 // appstreamcli, and the installed program itself, each bounded by a deadline.
 // They are the harness's child processes.

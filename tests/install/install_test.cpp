@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program installed as Linux programs are: "cmake --install" and the
 // Debian package put the commands, the program proper, its help library,
 // its man pages, its icons, its menu entry and its software-centre

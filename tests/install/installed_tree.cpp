@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Installing the build into a temporary prefix, or building the Debian
 // package and unpacking it, and reading what the install holds.
 #include "tests/install/installed_tree.h"

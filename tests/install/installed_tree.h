@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as installed, in a temporary folder: what "cmake --install"
 // puts under a prefix, or what the Debian package that dpkg-buildpackage
 // built holds, unpacked. The build folder is JOTNET_BINARY_DIR.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader is told about the program's windows, read through
 // Qt's accessibility interfaces: each window's role and name, the names of
 // the controls that have no text of their own, the order of the children,

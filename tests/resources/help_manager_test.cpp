@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help manager: creating an instance from the program's help table and
 // a library, its failures ("help unavailable"), association with windows,
 // and which panel F1 shows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's resource set as the window layer sees it: every template,
 // the popup menu, the pointers and the help table can be found, and the
 // tables are consistent in themselves.

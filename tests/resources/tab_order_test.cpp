@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window of the program is made with its controls in the order they
 // stand on the screen, top to bottom and left to right: Tab walks them in
 // that order, and the window's children come in that order, a group box

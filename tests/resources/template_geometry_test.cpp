@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window drawn whole: each control of each template, loaded as the
 // program loads it (the pages inside the configuration window's notebook),
 // lies inside the visible part of its window, below the title bar, and its

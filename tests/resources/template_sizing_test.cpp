@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows that can be made larger than their templates: never smaller
 // than the template, and each control moved and grown by its share of the
 // growth, so that what lies below keeps to the bottom, what is on the right

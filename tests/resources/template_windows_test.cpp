@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window made from each of the program's templates has every control of
 // its template, with the template's id, text and kind, and closes cleanly.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sender's command line: options anywhere, both spellings, "--", and
 // the mistakes that must stop it before anything is sent.
 #include "sender/command_line.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A recipient on 127.0.0.1 for the sender's tests: it answers each
 // connection with the next answer given (an empty one closes without a
 // word), or, with no answers, listens and never accepts, so that a

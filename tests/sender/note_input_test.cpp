@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note as read from standard input: its line ends made those of the
 // note windows, and input beyond the limit told apart from input at it.
 #include "sender/note_input.h"

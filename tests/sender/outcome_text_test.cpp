@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What jotnet2-send prints of a hostile automatic reply: its lines stay
 // indented under the host's "Automatic reply:" line, and nothing in them
 // can pass for a line of delivery status, turn text around or reach the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sender run in this process against loopback recipients: what it
 // sends, what it prints, its exit status, and what it refuses before it
 // connects anywhere.

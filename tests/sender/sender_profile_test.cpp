@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the sender finds its name and port: the profile a copy of the
 // program started from the same folder uses, in the section that copy
 // would read for the port.

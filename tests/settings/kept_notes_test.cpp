@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The kept notes' file: what it holds comes back as it was written, a file
 // cut at any byte still gives every record that was whole, the bounds hold,
 // and a full disk leaves the file as it was, a delivered note marked so

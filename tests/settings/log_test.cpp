@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The debug log and the note log: line and entry formats, the per-run
 // rules of the debug log, and the share mode that keeps writers apart.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book's section read in one pass and written in one rewrite
 // gives what reading and writing it key by key through NamesRead and
 // NamesWrite gives, on ordinary and odd files alike.

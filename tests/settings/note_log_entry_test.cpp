@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note log's entry layout: each kind of entry written and read back
 // field by field, the guard that keeps a note (or a name, or a host) from
 // reading as a separator or as another entry's opening, and the bytes of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the note log back: the entries as LogNote frames them, notes that
 // hold separators of their own, a log cut in the middle of an entry, line
 // ends converted to LF, and a log of a hundred thousand entries; and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The logs and the profile against files planted in their place, and
 // against a disk that fills up: nothing is written through a link or into
 // a FIFO, start-up never waits on one, and a failed entry leaves the log

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Port texts in the two syntaxes the program reads them in: what each
 // accepts and what it refuses.
 #include "settings/port_number.h"

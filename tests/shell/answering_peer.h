@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A peer on 127.0.0.1 at a port of its own that answers each of the first
 // count notes with a fixed answer and keeps the bytes each one brought.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Desktop notifications against a real session bus with a recording
 // notification server, and the tray icon's menu and tooltip.
 #include "shell/desktop_alerts.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A first start with no name in the profile, as a new user meets it: the
 // prompt, the configuration window on its User page, a name typed there
 // that reaches the profile only when the window closes, and a main window

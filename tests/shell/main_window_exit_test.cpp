@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The exit of the main window under load: once it has begun, no note is
 // answered any more, every note already answered reaches the note log, and
 // nothing queued holds the exit up by opening windows.

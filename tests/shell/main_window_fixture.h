@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A main window made as start-up makes it, in a program directory of its
 // own, with a procedure around it that notes every command and keeps the
 // modal windows (Send, Config, About) from running.

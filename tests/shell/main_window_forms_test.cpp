@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's forms: what each transition leaves on the screen (size,
 // frame state, frame controls, title, which of Send and the mini icon shows)
 // and how the window takes up its stored placement when it is created.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: its creation, commands, status list, closing and the
 // windows it opens for what the transport hands over.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window thread's loop under a flood of posted messages: the window
 // system's own events (input, painting) are still handled while posts wait.
 #include <gtest/gtest.h>

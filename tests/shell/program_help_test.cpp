@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Help at start-up: the library beside the program gives an instance; so
 // does the installed one when none is beside it; a missing or broken
 // library costs one error alarm and the program goes on without help.

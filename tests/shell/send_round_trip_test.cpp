@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole road of a note inside one copy, through its own windows and the
 // real transport: the address book holds the copy itself (127.0.0.1), the
 // Send Note window sends, the listener answers, the received-note window

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A session bus of the test process's own (a dbus-daemon on a private
 // socket, named in DBUS_SESSION_BUS_ADDRESS) with a recording notification
 // server on it, for the tests of what the program tells the desktop.

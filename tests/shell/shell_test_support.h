@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the shell and note-window tests: a program directory of its own
 // for each test, the message loop run until a condition holds, and the
 // window-position store emptied.

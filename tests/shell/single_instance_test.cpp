@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hand-over to a running copy on a private session bus: only an owner
 // of the port's name that is a process of this user listening on the port
 // is asked to come to the front; a name owned by anything else is told and

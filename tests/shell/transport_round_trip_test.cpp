@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window with the real transport behind it: a note the copy sends
 // to itself comes back as a received-note window, and an automatic reply
 // that a peer answers with opens an auto-reply display.

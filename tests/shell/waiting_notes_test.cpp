@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes that wait: with KeepUndelivered on, a note that finds nobody
 // listening is kept in the kept notes' file, and sent again once its
 // recipient's copy is announced (here by the window layer's stand-in for

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the licence-header script on a small git tree with a file of each
 # comment form, and expects each to get its two lines in its own form and
 # place (after a "#!" line or an XML declaration), a file that has them and

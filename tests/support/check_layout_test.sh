@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the layout check on a small tree that breaks each of its rules once
 # beside includes that are allowed, and expects exactly the breaks to be
 # reported; then on the allowed part alone, which must pass.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the transport-state check on a small tree holding each kind of
 # process-wide mutable state once beside declarations that are allowed, and
 # expects exactly the former to be reported; then on the allowed part

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A lowered file size limit for tests of writes that fail part way, as
 // they do on a full disk, without needing a full disk.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loopback addresses and ports of the tests' own, for the tests and
 // benchmarks that talk to the program over TCP. Header-only, so that any
 // test or benchmark program can use it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Names of window messages for the output of tests: the layer's WM_*
 // messages, the program's UM_* messages and the notification codes that
 // controls send in WM_CONTROL; anything else is shown in hex.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fresh temporary program directory for one test.
 //
 // While a TempDir lives, the start-up values point into it (ProgramDir, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The admission of notes (the bound of notes held, each peer's share) and
 // the notes kept between the answer and the window.
 #include "transport/answered_notes.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two orders of a listener's connections: the one that makes room, and
 // the ones due.
 #include "transport/connection_order.h"

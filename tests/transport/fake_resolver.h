@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Resolvers that tests install in place of the system's (SetReverseResolver),
 // so that no test depends on what the machine's DNS says or how fast.
 #pragma once

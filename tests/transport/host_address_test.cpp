@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Host texts turned into addresses, as the send workers and the reply
 // windows both take them.
 #include "transport/host_address.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The request records a window hands on: a SendRequest for a worker, the
 // same layout as a QuotedNoteRecord for a reply window.
 #include "transport/note_record.h"

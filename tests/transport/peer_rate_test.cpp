@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each address's rate of answered notes: a burst passes, a flood is held to
 // the rate, the first refusal of each run is told, and the table of
 // addresses stays bounded without locking out an address it cannot follow.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The receive listener on loopback, spoken to by raw peers.
 #include "transport/receive_listener.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverse lookups beside the transport: started once per address, a few at
 // a time, remembered, announced, and never waited for by a window.
 #include "transport/reverse_lookup.h"

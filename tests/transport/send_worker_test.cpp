@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Send workers delivering notes over loopback, to this copy's own listener
 // or to peers that misbehave.
 #include <arpa/inet.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared pieces of the transport tests: a recording sink in place of the
 // window system, the harness's waits, loopback ports of the test's own and
 // raw peers that speak to a listener the way another copy (or a stranger)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The session bus, the AT-SPI bus launcher and the reader script, as child
 // processes of the test.
 #include "tests/user/accessibility_bus.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader sees of the program: a session bus of the test's own
 // with the AT-SPI bus launcher on it, as a desktop session that runs a
 // screen reader has, and the program's windows read and worked through

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads and works a program's windows through AT-SPI, as a screen reader does.
 
   accessible_tree.py ready                     exit 0 once the AT-SPI bus and registry answer

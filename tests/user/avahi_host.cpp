@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A system bus and an Avahi daemon of the test's own in a network namespace.
 #include "tests/user/avahi_host.h"
 

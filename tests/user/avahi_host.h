@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A private system bus and an Avahi daemon inside a network namespace of
 // the test's, so that copies in two namespaces find each other by DNS-SD
 // without touching the machine's own bus or daemon. Both daemons are

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the controls of the program's windows lie, as the layout probe
 // (probe/layout_probe.cpp) measured them on this display, and where that
 // puts them on the screen in a real window of the program.

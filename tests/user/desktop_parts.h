@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parts of a desktop that a user test starts beside the copies: any program
 // run in the background (dunst, trayer, weston), a session bus of the
 // test's own, and the tray's window once trayer has docked.

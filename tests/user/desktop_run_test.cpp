@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as a new user meets it on a desktop, driven with the mouse
 // and the keyboard: the first start with no profile, the address book, a
 // note to the copy itself and the reply to it, an automatic reply that goes

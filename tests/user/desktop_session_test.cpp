@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program among the desktop's other parts, each started by the test: a
 // session bus of its own (a second start on a served port hands over to the
 // copy there; a port held by another program is told in a box), a tray

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Copies found on the network: two copies on two hosts, each host with a
 // system bus and an Avahi daemon of its own, find each other on the Names
 // page, add each other to their address books and send each other a note.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program under the faults a user meets: a recipient whose port is
 // closed, a recipient that takes the note and never answers, its own port
 // taken by another program, a profile and log files it may not write, and

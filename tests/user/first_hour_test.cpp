@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A user's first hour with the program, on the keyboard as much as with
 // the mouse: the name typed at once at the first start, a note typed at
 // once and sent with Ctrl+Enter, a reply typed below the quote, Escape

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note history on the desktop: a note sent to the copy itself gives a
 // sent and a received entry in the note log; the history, opened from the
 // main window's menu, shows both, the search field lets through one or the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two hosts for a test: two network namespaces of its own joined by a veth
 // pair, with addresses on a private /30 and a hosts file that names both.
 // Nothing of it touches the machine's own network: traffic stays between

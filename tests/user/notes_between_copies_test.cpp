@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two copies on one machine, as the README's first try has them, on a
 // desktop with a notification server (dunst) and a tray (trayer): Alice
 // fills her Names page by keyboard alone with three people, her own other

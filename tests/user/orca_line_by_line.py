@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs Orca with its debug output written line by line.
 
   orca_line_by_line.py DEBUG_FILE ORCA_ARGUMENT...

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Who is on the network, and a note that waits, between two hosts with an
 // Avahi daemon each: Ann writes to Bob while his copy is stopped and the
 // note is kept; Bob's copy starts and the note arrives once; Ann's Send

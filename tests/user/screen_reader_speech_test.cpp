@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program heard through a real screen reader: Orca on the test's
 // desktop and AT-SPI bus, the program worked with the keyboard alone as a
 // blind user works it, and what Orca speaks at each step compared with a

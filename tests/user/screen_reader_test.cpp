@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as a screen reader meets it: started under a session bus of
 // the test's own with the AT-SPI bus launcher and Qt's accessibility bridge
 // on, its windows are opened through AT-SPI alone (as a screen reader's user

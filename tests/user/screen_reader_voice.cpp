@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Orca as a child of the test, its speech read from its debug file.
 #include "tests/user/screen_reader_voice.h"
 

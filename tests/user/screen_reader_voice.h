@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader says: Orca, started on the test's desktop and the
 // test's AT-SPI bus (accessibility_bus.h), writing everything it would speak
 // into its debug file, which is read back one spoken string at a time.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The other end of the note protocol, played by the test: a peer that
 // takes notes on a listening socket and answers each with "OK\r\n", or
 // keeps the connection open and never answers; and a sender of one note.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Running the desktop's command-line tools (xdotool, xwininfo, xprop,
 // import, ip) from a test: each call waits for the tool to end, within a
 // deadline, and hands back its exit status and what it wrote.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Two copies on two hosts, each serving port 6711 in a network namespace of
 // its own, send to each other: Ann to Bob by his address, Bob to Ann by her
 // host name, with automatic replies switched on at Bob's. Each note must

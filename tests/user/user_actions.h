@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a user does over and over in the user tests, as steps of the
 // program's windows: naming a control, sending a note from the main window
 // to an entry of the address book, and ending the program with Exit.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the user tests look for in the program's files: the debug line a
 // status leaves (and the text the status list shows for it), the entries of
 // the note log, the host name the program shows for an address.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A user at the test's desktop: clicks on the controls of the program's
 // windows where the layout probe found them, on the window manager's frame
 // buttons, and keeps a record of every step (a screenshot and the list of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Placing, starting and reading back a copy of the real program.
 #include "tests/user/user_program.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real jotnet2 program as a user runs it: the built binary placed in a
 // program folder of its own (with the help library beside it), started on
 // the test's desktop, and its files read back as the user would find them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main of the user tests: a desktop of their own (Xvfb with openbox) for
 // the whole test program, the layout probe run on it once, then the tests.
 //

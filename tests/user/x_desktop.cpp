@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop's windows and input through xdotool, xwininfo, xprop and
 // ImageMagick's import.
 #include "tests/user/x_desktop.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a user does and sees on the desktop, through the standard tools:
 // xdotool for the keyboard, the mouse and the list of windows, xwininfo and
 // xprop for where a window is and what state the window manager gives it,

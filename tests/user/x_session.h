@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A desktop of the test's own: an X server (Xvfb) with the openbox window
 // manager, started for the test program and ended with it (x_desktop.h
 // has what a user does and sees on it).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where Send Note sends a note: to the port of the address-book entry while
 // "Default6711" is off and the entry has a port, else to the copy's own
 // port; and a note that could not be delivered stays in the window's status

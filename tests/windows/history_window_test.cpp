@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note history: the search over the notes as a table of queries, and
 // the window over a note log on disk - newest first, the selected note in
 // full, typing filters, Reply to a received note's host, new entries

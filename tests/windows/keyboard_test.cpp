@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the keyboard does in the note windows: the focus where the typing
 // goes (the note text of a new Send Note, the reply text of a reply window,
 // below the separator for Reply Include), and Escape closing the window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The received-note window with a note the listener answered: it shows the
 // host and title the listener logged, logs nothing again, replies to the
 // sender's own address, and gives back the note's hold when it closes.

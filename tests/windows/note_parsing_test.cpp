@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The parsing of what arrives in a NoteRecord: the note message of a
 // received note and the information lines of an automatic reply.
 #include <gtest/gtest.h>

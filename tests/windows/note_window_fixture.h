@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's note windows on their own: the window layer, the program's
 // resources and a MessageHeap, without a main window. Tests that send start
 // the transport themselves.

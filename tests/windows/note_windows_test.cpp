@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The received-note window and the auto-reply display driven as the main
 // window drives them: opened, handed a NoteRecord, read back from their
 // controls and from the note log.

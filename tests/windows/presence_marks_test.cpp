@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Who of the address book is on the network, as the Send Note window shows
 // it: each entry's mark follows the copies the daemon reports (here the
 // window layer's stand-in for its answers) while the window is open, and a host name's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names a failure report gives its recipient: found by the window that
 // queued the note, the port and the host as the send worker cuts it from
 // the request.

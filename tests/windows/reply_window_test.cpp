@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reply window as a received-note window opens it: the recipient line,
 // the quoted note with its separator, and Send through a real send worker
 // to a peer on loopback.

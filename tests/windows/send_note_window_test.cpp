@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Send Note window on its own: the address book in its list, the split
 // bar kept across openings, and Send through a real send worker to peers on
 // loopback, with the note log and the status line read back.

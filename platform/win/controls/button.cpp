@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Push buttons and check boxes.
 //
 // A push button posts WM_COMMAND with its id to its dialog; a check box

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: kept public on purpose. The address book and the configuration
 // pages work with containers through the typed calls below, which read
 // better than the container messages would.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: the container control's class, shared by
 // its implementation and the typed calls of container.h.
 #pragma once

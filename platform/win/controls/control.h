@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: the base of every control. A control
 // belongs to a dialog (its owner) and tells that owner about the user's
 // actions.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Single-line entry field. Limits count bytes of the UTF-8 text; the
 // changed flag follows what the user types, not what the program sets.
 #include <QLineEdit>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Multi-line entry field.
 //
 // Lengths, limits and insertion points count bytes of the UTF-8 text with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notebook control: a stack of pages with page buttons below it. The
 // page windows are the program's page dialogs, moved into their pages.
 #include "platform/win/controls/notebook.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The row list: a tree view over a model that asks the program for each
 // cell it draws.
 #include "platform/win/controls/row_list.h"

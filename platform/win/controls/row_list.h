@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: the row list, a control of our own (WC_ROWLIST).
 //
 // A details list (columns with titles, one row selected at a time) whose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Spin button: a number between limits. A read-only spin button cannot be
 // typed into, only turned with its arrows. SPBN_CHANGE follows the user's
 // changes; values the program sets send nothing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Static text, static icon and group box. Every text is shown literally:
 // labels are plain text and a group box title has no mnemonic.
 #include <qdrawutil.h>

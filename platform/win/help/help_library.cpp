@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading help libraries; the format is described in help_library.h.
 #include "platform/win/help/help_library.h"
 

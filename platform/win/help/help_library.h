@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public to tests: a help library, the numbered help panels of a program,
 // read from a text file of our own format. The tests read the library that
 // ships with the program through it.

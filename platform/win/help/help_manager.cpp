@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Help instances, their association with windows, and F1.
 #include "platform/win/help/help_manager.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Public: the help manager behind WinCreateHelpInstance,
 // WinAssociateHelpInstance and WinDestroyHelpInstance (pmwin.h), with the
 // reasons a help instance is refused and the queries of what it shows.

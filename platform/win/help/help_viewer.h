@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Internal to the window layer: the help viewer, a small window that shows
 // one help panel at a time, its title as a heading over its plain text.
 #pragma once

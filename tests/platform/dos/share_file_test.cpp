@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Share-mode files: what a planted path gets, and that an append is whole
 // or nothing.
 #include "platform/dos/share_file.h"

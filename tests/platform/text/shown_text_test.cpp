@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text from outside as it is shown beside the windows: nothing in it can
 // reach a terminal as a control sequence, pass for another line or turn
 // what follows around, and 8-bit text from older peers reads as Latin-1

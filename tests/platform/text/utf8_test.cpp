@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one reading of bytes as characters and the one cut between them:
 // valid UTF-8 read as such and anything else as Latin-1, and a cut that
 // never leaves half a character.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a control's accessible name comes from, on small templates that
 // place a label or a group box each way the rules tell apart.
 #include "platform/win/accessible_names.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The controls as the program drives them: their messages, their texts as
 // bytes, and the notifications the user's actions send.
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Frames: positions in the platform's coordinates, the frame state offered
 // as WM_MINMAXFRAME, frame controls, and the window-position store.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The handle table belongs to the main thread: in the builds with
 // main-thread checks, a call from another thread ends the process with a
 // message that names the entry point, while posting stays open to every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Message sequences of the window layer, written as tables of what each
 // window must receive and compared with what the dialog procedure saw.
 #include <QAbstractButton>

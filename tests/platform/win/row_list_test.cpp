@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The row list, whose rows the program keeps, and the two things a window
 // over it needs from the layer: an entry field that tells each edit of the
 // user's, and a sizeable frame that tells its new size.

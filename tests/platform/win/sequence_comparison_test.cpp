@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The comparison of recorded message sequences with expected tables: the
 // other window-layer tests rely on it to fail when a sequence is wrong.
 #include <gmock/gmock.h>

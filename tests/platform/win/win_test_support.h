@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fixtures of the window-layer tests: a small resource set of test
 // templates, a dialog procedure that records what it gets and how it got
 // it, and the comparison of recorded messages with an expected table whose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // jotnet2-send as a user runs it, against a real copy of the program
 // (build/jotnet2 in a folder of its own): the note delivered, shown and
 // logged, the copy's automatic reply printed, each failure reported with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting, watching and ending the programs tests run.
 #include "tests/support/harness/child_process.h"
 

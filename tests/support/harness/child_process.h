@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program started by a test or benchmark (the real program, its sender,
 // or a tool such as cmake), watched and ended by the test.
 #pragma once

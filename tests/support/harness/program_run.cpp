@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Placing, starting, watching and stopping the real program.
 #include "tests/support/harness/program_run.h"
 

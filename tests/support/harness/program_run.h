@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program as tests and benchmarks run it: the built jotnet2 (the
 // launcher, with jotnet2-main beside it, and the help library) placed in a
 // program folder of its own, which also holds the copy's configuration,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Waiting in tests and benchmarks: one poll loop for every wait on another
 // thread or process, which ends early on a failure it can see.
 #pragma once

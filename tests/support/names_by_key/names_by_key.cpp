@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading and saving the address book's section key by key.
 #include "tests/support/names_by_key/names_by_key.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book's section read and written one key at a time through
 // NamesRead and NamesWrite, as loading and saving are laid down: every key
 // read scans the whole file and every key write rewrites it. The program

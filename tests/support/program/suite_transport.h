@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transport of a test program that runs the program's own windows
 // (transport_environment.cpp): one for the whole program, posting into the
 // window queue as start-up's does. The windows a test opens are handed it

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For the test programs that run the program's own windows: a transport of
 // their own posting into the window queue, as start-up makes it, stopped
 // after the last test and the records still queued given back to it before

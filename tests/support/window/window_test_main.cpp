@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main of every test program that needs the window system. It starts
 // the window system once, with a configuration folder of its own so that
 // the user's stored window positions are never read or written, and ends it

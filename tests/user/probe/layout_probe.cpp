@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program's controls lie in its windows on this display: the
 // windows a user works in are opened here, with the program's own layer
 // and, where the procedure places controls (the configuration notebook's
