@@ -88,7 +88,7 @@ in_addr_t PeerAddress(int host) {
 class Subject {
  public:
   Subject(Kind kind, bool onX, const program_copy::ProfileSettings& extra = {})
-      : kind_(kind), port_(reserved_.Number()) {
+      : port_(reserved_.Number()) {
     char pattern[] = "/tmp/jotnet2-e2e-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     const fs::path built = program_copy::BuildDir();
@@ -237,7 +237,6 @@ class Subject {
     }
   }
 
-  Kind kind_;
   // Held for the subject's life, so that no other socket is given its port
   // before the subject binds it.
   ReservedPort reserved_;

@@ -132,7 +132,7 @@ int MeasureLargeLog(std::size_t bytes) {
   WriteLargeLog(NoteLogPath(), bytes);
   const double before = ResidentMegabytes();
   const Clock::time_point start = Clock::now();
-  const HWND window = OpenHistoryWindow();
+  const HWND window = OpenHistoryWindow(nullptr);  // Nothing is replied to.
   WinPumpUntil(NothingQueued, nullptr, 1000);
   const double opened = ResidentMegabytes();
   const double openMs = Milliseconds(Clock::now() - start);
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < ROUNDS; ++round) {
     reads.push_back(ReadOnce(NoteLogPath(), &bytes));
     const Clock::time_point start = Clock::now();
-    const HWND window = OpenHistoryWindow();
+    const HWND window = OpenHistoryWindow(nullptr);  // Nothing is replied to.
     WinPumpUntil(NothingQueued, nullptr, 1000);
     opens.push_back(Milliseconds(Clock::now() - start));
     shown = RowListQueryRowCount(WinWindowFromID(window, HISTORY_LIST));

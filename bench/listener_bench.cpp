@@ -60,10 +60,12 @@ std::condition_variable SentPosted;
 long SentCount = 0;
 Clock::time_point LastSent;
 
-BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM, PostedRecordRelease) {
+// A note is given straight back to the transport that posted it, as the
+// queue gives back a note whose window has gone.
+BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease release) {
   if (msg == UM_NOTE_RECEIVED) {
     HandedOver.fetch_add(1);
-    ReleaseReceivedRecord(static_cast<NoteRecord*>(PVOIDFROMMP(mp1)));
+    release.release(release.owner, mp1, mp2);
   } else if (msg == UM_TRANSPORT_STATUS && LONGFROMMP(mp1) == ST_SENT) {
     Clock::time_point now = Clock::now();
     {
@@ -77,12 +79,12 @@ BOOL CountingSink(HWND, ULONG msg, MPARAM mp1, MPARAM, PostedRecordRelease) {
 }
 
 // Microseconds from QueueNote to the worker's ST_SENT for one note.
-double QueuedNoteMicroseconds(int port) {
+double QueuedNoteMicroseconds(Transport& transport, int port) {
   std::unique_lock<std::mutex> guard(SentLock);
   long before = SentCount;
   guard.unlock();
   Clock::time_point start = Clock::now();
-  QueueNote(BENCH_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi");
+  QueueNote(transport, BENCH_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi");
   guard.lock();
   SentPosted.wait(guard, [&] { return SentCount != before; });
   return std::chrono::duration<double, std::micro>(LastSent - start).count();
@@ -200,11 +202,11 @@ double Median(std::vector<double> values) {
 int main() {
   SetSettingValue(SET_MY_NAME, "Bob");
   Transport transport(CountingSink);
-  const ProgramTransportScope programTransport(transport);
   const ReservedPort reserved;
   const int port = reserved.Number();
   ListenPort.store(port);
-  if (SockInit(static_cast<ULONG>(port), BENCH_WINDOW) != NO_ERROR || !WaitForListener(port)) {
+  if (transport.SockInit(static_cast<ULONG>(port), BENCH_WINDOW) != NO_ERROR ||
+      !WaitForListener(port)) {
     std::fprintf(stderr, "listener did not start on port %d\n", port);
     return 1;
   }
@@ -259,7 +261,7 @@ int main() {
     // holds an address to, each after the same pause, which the times
     // measured do not include.
     std::this_thread::sleep_for(LATENCY_PAUSE);
-    queued.push_back(QueuedNoteMicroseconds(port));
+    queued.push_back(QueuedNoteMicroseconds(transport, port));
     std::this_thread::sleep_for(LATENCY_PAUSE);
     Clock::time_point start = Clock::now();
     ExchangeOnce(port);
@@ -269,6 +271,6 @@ int main() {
   std::printf("raw connect/send/recv once: %8.0f us median of %d\n", Median(raw), LATENCY_NOTES);
   std::printf("send path ratio: %13.2f (goal 1.50 or less)\n", Median(queued) / Median(raw));
 
-  StopTransport();
+  transport.Stop();
   return 0;
 }

@@ -23,6 +23,11 @@
 # a reason that is not a skip, fails the whole run).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
+# The benchmarks' name lookups stay on this machine: the rest of this script
+# runs again through scripts/loopback-resolver.sh, once.
+if [ "${JOTNET_LOOPBACK_RESOLVER:-}" != 1 ]; then
+  exec bash scripts/loopback-resolver.sh bash "$0" "$@"
+fi
 
 build=build
 results=$build/bench-results

@@ -11,13 +11,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/win/service_discovery.h"
+#include "discovery/found_copy.h"
+#include "platform/desktop/service_discovery.h"
 #include "settings/name_store.h"
 #include "settings/port_number.h"
 #include "settings/settings.h"
-#include "transport/found_copy.h"
 #include "transport/host_address.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::vector<KnownCopy> FoundCopies() {
   if (ProgramBrowse() == 0) {
     return {};
   }
-  WinQueryServiceBrowse(ProgramBrowse(), &services);
+  QueryServiceBrowse(ProgramBrowse(), &services);
   std::vector<KnownCopy> found;
   for (const FoundService& service : services) {
     const auto copy =
@@ -135,12 +136,12 @@ bool HostIsThisMachine(std::string_view host) {
   return SameText(host, own) || SameText(host, own + ".local");
 }
 
-bool ReplyReachesThisCopy(std::string_view host, ULONG port) {
-  return ListensOn(port) && HostIsThisMachine(Trimmed(host));
+bool ReplyReachesThisCopy(const Transport& transport, std::string_view host, ULONG port) {
+  return transport.ListensOn(port) && HostIsThisMachine(Trimmed(host));
 }
 
 void WatchCopiesOnNetwork() {
   if (ProgramBrowse() == 0) {
-    ProgramBrowse() = WinStartServiceBrowse(0, 0, JOTNET_SERVICE_TYPE);
+    ProgramBrowse() = StartServiceBrowse(0, 0, JOTNET_SERVICE_TYPE);
   }
 }

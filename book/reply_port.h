@@ -45,9 +45,11 @@ ReplyPort ReplyPortFor(std::string_view writer, std::string_view host);
 // its interfaces, "localhost" or its own host name. Never asks the resolver.
 bool HostIsThisMachine(std::string_view host);
 
+class Transport;
+
 // Whether a reply to host and port would come back to this copy: host is
-// this machine and this copy's listener listens on port.
-bool ReplyReachesThisCopy(std::string_view host, ULONG port);
+// this machine and this copy's transport listens on port.
+bool ReplyReachesThisCopy(const Transport& transport, std::string_view host, ULONG port);
 
 // Starts looking for copies on the network, once for the program, so that
 // a reply finds the copy of a writer who is not in the address book.

@@ -1,7 +1,11 @@
 # jotnet_library(NAME DIRS dir... [LIBS lib...])
 # A static library of every .cpp file in the given folders (relative to the
 # calling folder). A folder that has no source yet still yields a library,
-# so that the tree builds while a subsystem is being written.
+# so that the tree builds while a subsystem is being written. LIBS are the
+# libraries of the folders its files include, no more and no fewer
+# (scripts/check-layout.sh holds them to it), and what they use outside
+# the tree. Its files include from the top of the tree ("platform/types.h"),
+# and so do those of whatever links it.
 function(jotnet_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIRS)
@@ -23,6 +27,7 @@ function(jotnet_library name)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
@@ -50,6 +55,7 @@ function(jotnet_test name)
     set(main GTest::gtest_main)
   endif()
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock
                                         jotnet_test_support)
   jotnet_test_precompiled_header(${name} "${ARG_WINDOW_SYSTEM}" "${ARG_LIBS}")

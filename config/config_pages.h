@@ -4,8 +4,8 @@
 // only the settings the user changed on it.
 #pragma once
 
+#include "discovery/found_copy.h"
 #include "platform/win/pmwin.h"
-#include "transport/found_copy.h"
 
 // Template 261: the user's name, and the local host for reference.
 MRESULT UserPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -78,7 +78,8 @@ void AttachPage(HWND hwnd, HWND page, ULONG pageId) {
 // notebook; returns the page id, 0 when the notebook took no page.
 ULONG InsertPage(HWND hwnd, const ConfigPage& entry) {
   const HWND notebook = Notebook(hwnd);
-  const HWND page = OpenDialog(entry.templateId, entry.procedure, hwnd, nullptr, DialogForm::Page);
+  const HWND page = OpenDialog(entry.templateId, entry.procedure, hwnd,
+                               NewWindowRecord(WindowTransport(hwnd)), DialogForm::Page);
   const auto pageId =
       static_cast<ULONG>(WinSendMsg(notebook, BKM_INSERTPAGE, MPVOID,
                                     MPFROM2SHORT(BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
@@ -244,8 +245,8 @@ void ReopenClosedPages(HWND hwnd, const ConfigWindowState& state) {
       continue;
     }
     const ConfigPage& entry = CONFIG_PAGE_TABLE[position];
-    const HWND page =
-        OpenDialog(entry.templateId, entry.procedure, hwnd, nullptr, DialogForm::Page);
+    const HWND page = OpenDialog(entry.templateId, entry.procedure, hwnd,
+                                 NewWindowRecord(WindowTransport(hwnd)), DialogForm::Page);
     AttachPage(hwnd, page, pageId);
   }
 }

@@ -22,6 +22,7 @@
 #include "transport/host_address.h"
 #include "transport/reverse_lookup.h"
 #include "transport/status.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -150,24 +151,29 @@ struct ConvertedHost {
   ULONG address = UNRESOLVED_ADDRESS;
 };
 
+// The lookups of the program's transport, which the page was opened with.
+ReverseLookups& PageLookups(HWND page) {
+  return WindowTransport(page)->Lookups();
+}
+
 // A dotted address becomes the name its reverse lookup gives (while
 // ReverseLookup is on), or its dotted form; any other text stays as typed.
 // The all-ones address is kept as typed too: the page has always taken it
 // for the failure of the conversion. The page never waits for the
 // resolver: a name not known yet is looked up beside it, and the entry
 // shows the dotted form until the lookup's end is announced.
-ConvertedHost ConvertHost(const std::string& host) {
+ConvertedHost ConvertHost(ReverseLookups& lookups, const std::string& host) {
   ULONG address = UNRESOLVED_ADDRESS;
   if (!ReadDottedAddress(host, &address) || address == UNRESOLVED_ADDRESS) {
     return {host};
   }
   char shown[FIELD_CAPACITY] = {};
-  HostDisplayName(address, shown, sizeof shown);
+  HostDisplayName(lookups, address, shown, sizeof shown);
   if (SettingIsOn(SET_REVERSE_LOOKUP)) {
     // The lookup HostDisplayName began may have ended since; one still
     // under way is announced when it ends.
     std::string name;
-    switch (KnownHostName(address, &name)) {
+    switch (lookups.Known(address, &name)) {
       case HostNameState::Named:
         return {name};
       case HostNameState::Pending:
@@ -196,14 +202,14 @@ void StopAwaiting(NamesPageState& state, const NameEntry* entry) {
 // The lookup of address has ended: each entry waiting for its name takes
 // the name, if one was found and ReverseLookup is still on; its place in
 // the list stays, as after Modify.
-void NameFound(NamesPageState& state, ULONG address) {
+void NameFound(ReverseLookups& lookups, NamesPageState& state, ULONG address) {
   for (auto awaited = state.awaited.begin(); awaited != state.awaited.end();) {
     if (awaited->address != address) {
       ++awaited;
       continue;
     }
     std::string name;
-    const HostNameState found = KnownHostName(address, &name);
+    const HostNameState found = lookups.Known(address, &name);
     if (found == HostNameState::Pending) {
       ++awaited;
       continue;
@@ -227,7 +233,7 @@ void Open(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, NAMES_HOST, EM_SETTEXTLIMIT, MPFROMSHORT(HOST_FIELD_LIMIT), MPVOID);
   WinSendDlgItemMsg(hwnd, NAMES_PORT, EM_SETTEXTLIMIT, MPFROMSHORT(PORT_FIELD_LIMIT), MPVOID);
   WinSetDlgTabOrder(hwnd, NAMES_TAB_ORDER, std::size(NAMES_TAB_ORDER));
-  AnnounceReverseLookupsTo(hwnd, UM_LOOKUP_FINISHED);
+  WindowTransport(hwnd)->AnnounceLookupsTo(hwnd, UM_LOOKUP_FINISHED);
   CreateNameHeap(&state.list);
   BindNameList(&state.list, hwnd, NAMES_LIST);
   SetUpNameColumns(state.list, HOST_COLUMN_WIDTH, PORT_COLUMN_WIDTH);
@@ -265,7 +271,7 @@ void Add(HWND hwnd, NamesPageState& state) {
     return;
   }
   state.listChanged = true;
-  const ConvertedHost host = ConvertHost(fields.host);
+  const ConvertedHost host = ConvertHost(PageLookups(hwnd), fields.host);
   NameEntry* added =
       InsertNameEntry(&state.list, fields.name.c_str(), host.text.c_str(), fields.port.c_str());
   AwaitName(state, added, fields.name, host);
@@ -322,7 +328,7 @@ void Modify(HWND hwnd, NamesPageState& state) {
     ShowMessage(hwnd, DUPLICATE_MODIFY_TEXT, DUPLICATE_MODIFY_TITLE);
     return;
   }
-  const ConvertedHost host = ConvertHost(fields.host);
+  const ConvertedHost host = ConvertHost(PageLookups(hwnd), fields.host);
   StopAwaiting(state, state.picked);
   ChangeNameEntry(&state.list, state.picked, fields.name.c_str(), host.text.c_str(),
                   fields.port.c_str());
@@ -394,7 +400,7 @@ bool Close(HWND hwnd) {
   WriteDebugLine("Closing O_NAMES");
   NamesPageState* state = States.Find(hwnd);
   if (state == nullptr) {
-    StopAnnouncingReverseLookupsTo(hwnd);
+    PageLookups(hwnd).StopAnnouncingTo(hwnd);
     return true;
   }
   // The display names were formed with the value that stands now. A close
@@ -415,7 +421,7 @@ bool Close(HWND hwnd) {
     // and names still on their way are filled in meanwhile.
     return false;
   }
-  StopAnnouncingReverseLookupsTo(hwnd);
+  PageLookups(hwnd).StopAnnouncingTo(hwnd);
   StopFollowingCopies(hwnd);
   state->awaited.clear();
   CloseNameList(&state->list);
@@ -426,7 +432,7 @@ bool Close(HWND hwnd) {
 // A page destroyed without being closed saves nothing but still gives back
 // its list and heap.
 void Destroy(HWND hwnd) {
-  StopAnnouncingReverseLookupsTo(hwnd);
+  PageLookups(hwnd).StopAnnouncingTo(hwnd);
   StopFollowingCopies(hwnd);
   if (NamesPageState* state = States.Find(hwnd); state != nullptr && state->listOpen) {
     state->awaited.clear();
@@ -447,7 +453,7 @@ FoundCopyAdded AddFoundCopy(HWND page, const FoundCopy& copy) {
   const std::string port = IsChecked(page, NAMES_PORT_6711) ? DEFAULT_PORT : copy.port;
   // The host as found, and the name it turns into, are each a duplicate:
   // the same copy is offered again and again while it runs.
-  const ConvertedHost host = ConvertHost(copy.host);
+  const ConvertedHost host = ConvertHost(PageLookups(page), copy.host);
   if (FindEntryByHost(state->list, copy.host.c_str()) != nullptr ||
       FindEntryByHost(state->list, host.text.c_str()) != nullptr) {
     return FoundCopyAdded::AlreadyListed;
@@ -474,7 +480,7 @@ MRESULT NamesPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   NamesPageState* state = States.Find(hwnd);
   if (msg == UM_LOOKUP_FINISHED) {
     if (state != nullptr && state->listOpen) {
-      NameFound(*state, static_cast<ULONG>(LONGFROMMP(mp1)));
+      NameFound(PageLookups(hwnd), *state, static_cast<ULONG>(LONGFROMMP(mp1)));
     }
   }
   if (msg == UM_PRESENCE_CHANGED || msg == UM_LOOKUP_FINISHED) {

@@ -13,12 +13,12 @@
 #include "config/page_support.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
+#include "discovery/found_copy.h"
+#include "platform/desktop/service_discovery.h"
 #include "platform/win/controls/container.h"
-#include "platform/win/service_discovery.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/found_copy.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -107,7 +107,7 @@ std::string AnnouncementText(ServiceState state, const std::string& nameOrProble
 
 void ShowAnnouncement(HWND hwnd) {
   std::string nameOrProblem;
-  const ServiceState state = WinQueryAnnouncement(&nameOrProblem);
+  const ServiceState state = QueryAnnouncement(&nameOrProblem);
   WinSetDlgItemText(hwnd, NETWORK_ANNOUNCED, AnnouncementText(state, nameOrProblem).c_str());
 }
 
@@ -192,7 +192,7 @@ void Refresh(HWND hwnd) {
   WindowState& state = found->second;
   std::vector<FoundService> services;
   std::string problem;
-  const ServiceState browse = WinQueryServiceBrowse(state.browse, &services, &problem);
+  const ServiceState browse = QueryServiceBrowse(state.browse, &services, &problem);
   ShowCopies(WinWindowFromID(hwnd, NETWORK_LIST), state, CopiesOf(services));
   ShowStatus(hwnd, state, browse, problem);
 }
@@ -209,9 +209,9 @@ void Open(HWND hwnd) {
   ContainerSetView(list, ContainerView::Details);
   WinSendDlgItemMsg(hwnd, NETWORK_ANNOUNCE, BM_SETCHECK,
                     MPFROMSHORT(SettingIsOff(SET_ANNOUNCE) ? 0 : 1), MPVOID);
-  WinWatchAnnouncement(hwnd, UM_ANNOUNCEMENT_SHOWN);
+  WatchAnnouncement(hwnd, UM_ANNOUNCEMENT_SHOWN);
   ShowAnnouncement(hwnd);
-  state.browse = WinStartServiceBrowse(hwnd, UM_FOUND_COPIES_CHANGED, JOTNET_SERVICE_TYPE);
+  state.browse = StartServiceBrowse(hwnd, UM_FOUND_COPIES_CHANGED, JOTNET_SERVICE_TYPE);
   Refresh(hwnd);
 }
 
@@ -305,8 +305,8 @@ void Stop(HWND hwnd) {
   if (found == States.end()) {
     return;
   }
-  WinStopServiceBrowse(found->second.browse);
-  WinWatchAnnouncement(0, 0);
+  StopServiceBrowse(found->second.browse);
+  WatchAnnouncement(0, 0);
   States.erase(found);
 }
 

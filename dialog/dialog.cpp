@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 WindowRecord* SharedWindowRecord = nullptr;
 std::atomic<HWND> MainWindowHandle{0};
 
 namespace {
+
+// The records handed to OpenDialog whose window has not taken them yet (a
+// window takes its record at WM_INITDLG). Window thread only.
+std::unordered_set<WindowRecord*>& PendingRecords() {
+  static std::unordered_set<WindowRecord*> pending;
+  return pending;
+}
 
 // Where a new window of the given size stands on a screen of the given
 // size: at the next step of the shell's cascade when it fits there whole,
@@ -33,6 +41,7 @@ void PlaceNewWindow(LONG width, LONG height, LONG* x, LONG* y) {
 // Creation set-up: keep the record, place the window where the shell would
 // put a new one, give it its icon.
 void SetUpNewDialog(HWND hwnd, WindowRecord* record) {
+  PendingRecords().erase(record);
   WinSetWindowPtr(hwnd, QWL_USER, record);
   if (record != nullptr) {
     record->windowData = nullptr;
@@ -75,11 +84,21 @@ HWND OpenDialog(ULONG templateId, PFNWP procedure, HWND owner, WindowRecord* rec
   if (owner != 0 && WinQueryWindowUShort(owner, QWS_ID) == FID_CLIENT) {
     owner = WinQueryWindow(owner, QW_PARENT);
   }
-  if (form == DialogForm::Page) {
-    return WinLoadDlg(owner, owner, procedure, NULLHANDLE, templateId, record);
+  if (record != nullptr) {
+    PendingRecords().insert(record);
   }
-  const HWND hwnd = WinLoadDlg(HWND_DESKTOP, owner, procedure, NULLHANDLE, templateId, record);
-  WinShowWindow(hwnd, 1);
+  const HWND hwnd = WinLoadDlg(form == DialogForm::Page ? owner : HWND_DESKTOP, owner, procedure,
+                               NULLHANDLE, templateId, record);
+  // A window that was never made never took its record.
+  if (record != nullptr && PendingRecords().erase(record) != 0) {
+    if (record == SharedWindowRecord) {
+      SharedWindowRecord = nullptr;
+    }
+    std::free(record);
+  }
+  if (form == DialogForm::TopLevel) {
+    WinShowWindow(hwnd, 1);
+  }
   return hwnd;
 }
 
@@ -99,6 +118,19 @@ MRESULT CommonDialogHandler(HWND hwnd, ULONG msg, MPARAM, MPARAM mp2) {
       break;
   }
   return 0;
+}
+
+WindowRecord* NewWindowRecord(Transport* transport) {
+  auto* record = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  if (record != nullptr) {
+    record->transport = transport;
+  }
+  return record;
+}
+
+Transport* WindowTransport(HWND hwnd) {
+  const auto* record = static_cast<const WindowRecord*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  return record != nullptr ? record->transport : nullptr;
 }
 
 HWND ProgramHelpInstance() {

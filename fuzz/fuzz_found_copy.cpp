@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/found_copy.h"
+#include "discovery/found_copy.h"
 
 namespace {
 

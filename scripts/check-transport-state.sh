@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Fails on process-wide mutable state in transport/: the transport's state
-# belongs to its Transport object, so that a program (or a test) makes one
-# and every thread of it reaches the same state through it. Reported, one
-# line each:
+# belongs to its Transport object, which a program (or a test) makes and
+# hands down to its threads and windows; a test may make several. Reported,
+# one line each:
 #
 # - a variable at namespace scope (a line at the left margin, as the
 #   project's format puts every namespace-scope declaration) that is not
 #   constexpr or const;
 # - a static variable inside a function or at namespace scope that is not
 #   constexpr or const;
-# - an extern variable declared in a header.
+# - an extern variable declared in a header;
+# - anywhere in the program's folders, a name that would look a transport
+#   up through a program-wide accessor instead of being handed it.
 #
 # The entries of ALLOWED below are the exceptions, each with its reason.
 # Usage: check-transport-state.sh [root of the tree]. Plain bash and grep.
@@ -20,8 +22,6 @@ cd "$root" || exit 2
 
 # file:name of the state that may stay, and why.
 ALLOWED=(
-  # The one pointer to the program's transport, set and cleared by its main.
-  "transport/transport_object.cpp:ProgramTransportPointer"
   # DottedAddress formats into one buffer shared by all its callers, which
   # are on the window thread only.
   "transport/status.cpp:dotted"
@@ -89,7 +89,18 @@ for file in transport/*.cpp transport/*.h; do
   done <"$file"
 done
 
+# The names of a transport looked up rather than handed down, in every
+# folder of the program (tests, benchmarks and fuzz targets too).
+# Spelt in two pieces, so that this script is not a hit of its own.
+lookup_names='\b(Set)?Program''Transport(Scope)?\b'
+while IFS=: read -r file line text; do
+  echo "$file:$line: a transport looked up instead of handed down: ${text#"${text%%[![:space:]]*}"}"
+  violations=$((violations + 1))
+done < <(find . -mindepth 1 \( -name '.*' -o -path './build*' \) -prune -o -type f \
+  \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort |
+  xargs grep -HnE "$lookup_names" /dev/null)
+
 if ((violations > 0)); then
-  echo "$violations line(s) of process-wide mutable state in transport/; it belongs to the Transport object"
+  echo "$violations line(s) of process-wide transport state; it belongs to a Transport object, handed down"
   exit 1
 fi

@@ -22,7 +22,9 @@
 #                          icon check compares with, and what the install
 #                          check validates the desktop entry and metadata
 #                          with and builds and checks the Debian package with
-#                          (dpkg-buildpackage asks for build-essential).
+#                          (dpkg-buildpackage asks for build-essential),
+#                          runs the package's own test with (autopkgtest) and
+#                          checks every file's licence with (reuse).
 #
 # Does nothing when they are all present. Runs apt-get as root, or through
 # sudo for another user.
@@ -47,6 +49,7 @@ test_packages=(
   weston qt6-wayland trayer dunst
   librsvg2-bin desktop-file-utils appstream man-db
   dpkg-dev debhelper fakeroot lintian file
+  reuse autopkgtest
 )
 case $set_name in
   run) packages=("${run_packages[@]}") ;;

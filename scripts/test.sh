@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
+# The suite's name lookups stay on this machine: the rest of this script
+# runs again through scripts/loopback-resolver.sh, once.
+if [ "${JOTNET_LOOPBACK_RESOLVER:-}" != 1 ]; then
+  exec bash scripts/loopback-resolver.sh bash "$0" "$@"
+fi
 jobs=$(nproc)
 # Most tests spend their time waiting on a program, a peer or an X server,
 # not on a processor: twice as many at a time as there are processors (at

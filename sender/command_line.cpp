@@ -80,6 +80,7 @@ const char* const SENDER_USAGE =
     "  -n, --name NAME  the name the note is sent under (default: MyName of\n"
     "                   the profile's section for that port, else the login name)\n"
     "  -h, --help       show this text and end\n"
+    "  -V, --version    show the version and end\n"
     "\n"
     "Exit status: 0 when every host answered OK, 1 when some host did not,\n"
     "2 when nothing was sent (a wrong command line, or a note too long).\n";
@@ -102,6 +103,10 @@ bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions
       options->help = true;
       continue;
     }
+    if (argument == "-V" || argument == "--version") {
+      options->version = true;
+      continue;
+    }
     bool taken = false;
     if (!TakeValueOption(count, arguments, &at, options, &taken, error)) {
       return false;
@@ -111,7 +116,7 @@ bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions
       return false;
     }
   }
-  if (!options->help && options->hosts.empty()) {
+  if (!options->help && !options->version && options->hosts.empty()) {
     *error = "no host given";
     return false;
   }

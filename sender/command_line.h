@@ -1,5 +1,5 @@
 // The command line of jotnet2-send: [-p PORT] [-n NAME] HOST [HOST...],
-// and --help.
+// --help and --version.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 struct SenderOptions {
   bool help = false;
+  bool version = false;
   std::optional<std::string> portText;  // -p, as given.
   std::optional<std::string> name;      // -n, as given.
   std::vector<std::string> hosts;
@@ -17,7 +18,7 @@ struct SenderOptions {
 // between or after the hosts, as "-p 6712" or "-p6712" (likewise -n, and
 // --port and --name with a blank or "="); "--" ends the options. False,
 // with *error saying what is wrong, for an unknown option, an option
-// without its value, or no host at all (unless --help was asked for).
+// without its value, or no host at all (unless --help or --version was asked for).
 bool ParseSenderArguments(int count, const char* const* arguments, SenderOptions* options,
                           std::string* error);
 

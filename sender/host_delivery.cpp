@@ -45,17 +45,17 @@ class Outcomes {
 };
 
 // Delivers to the hosts not yet taken until none is left.
-void DeliverRemaining(const std::vector<std::string>& hosts, unsigned short port,
-                      const std::string& message, std::atomic<std::size_t>* next,
-                      Outcomes* outcomes) {
+void DeliverRemaining(Transport& transport, const std::vector<std::string>& hosts,
+                      unsigned short port, const std::string& message,
+                      std::atomic<std::size_t>* next, Outcomes* outcomes) {
   for (std::size_t index = next->fetch_add(1); index < hosts.size(); index = next->fetch_add(1)) {
-    outcomes->Put(index, DeliverToHost(hosts[index], port, message));
+    outcomes->Put(index, DeliverToHost(transport, hosts[index], port, message));
   }
 }
 
 }  // namespace
 
-HostOutcome DeliverToHost(const std::string& host, unsigned short port,
+HostOutcome DeliverToHost(Transport& transport, const std::string& host, unsigned short port,
                           const std::string& message) {
   HostOutcome outcome;
   DeliveryReport report;
@@ -69,12 +69,13 @@ HostOutcome DeliverToHost(const std::string& host, unsigned short port,
   report.closedUnanswered = [&outcome] { outcome.closedUnanswered = true; };
   // No socket means no slot here; the text of that status shows no value.
   constexpr ULONG NO_SLOT_VALUE = 0;
-  outcome.delivered = DeliverNoteMessage(host, port, message, NO_SLOT_VALUE, report) == ST_SENT;
+  outcome.delivered =
+      DeliverNoteMessage(transport, host, port, message, NO_SLOT_VALUE, report) == ST_SENT;
   return outcome;
 }
 
-void DeliverToHosts(const std::vector<std::string>& hosts, unsigned short port,
-                    const std::string& message,
+void DeliverToHosts(Transport& transport, const std::vector<std::string>& hosts,
+                    unsigned short port, const std::string& message,
                     const std::function<void(std::size_t index, const HostOutcome&)>& show) {
   Outcomes outcomes(hosts.size());
   std::atomic<std::size_t> next{0};
@@ -82,15 +83,15 @@ void DeliverToHosts(const std::vector<std::string>& hosts, unsigned short port,
   std::vector<std::thread> threads;
   for (std::size_t started = 0; started < wanted; ++started) {
     try {
-      threads.emplace_back(DeliverRemaining, std::cref(hosts), port, std::cref(message), &next,
-                           &outcomes);
+      threads.emplace_back(DeliverRemaining, std::ref(transport), std::cref(hosts), port,
+                           std::cref(message), &next, &outcomes);
     } catch (const std::system_error&) {
       break;
     }
   }
   // Without a thread of its own the work is done here, before the showing.
   if (threads.empty()) {
-    DeliverRemaining(hosts, port, message, &next, &outcomes);
+    DeliverRemaining(transport, hosts, port, message, &next, &outcomes);
   }
   for (std::size_t index = 0; index < hosts.size(); ++index) {
     show(index, outcomes.Take(index));

@@ -19,11 +19,15 @@ struct HostOutcome {
   std::string autoReply;  // The body of the automatic reply, as received.
 };
 
-HostOutcome DeliverToHost(const std::string& host, unsigned short port, const std::string& message);
+class Transport;
+
+// Delivers message to host within transport's deadlines.
+HostOutcome DeliverToHost(Transport& transport, const std::string& host, unsigned short port,
+                          const std::string& message);
 
 // Delivers message to every host, at most as many at once as a copy runs
 // send workers, and hands each outcome to show on the calling thread, in the
 // order of hosts, as soon as it and every outcome before it are there.
-void DeliverToHosts(const std::vector<std::string>& hosts, unsigned short port,
-                    const std::string& message,
+void DeliverToHosts(Transport& transport, const std::vector<std::string>& hosts,
+                    unsigned short port, const std::string& message,
                     const std::function<void(std::size_t index, const HostOutcome&)>& show);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   // The sender posts to no window; it uses the transport's deadlines and
   // stop for its deliveries.
   Transport transport;
-  const ProgramTransportScope programTransport(transport);
-  ShortenDeadlinesFromEnvironment();
-  return RunSender(argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr}, RunningProgramPath());
+  ShortenDeadlinesFromEnvironment(transport);
+  return RunSender(transport, argc, argv, SenderStreams{STDIN_FILENO, stdout, stderr},
+                   RunningProgramPath());
 }

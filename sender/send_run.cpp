@@ -12,6 +12,7 @@
 #include "sender/outcome_text.h"
 #include "sender/sender_profile.h"
 #include "settings/port_number.h"
+#include "settings/program_version.h"
 #include "settings/settings.h"
 #include "transport/wire.h"
 
@@ -100,7 +101,7 @@ bool ComposeFromInput(const SenderStreams& streams, const std::string& name, std
 
 }  // namespace
 
-int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
+int RunSender(Transport& transport, int argc, const char* const* argv, const SenderStreams& streams,
               const std::string& programPath) {
   SenderOptions options;
   std::string reason;
@@ -111,6 +112,10 @@ int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
     std::fputs(SENDER_USAGE, streams.output);
     return SEND_ALL_DELIVERED;
   }
+  if (options.version) {
+    std::fputs(VersionText("jotnet2-send").c_str(), streams.output);
+    return SEND_ALL_DELIVERED;
+  }
   Sending sending;
   std::string message;
   if (!ChooseSending(programPath, options, &sending, &reason) ||
@@ -118,7 +123,7 @@ int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
     return Refuse(streams, reason);
   }
   bool allDelivered = true;
-  DeliverToHosts(options.hosts, sending.port, message,
+  DeliverToHosts(transport, options.hosts, sending.port, message,
                  [&](std::size_t index, const HostOutcome& outcome) {
                    allDelivered = allDelivered && outcome.delivered;
                    std::fputs(OutcomeText(options.hosts[index], outcome).c_str(), streams.output);

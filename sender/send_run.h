@@ -17,8 +17,10 @@ struct SenderStreams {
   FILE* errors;  // Why nothing was sent.
 };
 
+class Transport;
+
 // programPath is the running executable's path (RunningProgramPath): the
 // profile is the one beside it, as for the program itself, however the
-// sender was started.
-int RunSender(int argc, const char* const* argv, const SenderStreams& streams,
+// sender was started. The deliveries keep to transport's deadlines.
+int RunSender(Transport& transport, int argc, const char* const* argv, const SenderStreams& streams,
               const std::string& programPath);

@@ -61,6 +61,22 @@ void DeletePreviousRunOnce(const std::string& path) {
   }
 }
 
+// Appends the line, as this run's first when it is one.
+void AppendDebugLine(const char* text) {
+  const std::string path = DebugFilePath();
+  DeletePreviousRunOnce(path);
+  std::lock_guard turn(DebugWriting);
+  ShareFile file;
+  if (!OpenLogFile(path, &file)) {
+    return;
+  }
+  DATETIME now;
+  DosGetDateTime(&now);
+  const std::string line = DebugLineText(now, text);
+  // A line that cannot be written cannot say so here; the reporter tells.
+  AppendLogEntry(file, LogKind::DebugLog, line);
+}
+
 }  // namespace
 
 std::string DebugLineText(const DATETIME& time, const char* text) {
@@ -93,18 +109,11 @@ void WriteDebugLine(const char* text) {
   if (DebugLineCount.fetch_add(1) + 1 > DebugLineLimit.load()) {
     return;
   }
-  const std::string path = DebugFilePath();
-  DeletePreviousRunOnce(path);
-  std::lock_guard turn(DebugWriting);
-  ShareFile file;
-  if (!OpenLogFile(path, &file)) {
-    return;
-  }
-  DATETIME now;
-  DosGetDateTime(&now);
-  const std::string line = DebugLineText(now, text);
-  // A line that cannot be written cannot say so here; the reporter tells.
-  AppendLogEntry(file, LogKind::DebugLog, line);
+  AppendDebugLine(text);
+}
+
+void WriteDebugLineAlways(const char* text) {
+  AppendDebugLine(text);
 }
 
 void WriteFileRefusedLine(const char* path, FileRefusal refusal) {

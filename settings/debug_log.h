@@ -24,6 +24,11 @@ void SetDebugLogFolder(const std::string& folder);
 
 // Appends one line while the log is on; callable from any thread.
 void WriteDebugLine(const char* text);
+// Appends one line whether the log is on or not, outside the run's line
+// limit, as any line of the run: the first deletes the previous run's file.
+// For what a user must be able to find later though the log was off, such
+// as a file the start-up moved.
+void WriteDebugLineAlways(const char* text);
 // printf-style convenience over WriteDebugLine.
 void WriteDebugLineF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The debug line that says why the file at path was refused; nothing for

@@ -70,7 +70,9 @@ std::size_t StampAt(std::string_view bytes, std::size_t at, std::string* time) {
     return 0;
   }
   if (time != nullptr) {
-    char shown[32];
+    // Room for six numbers of any size an int holds, which is what the
+    // compiler reckons with, though the fields read have at most five digits.
+    char shown[80];
     std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
                   minute, second);
     *time = shown;

@@ -176,8 +176,10 @@ std::string UserFolder(UserFolderKind kind, bool make) {
 
 std::vector<std::string> MoveOldUserFiles(const std::string& oldDir, const std::string& profileDir,
                                           const std::string& logDir) {
-  const std::pair<const char*, const std::string*> files[] = {
-      {PROFILE_NAME, &profileDir}, {NOTE_LOG_NAME, &logDir}, {DEBUG_LOG_NAME, &logDir}};
+  const std::pair<const char*, const std::string*> files[] = {{PROFILE_NAME, &profileDir},
+                                                              {POSITION_STORE_NAME, &profileDir},
+                                                              {NOTE_LOG_NAME, &logDir},
+                                                              {DEBUG_LOG_NAME, &logDir}};
   std::vector<std::string> moved;
   if (oldDir.empty()) {
     return moved;

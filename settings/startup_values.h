@@ -72,7 +72,8 @@ enum class UserFolderKind {
 // the result is empty when it cannot be made or written.
 std::string UserFolder(UserFolderKind kind, bool make);
 
-// Moves the profile into profileDir and the logs into logDir from oldDir,
+// Moves the profile and the window-position store into profileDir and the
+// logs into logDir from oldDir,
 // each only when it is a regular file there and none of its name is in
 // the new place yet, so that nothing is overwritten and a second start
 // moves nothing; nothing goes to an empty (unknown) folder. The old folder

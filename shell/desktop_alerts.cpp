@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dialog/dialog.h"
+#include "platform/desktop/notifications.h"
+#include "platform/desktop/tray_icon.h"
 #include "platform/text/shown_text.h"
 #include "platform/win/announcement.h"
-#include "platform/win/notifications.h"
-#include "platform/win/tray_icon.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/answered_notes.h"
+#include "transport/delivery_failure.h"
+#include "transport/received_note.h"
 #include "transport/status.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
@@ -66,10 +68,10 @@ std::string ShownFirstLine(const std::string& text) {
 
 void ShowTrayState() {
   const TrayState& tray = Tray();
-  WinSetTrayToolTip(TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure,
-                                tray.inHistory, tray.waiting)
-                        .c_str());
-  WinSetTrayMark(tray.unread > 0 || tray.inHistory > 0);
+  SetTrayToolTip(TrayToolTip(ListenPort.load(), tray.open, tray.unread, tray.failure,
+                             tray.inHistory, tray.waiting)
+                     .c_str());
+  SetTrayMark(tray.unread > 0 || tray.inHistory > 0);
 }
 
 void FollowWatchedWindows(ULONG open, ULONG unread) {
@@ -96,7 +98,7 @@ void AlertDelivered(HWND mainWindow, HWND sender, const std::string& recipient,
     return;
   }
   const NoteAlert alert = DeliveredAlert(recipient, host, port);
-  WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+  ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
 }
 
 }  // namespace
@@ -106,21 +108,18 @@ NoteAlert DeliveredAlert(const std::string& recipient, const std::string& host, 
           "Delivered (" + host + ", port " + std::to_string(port) + ")"};
 }
 
-NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size) {
+NoteAlert ReceivedNoteAlert(const std::string& message, ULONG peer) {
   std::string name;
   std::string note;
-  SplitNoteMessage(NoteRecordText(record), NoteRecordTextRoom(size), &name, &note);
+  SplitNoteMessage(message.c_str(), message.size() + 1, &name, &note);
   // A note without a name still says where it came from.
-  return {name.empty() ? DottedAddress(record->peerAddress) : ShownText(name),
-          ShownFirstLine(note)};
+  return {name.empty() ? DottedAddress(peer) : ShownText(name), ShownFirstLine(note)};
 }
 
-NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size) {
-  const AutoReply reply =
-      ParseAutoReply(RecordText(NoteRecordText(record), NoteRecordTextRoom(size)));
-  const std::string who = reply.hasReceivedBy && !reply.receivedBy.empty()
-                              ? reply.receivedBy
-                              : DottedAddress(record->peerAddress);
+NoteAlert AutoReplyAlert(const std::string& text, ULONG peer) {
+  const AutoReply reply = ParseAutoReply(text);
+  const std::string who =
+      reply.hasReceivedBy && !reply.receivedBy.empty() ? reply.receivedBy : DottedAddress(peer);
   return {"AutoReply from " + ShownText(who), ShownFirstLine(reply.replyText)};
 }
 
@@ -187,11 +186,11 @@ void AlertRefusedNotes(HWND mainWindow, ULONG code, ULONG value) {
     return;
   }
   const NoteAlert alert = RefusedNotesAlert(value);
-  WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+  ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
 }
 
 void AlertNotesInHistory(HWND mainWindow) {
-  const ULONG count = TakeNotesInHistory();
+  const ULONG count = WindowTransport(mainWindow)->Notes().TakeInHistory();
   if (count == 0) {
     return;
   }
@@ -202,8 +201,8 @@ void AlertNotesInHistory(HWND mainWindow) {
                   static_cast<unsigned>(count));
   if (!SettingIsOff(SET_NOTIFY)) {
     const NoteAlert alert = NotesInHistoryAlert(tray.inHistory);
-    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str(),
-                        static_cast<USHORT>(CMD_MENU_HISTORY));
+    ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str(),
+                            static_cast<USHORT>(CMD_MENU_HISTORY));
   }
 }
 
@@ -218,14 +217,14 @@ void StartDesktopAlerts(HWND mainWindow) {
     return;
   }
   tray.pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, PTR_PROGRAM);
-  if (!WinCreateTrayIcon(mainWindow, tray.pointer, TRAY_MENU, std::size(TRAY_MENU),
-                         FollowWatchedWindows)) {
+  if (!CreateTrayIcon(mainWindow, tray.pointer, TRAY_MENU, std::size(TRAY_MENU),
+                      FollowWatchedWindows)) {
     WriteDebugLine("No tray on this desktop");
     WinDestroyPointer(tray.pointer);
     tray.pointer = 0;
     return;
   }
-  WinSetTrayClickCommand(CMD_TRAY_CLICK);
+  SetTrayClickCommand(CMD_TRAY_CLICK);
   tray.open = 0;
   tray.unread = 0;
   tray.failure.clear();
@@ -237,23 +236,22 @@ void StopDesktopAlerts() {
   if (tray.pointer == 0) {
     return;
   }
-  WinDestroyTrayIcon();
+  DestroyTrayIcon();
   WinDestroyPointer(tray.pointer);
   tray.pointer = 0;
 }
 
-void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
-  const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
+void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received) {
   if (templateId == DLG_RECEIVED_NOTE) {
-    WinWatchTrayWindow(window);
+    WatchTrayWindow(window);
   }
-  if (record == nullptr) {
+  if (received.Empty()) {
     return;
   }
-  // Read no further than both the record and the message say it reaches.
-  const std::size_t size = std::min<std::size_t>(record->size, mp2);
-  const NoteAlert alert = templateId == DLG_RECEIVED_NOTE ? ReceivedNoteAlert(record, size)
-                                                          : AutoReplyAlert(record, size);
+  const std::string text = received.Text();
+  const NoteAlert alert = templateId == DLG_RECEIVED_NOTE
+                              ? ReceivedNoteAlert(text, received.PeerAddress())
+                              : AutoReplyAlert(text, received.PeerAddress());
   // A screen reader says the arrival whether or not the window takes the
   // focus (it does not with PopUpJotnet off, nor under every window manager).
   std::string spoken =
@@ -265,7 +263,7 @@ void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2) {
   if (SettingIsOff(SET_NOTIFY)) {
     return;
   }
-  WinShowNotification(window, alert.summary.c_str(), alert.body.c_str());
+  ShowDesktopNotification(window, alert.summary.c_str(), alert.body.c_str());
 }
 
 void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
@@ -276,10 +274,11 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   const HWND sender = failure->requestWindow;
   // A window closed by its own Send has posted its close before the failure
   // is handled: looked at again behind that, it is seen closed.
+  Transport& transport = *WindowTransport(mainWindow);
   if (failure->looks == 0 && sender != mainWindow && WinIsWindow(0, sender)) {
     failure->looks = 1;
     if (WinPostRecordMsg(mainWindow, UM_DELIVERY_FAILED, mp1, mp2,
-                         ProgramTransport().DeliveryFailureRelease())) {
+                         transport.DeliveryFailureRelease())) {
       return;
     }
   }
@@ -291,13 +290,13 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
   }
   if (failure->code == ST_SENT) {
     AlertDelivered(mainWindow, sender, recipient, host, failure->port);
-    FreeDeliveryFailure(failure);
+    FreeDeliveryFailure(transport, failure);
     return;
   }
   const NoteAlert alert = DeliveryFailureAlert(recipient, host, failure->port, failure->code);
   WriteDebugLineF("%.300s: %.300s", alert.summary.c_str(), alert.body.c_str());
   const ULONG code = failure->code;
-  FreeDeliveryFailure(failure);
+  FreeDeliveryFailure(transport, failure);
   // While the window that sent it is open, its status line holds the
   // failure until the user sends again, and names it in its count.
   if (sender != mainWindow && WinIsWindow(0, sender)) {
@@ -305,7 +304,7 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
     return;
   }
   if (!SettingIsOff(SET_NOTIFY)) {
-    WinShowNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
+    ShowDesktopNotification(mainWindow, alert.summary.c_str(), alert.body.c_str());
   }
   Tray().failure = "Not delivered to " + recipient + ": " + ReasonOf(code);
   if (Tray().pointer != 0) {
@@ -314,7 +313,7 @@ void AlertDeliveryFailure(HWND mainWindow, MPARAM mp1, MPARAM mp2) {
 }
 
 void TrayClicked(HWND mainWindow) {
-  const HWND unread = WinQueryTrayOldestUnactivated();
+  const HWND unread = QueryTrayOldestUnactivated();
   if (unread != 0 && WinRaiseWindow(unread)) {
     return;
   }

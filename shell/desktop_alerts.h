@@ -13,7 +13,7 @@
 
 #include "platform/win/pmwin.h"
 #include "transport/delivery_failure.h"
-#include "transport/note_record.h"
+#include "transport/received_note.h"
 
 // Shows the tray icon for the main window when "TrayIcon" is on and the
 // desktop has a tray. While the main window is created, after the settings
@@ -22,11 +22,10 @@ void StartDesktopAlerts(HWND mainWindow);
 // Removes the tray icon. While the main window is destroyed.
 void StopDesktopAlerts();
 
-// A window of the given template has opened for the record (mp1, mp2 as
-// UM_NOTE_RECEIVED carries them), which it has not yet been handed: counts
-// a received-note window for the tray, and shows a notification when
-// "Notify" is on. The record is only read.
-void AlertNoteWindow(ULONG templateId, HWND window, MPARAM mp1, MPARAM mp2);
+// A window of the given template has opened for the note, which it has not
+// yet been handed: counts a received-note window for the tray, and shows a
+// notification when "Notify" is on. The note is only read.
+void AlertNoteWindow(ULONG templateId, HWND window, const ReceivedNote& received);
 
 // UM_DELIVERY_FAILED (mp1 the record, mp2 its size): writes the failure to
 // the debug log and, unless the window that sent the note is still open
@@ -61,16 +60,16 @@ void NoteHistoryOpened();
 // already. Other statuses are not the desktop's.
 void AlertRefusedNotes(HWND mainWindow, ULONG code, ULONG value);
 
-// The notification's texts for a record: summary is who sent it, body the
-// first line of the note or reply, both as ShownText shows them (decoded as
-// their window decodes them, every character that could dress them up
-// replaced by '?').
+// The notification's texts for a note's message, or an automatic reply's
+// text, from peer: summary is who sent it, body the first line of the note
+// or reply, both as ShownText shows them (decoded as their window decodes
+// them, every character that could dress them up replaced by '?').
 struct NoteAlert {
   std::string summary;
   std::string body;
 };
-NoteAlert ReceivedNoteAlert(const NoteRecord* record, std::size_t size);
-NoteAlert AutoReplyAlert(const NoteRecord* record, std::size_t size);
+NoteAlert ReceivedNoteAlert(const std::string& message, ULONG peer);
+NoteAlert AutoReplyAlert(const std::string& text, ULONG peer);
 
 // The notification's texts for a note to recipient (the name the user gave
 // it, or the host) on host and port that ended in status code.

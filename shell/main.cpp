@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/note_log_waiting.h"
 #include "shell/program_help.h"
+#include "shell/program_options.h"
 #include "shell/signals.h"
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
   // The launcher has blocked them already; once more for a start without
   // it, before any thread exists, so that every thread inherits the mask.
   BlockTerminationSignals();
+  // --help, --version and a mistyped option are answered on the terminal
+  // before any file is touched or any window system is looked for.
+  const int answered = AnswerProgramOptions(argc, argv, stdout, stderr);
+  if (answered >= 0) {
+    return answered;
+  }
   RaiseDescriptorLimit();
   const StartupValues startup = PrepareStartup(argc, argv);
   SetStartupValues(startup);
@@ -108,8 +115,7 @@ int main(int argc, char** argv) {
   // The program's one transport. It outlives the window system, whose
   // queue gives the records still in it back to it at the end.
   Transport transport(WinPostRecordMsg);
-  const ProgramTransportScope programTransport(transport);
-  ShortenDeadlinesFromEnvironment();
+  ShortenDeadlinesFromEnvironment(transport);
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
   if (hab == 0) {
@@ -134,6 +140,9 @@ int main(int argc, char** argv) {
   SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
   if (SharedWindowRecord != nullptr) {
     SharedWindowRecord->helpInstance = CreateProgramHelp(hab);
+    // The main window is handed the transport at its creation, and every
+    // window opened from it after it.
+    SharedWindowRecord->transport = &transport;
   }
   // The help instance outlives the record: the main window releases the
   // record when it is destroyed, after the help instance is gone.
@@ -141,19 +150,20 @@ int main(int argc, char** argv) {
 
   SetWriteFailureReporter(ReportWriteFailure);
   SetNoteLogWaitReporter(ReportNoteLogWaiting);
-  StartSignalWatcher();
+  StartSignalWatcher(transport);
   const HWND mainWindow = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   if (mainWindow == 0) {
     StopSignalWatcher();
-    StopTransport();
+    transport.Stop();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return EXIT_NO_WINDOW_SYSTEM;
   }
-  // The main window has read the settings, so the debug log says what an
-  // earlier copy's folder gave up.
+  // The debug log says what an earlier copy's folder gave up, on or off: a
+  // user who misses a file finds where it went. The main window has read
+  // the settings by now, so the log's folder is the one in force.
   for (const std::string& moved : startup.movedFiles) {
-    WriteDebugLine(moved.c_str());
+    WriteDebugLineAlways(moved.c_str());
   }
   if (TakeEarlyCloseRequest()) {
     WinPostMsg(mainWindow, WM_CLOSE, MPVOID, MPVOID);
@@ -167,7 +177,7 @@ int main(int argc, char** argv) {
   // Answering stopped when the close began; every note answered is in the
   // note log. The transport ends, then what it handed over is given back.
   StopSignalWatcher();
-  StopTransport();
+  transport.Stop();
   ReleaseQueuedNotes(mainWindow);
   TellUnwrittenNoteLogEntries(mainWindow, !SignalEndsTheRun());
   if (help != 0) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "book/presence/presence.h"
 #include "config/about_box.h"
@@ -21,8 +23,11 @@
 #include "shell/note_window_pace.h"
 #include "shell/single_instance.h"
 #include "shell/waiting_notes.h"
+#include "transport/delivery_failure.h"
+#include "transport/received_note.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply_display.h"
 #include "windows/history_window.h"
@@ -60,16 +65,25 @@ HWND PopupMenu = 0;
 // Set once an exit has begun: notes that still arrive are not shown.
 std::atomic<bool> Closing{false};
 
+// The program's transport, which the main window was handed at its
+// creation.
+Transport& TransportOf(HWND hwnd) {
+  Transport* transport = WindowTransport(hwnd);
+  assert(transport != nullptr && "the main window is made with the program's transport");
+  return *transport;
+}
+
 void StartTransport(HWND hwnd) {
   if (TransportStarted) {
     return;
   }
-  SockInit(static_cast<ULONG>(ListenPort.load()), hwnd);
+  Transport& transport = TransportOf(hwnd);
+  transport.SockInit(static_cast<ULONG>(ListenPort.load()), hwnd);
   // Only SLOT_COUNT - 1 additional workers can ever start; asking for more
   // would only make calls that fail.
   const int threads = std::min(SettingNumber(SET_THREADS), SLOT_COUNT - 1);
   for (int i = 1; i <= threads; ++i) {
-    SockInit(static_cast<ULONG>(i), hwnd);
+    transport.SockInit(static_cast<ULONG>(i), hwnd);
   }
   TransportStarted = true;
 }
@@ -105,7 +119,8 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void RunModal(ULONG templateId, PFNWP procedure, HWND owner) {
-  const HWND dialog = OpenDialog(templateId, procedure, owner, nullptr);
+  const HWND dialog =
+      OpenDialog(templateId, procedure, owner, NewWindowRecord(WindowTransport(owner)));
   if (dialog != 0) {
     WinProcessDlg(dialog);
   }
@@ -164,7 +179,7 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       MaximizeForm(hwnd);
       break;
     case CMD_MENU_HISTORY:
-      OpenHistoryWindow();
+      OpenHistoryWindow(WindowTransport(hwnd));
       NoteHistoryOpened();
       break;
     case CMD_MENU_SEND_WAITING:
@@ -176,7 +191,7 @@ void Command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void Close(HWND hwnd) {
-  BeginClosing();
+  BeginClosing(TransportOf(hwnd));
   WinStoreWindowPos(POSITION_APPLICATION, POSITION_KEY, hwnd);
   WriteDebugLine("Saving Window Location/Position");
   WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
@@ -229,27 +244,36 @@ void SoundTone() {
 // note it carries, if the window were closed (by Clear, say) before the post
 // reached it. If no window can be made, the record is shown the only other
 // way there is: written to the note log, then freed.
-void OpenNoteWindowNow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
-                       void (*fallback)(MPARAM, MPARAM)) {
-  const HWND window = OpenDialog(templateId, procedure, HWND_DESKTOP, nullptr);
+void OpenNoteWindowNow(HWND hwnd, ULONG templateId, PFNWP procedure, ReceivedNote note,
+                       bool deactivate, void (*fallback)(ReceivedNote)) {
+  const HWND window =
+      OpenDialog(templateId, procedure, HWND_DESKTOP, NewWindowRecord(WindowTransport(hwnd)));
   if (window == 0) {
     WriteDebugLineF("No window for note record, template %u", static_cast<unsigned>(templateId));
-    fallback(mp1, mp2);
+    fallback(std::move(note));
     return;
   }
   if (deactivate) {
     WinSetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_DEACTIVATE);
   }
-  AlertNoteWindow(templateId, window, mp1, mp2);
-  WinSendMsg(window, UM_NOTE_RECEIVED, mp1, mp2);
+  AlertNoteWindow(templateId, window, note);
+  WinSendMsg(window, UM_NOTE_RECEIVED, MPFROMP(&note), MPVOID);
 }
 
-// Under a flood of notes, each window waits for its turn (note_window_pace.h).
-void OpenNoteWindow(ULONG templateId, PFNWP procedure, MPARAM mp1, MPARAM mp2, bool deactivate,
-                    void (*fallback)(MPARAM, MPARAM)) {
+// The note a UM_NOTE_RECEIVED or UM_AUTOREPLY_RECEIVED message carries,
+// owned from here on.
+ReceivedNote TakeNote(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return ReceivedNote(TransportOf(hwnd), msg, mp1, mp2);
+}
+
+// Under a flood of notes, each window waits for its turn (note_window_pace.h);
+// the note is taken from its message once its turn has come.
+void OpenNoteWindow(HWND hwnd, ULONG templateId, PFNWP procedure, ULONG msg, MPARAM mp1, MPARAM mp2,
+                    bool deactivate, void (*fallback)(ReceivedNote)) {
   RestBeforeNoteWindow();
   NoteWindowBegun();
-  OpenNoteWindowNow(templateId, procedure, mp1, mp2, deactivate, fallback);
+  OpenNoteWindowNow(hwnd, templateId, procedure, TakeNote(hwnd, msg, mp1, mp2), deactivate,
+                    fallback);
   NoteWindowMade();
 }
 
@@ -259,18 +283,19 @@ void SetTransportStarted(bool started) {
   TransportStarted = started;
 }
 
-void BeginClosing() {
-  StopAnswering();
+void BeginClosing(Transport& transport) {
+  transport.StopAnswering();
   Closing.store(true);
 }
 
 void ReleaseQueuedNotes(HWND hwnd) {
   QMSG message;
   while (WinPeekMsg(0, &message, hwnd, UM_NOTE_RECEIVED, UM_AUTOREPLY_RECEIVED, PM_REMOVE)) {
+    ReceivedNote note = TakeNote(hwnd, message.msg, message.mp1, message.mp2);
     if (message.msg == UM_NOTE_RECEIVED) {
-      LogUnshownNote(message.mp1, message.mp2);
+      LogUnshownNote(std::move(note));
     } else if (message.msg == UM_AUTOREPLY_RECEIVED) {
-      LogUnshownAutoReply(message.mp1, message.mp2);
+      LogUnshownAutoReply(std::move(note));
     }
   }
 }
@@ -322,7 +347,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_DELIVERY_FAILED:
       if (Closing.load()) {
-        FreeDeliveryFailure(static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
+        FreeDeliveryFailure(TransportOf(hwnd), static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
         return 0;
       }
       NoteDeliveryFailed(hwnd, mp1, mp2);
@@ -343,19 +368,19 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case UM_NOTE_RECEIVED:
       if (Closing.load()) {
-        LogUnshownNote(mp1, mp2);
+        LogUnshownNote(TakeNote(hwnd, msg, mp1, mp2));
         return 0;
       }
-      OpenNoteWindow(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, mp1, mp2,
+      OpenNoteWindow(hwnd, DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, msg, mp1, mp2,
                      SettingIsOff(SET_POPUP_JOTNET), LogUnshownNote);
       SoundTone();
       return 0;
     case UM_AUTOREPLY_RECEIVED:
       if (Closing.load()) {
-        LogUnshownAutoReply(mp1, mp2);
+        LogUnshownAutoReply(TakeNote(hwnd, msg, mp1, mp2));
         return 0;
       }
-      OpenNoteWindow(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, mp1, mp2, false,
+      OpenNoteWindow(hwnd, DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, msg, mp1, mp2, false,
                      LogUnshownAutoReply);
       SoundTone();
       return 0;

@@ -5,6 +5,8 @@
 
 #include "platform/win/pmwin.h"
 
+class Transport;
+
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The transport is started during the first creation only. Tests set this
@@ -15,7 +17,7 @@ void SetTransportStarted(bool started);
 // any thread: the listener stops answering, and the notes that still reach
 // the main window are only logged (where the listener has not logged them
 // already) and freed, since no one is left to read their windows.
-void BeginClosing();
+void BeginClosing(Transport& transport);
 
 // After the message loop and the transport have ended: every note and
 // automatic reply still queued for the main window is logged, where it was

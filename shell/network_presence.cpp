@@ -1,14 +1,14 @@
 // The announcement of this copy through the platform's service discovery.
 #include "shell/network_presence.h"
 
-#include "platform/win/service_discovery.h"
+#include "discovery/found_copy.h"
+#include "platform/desktop/service_discovery.h"
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/found_copy.h"
 
 void UpdateAnnouncement() {
   if (SettingIsOff(SET_ANNOUNCE)) {
-    WinWithdrawService();
+    WithdrawService();
     return;
   }
   const std::string name = SettingValue(SET_MY_NAME);
@@ -17,7 +17,7 @@ void UpdateAnnouncement() {
   announcement.type = JOTNET_SERVICE_TYPE;
   announcement.port = static_cast<USHORT>(ListenPort.load());
   announcement.txt = AnnouncedTxt(name);
-  if (!WinAnnounceService(announcement)) {
+  if (!AnnounceService(announcement)) {
     WriteDebugLine("No system bus: this copy is not announced on the network");
   }
 }

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "dialog/dialog.h"
@@ -24,7 +25,7 @@ std::atomic<bool> WatcherStopping{false};
 std::atomic<bool> CloseRequested{false};
 std::atomic<bool> SignalCame{false};
 
-void Watch() {
+void Watch(Transport& transport) {
   const sigset_t signals = TerminationSignals();
   while (true) {
     int received = 0;
@@ -36,7 +37,7 @@ void Watch() {
     }
     // Stopping the answers first, here, rather than when WM_CLOSE is
     // dispatched: the close may wait behind the notes already queued.
-    BeginClosing();
+    BeginClosing(transport);
     SignalCame = true;
     CloseRequested = true;
     const HWND mainWindow = MainWindowHandle.load();
@@ -48,12 +49,12 @@ void Watch() {
 
 }  // namespace
 
-void StartSignalWatcher() {
+void StartSignalWatcher(Transport& transport) {
   if (Watcher.joinable()) {
     return;
   }
   WatcherStopping = false;
-  Watcher = std::thread(Watch);
+  Watcher = std::thread(Watch, std::ref(transport));
 }
 
 bool SignalEndsTheRun() {

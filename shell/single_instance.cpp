@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/win/instance_name.h"
+#include "platform/desktop/instance_name.h"
 #include "resources/resource_ids.h"
 #include "settings/debug_log.h"
 #include "shell/port_holder.h"
@@ -33,7 +33,7 @@ bool HandOverToRunningCopy(int port) {
   const std::string name = InstanceBusName(port);
   ULONG processId = 0;
   ULONG userId = 0;
-  if (!WinQueryInstanceOwner(name.c_str(), &processId, &userId)) {
+  if (!QueryInstanceOwner(name.c_str(), &processId, &userId)) {
     return false;
   }
   // The name alone proves nothing: any program of the session may own it.
@@ -46,7 +46,7 @@ bool HandOverToRunningCopy(int port) {
     WriteDebugLine(text.c_str());
     return false;
   }
-  if (!WinActivateRunningCopy(name.c_str())) {
+  if (!ActivateRunningCopy(name.c_str())) {
     return false;
   }
   std::fprintf(stderr, "Jotnet/2 already runs on port %d: its window is brought to the front.\n",
@@ -63,7 +63,7 @@ std::string PortTakenText(int port) {
 void FollowListenerStatus(HWND mainWindow, int port, ULONG code, ULONG value) {
   if (code == ST_RECV_READY && static_cast<int>(value) == port) {
     const std::string name = InstanceBusName(port);
-    if (WinClaimInstanceName(name.c_str(), mainWindow, CMD_RAISE_MAIN)) {
+    if (ClaimInstanceName(name.c_str(), mainWindow, CMD_RAISE_MAIN)) {
       WriteDebugLineF("Owning %s on the session bus", name.c_str());
     }
   } else if (code == ST_BIND_FAILED) {

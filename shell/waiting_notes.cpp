@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,7 +11,8 @@
 #include <vector>
 
 #include "book/presence/presence.h"
-#include "platform/win/notifications.h"
+#include "dialog/dialog.h"
+#include "platform/desktop/notifications.h"
 #include "platform/win/pmwin.h"
 #include "settings/debug_log.h"
 #include "settings/kept_notes.h"
@@ -19,6 +21,7 @@
 #include "transport/delivery_failure.h"
 #include "transport/note_delivery.h"
 #include "transport/status.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
 #include "windows/kept_note_states.h"
@@ -57,7 +60,7 @@ void Tell(HWND mainWindow, ULONG code, std::size_t value = 0) {
 
 void Notify(HWND mainWindow, const std::string& summary, const std::string& body) {
   if (!SettingIsOff(SET_NOTIFY)) {
-    WinShowNotification(mainWindow, summary.c_str(), body.c_str());
+    ShowDesktopNotification(mainWindow, summary.c_str(), body.c_str());
   }
 }
 
@@ -66,8 +69,10 @@ std::string FirstLine(const std::string& text) {
 }
 
 // The thread that sends notes again: each as the send worker would deliver
-// it, its outcome posted back by id.
-void SendAgain(HWND mainWindow, std::vector<KeptNote> notes, std::string myName) {
+// it, within the deadlines of the program's transport, its outcome posted
+// back by id.
+void SendAgain(Transport& transport, HWND mainWindow, std::vector<KeptNote> notes,
+               std::string myName) {
   for (const KeptNote& note : notes) {
     std::string message;
     ULONG outcome = ST_SEND_FAILED;
@@ -76,8 +81,8 @@ void SendAgain(HWND mainWindow, std::vector<KeptNote> notes, std::string myName)
       report.status = [mainWindow](ULONG code, ULONG value) {
         WinPostMsg(mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPFROMLONG(value));
       };
-      outcome =
-          DeliverNoteMessage(note.host, static_cast<unsigned short>(note.port), message, 0, report);
+      outcome = DeliverNoteMessage(transport, note.host, static_cast<unsigned short>(note.port),
+                                   message, 0, report);
     }
     WinPostMsg(mainWindow, UM_KEPT_NOTE_SENT, MPFROMLONG(static_cast<ULONG>(note.id)),
                MPFROMLONG(outcome));
@@ -124,7 +129,8 @@ void Send(HWND mainWindow, const std::vector<KeptNote>& notes) {
     waiting.sending.insert(note.id);
   }
   try {
-    waiting.sender = std::thread(SendAgain, mainWindow, notes, SettingValue(SET_MY_NAME));
+    waiting.sender = std::thread(SendAgain, std::ref(*WindowTransport(mainWindow)), mainWindow,
+                                 notes, SettingValue(SET_MY_NAME));
   } catch (const std::system_error&) {
     waiting.sending.clear();  // Tried again at the next occasion.
   }

@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-#include "transport/post.h"
-#include "transport/transport_object.h"
-#include "transport/user_messages.h"
-
 namespace {
 
 // Whether a peer holding used of a limit (all peers together hold total)
@@ -25,10 +21,6 @@ bool Fits(std::size_t used, std::size_t more, std::size_t total, std::size_t lim
   }
   const std::size_t share = std::max<std::size_t>(1, limit / (sharing + 1));
   return used + more <= share && total + more <= limit - share;
-}
-
-AnsweredNotes& Ledger() {
-  return ProgramTransport().Notes();
 }
 
 }  // namespace
@@ -128,50 +120,4 @@ void AnsweredNotes::Forget() {
   held_ = 0;
   bytes_ = 0;
   inHistory_.store(0);
-}
-
-Admission AdmitNote(ULONG peer, std::size_t size) {
-  return Ledger().Admit(peer, size);
-}
-
-void WithdrawNote(ULONG peer, std::size_t size) {
-  Ledger().Withdraw(peer, size);
-}
-
-void KeepAnsweredNote(const NoteRecord* record, const AnsweredNote& note) {
-  Ledger().Keep(record, note);
-}
-
-bool TakeAnsweredNote(const NoteRecord* record, AnsweredNote* note) {
-  return Ledger().Take(record, note);
-}
-
-void ReleaseHeldNote(ULONG peer) {
-  Ledger().ReleaseHeld(peer);
-}
-
-APIRET ReleaseReceivedRecord(NoteRecord* record) {
-  return ProgramTransport().ReleaseReceivedRecord(record);
-}
-
-int NotesHeld() {
-  return Ledger().Held();
-}
-
-void SetNotesHeldBound(int bound) {
-  Ledger().SetBound(bound);
-}
-
-void ForgetAnsweredNotes() {
-  Ledger().Forget();
-}
-
-void CountNoteInHistory(HWND mainWindow) {
-  if (Ledger().CountInHistory()) {
-    TransportPost(mainWindow, UM_NOTES_IN_HISTORY, MPVOID, MPVOID);
-  }
-}
-
-ULONG TakeNotesInHistory() {
-  return Ledger().TakeInHistory();
 }

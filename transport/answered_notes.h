@@ -30,15 +30,6 @@ constexpr std::size_t RECEIVED_NOTE_BUDGET = MESSAGE_HEAP_SIZE / 4 * 3;
 
 enum class Admission { Admitted, TooManyNotesHeld, NoHeapShare };
 
-// Reserves room for one note of size bytes from peer (IPv4, network byte
-// order): one of the notes held, and size bytes of the budget. Each limit
-// is split in even shares among the peers holding anything and one more; a
-// peer that holds some keeps to its share and leaves one share free, so
-// that one peer's flood (or several) never keeps another peer's note out.
-Admission AdmitNote(ULONG peer, std::size_t size);
-// Gives back what AdmitNote reserved, for a note that was not answered.
-void WithdrawNote(ULONG peer, std::size_t size);
-
 // What the listener recorded of a note it answered: the host and title as
 // written to the note log.
 struct AnsweredNote {
@@ -47,20 +38,36 @@ struct AnsweredNote {
 };
 
 // The ledger itself, one per transport: what each peer holds, the notes
-// kept for their windows, and the notes counted into the history. The free
-// functions of this header are calls on the program's transport's ledger.
+// kept for their windows, and the notes counted into the history.
 class AnsweredNotes {
  public:
+  // Reserves room for one note of size bytes from peer (IPv4, network byte
+  // order): one of the notes held, and size bytes of the budget. Each limit
+  // is split in even shares among the peers holding anything and one more;
+  // a peer that holds some keeps to its share and leaves one share free, so
+  // that one peer's flood (or several) never keeps another peer's note out.
   Admission Admit(ULONG peer, std::size_t size);
+  // Gives back what Admit reserved, for a note that was not answered.
   void Withdraw(ULONG peer, std::size_t size);
+  // Keeps what was recorded of record's note until a window takes it.
   void Keep(const NoteRecord* record, const AnsweredNote& note);
+  // When record is a note the listener answered (and logged): true, with
+  // what it recorded in *note, and the record's bytes no longer count to
+  // its peer's share; the record is the caller's to free. The note still
+  // counts as held until ReleaseHeld.
   bool Take(const NoteRecord* record, AnsweredNote* note);
+  // One held note of peer less: its window closed, or it was dropped unshown.
   void ReleaseHeld(ULONG peer);
+  // Received notes held now.
   int Held();
-  // True when the count was 0, so the main window is to be told.
+  // One more note answered without a window; true when the count was 0, so
+  // the main window is to be told.
   bool CountInHistory();
+  // The notes counted since the last call (the main window, at the message).
   ULONG TakeInHistory();
+  // Lowers (or restores, with NOTES_HELD_BOUND) the bound, for tests.
   void SetBound(int bound);
+  // Forgets every kept note, share and hold (tests, between cases).
   void Forget();
 
  private:
@@ -90,36 +97,3 @@ class AnsweredNotes {
   // Notes answered without a window since the main window last took them.
   std::atomic<ULONG> inHistory_{0};
 };
-
-// Keeps what was recorded of record's note until a window takes it.
-void KeepAnsweredNote(const NoteRecord* record, const AnsweredNote& note);
-
-// When record is a note the listener answered (and logged): true, with
-// what it recorded in *note, and the record's bytes no longer count to its
-// peer's share; the record is the caller's to free. The note still counts
-// as held until ReleaseHeldNote.
-bool TakeAnsweredNote(const NoteRecord* record, AnsweredNote* note);
-
-// One held note of peer less: its window closed, or it was dropped unshown.
-void ReleaseHeldNote(ULONG peer);
-
-// For a consumer that shows no window (a benchmark, a test sink): takes
-// and frees the record and releases its hold; SubHeapFree's result.
-APIRET ReleaseReceivedRecord(NoteRecord* record);
-
-// Received notes held now.
-int NotesHeld();
-
-// A note answered and logged without a window of its own: it waits in the
-// note history. Counted for mainWindow, which is posted UM_NOTES_IN_HISTORY
-// when the count was 0, so that a flood costs it one message, not one a
-// note.
-void CountNoteInHistory(HWND mainWindow);
-// The notes counted since the last call (the main window, at the message).
-ULONG TakeNotesInHistory();
-
-// Lowers (or restores, with NOTES_HELD_BOUND) the bound, for tests.
-void SetNotesHeldBound(int bound);
-
-// Forgets every kept note, share and hold (tests, between cases).
-void ForgetAnsweredNotes();

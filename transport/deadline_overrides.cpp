@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "transport/transport_object.h"
+
 namespace {
 
 // Which deadline each name in the text stands for.
@@ -53,9 +55,9 @@ TransportDeadlines ShortenedDeadlines(TransportDeadlines deadlines, std::string_
   return deadlines;
 }
 
-void ShortenDeadlinesFromEnvironment() {
+void ShortenDeadlinesFromEnvironment(Transport& transport) {
   const char* overrides = std::getenv(DEADLINE_OVERRIDES_VARIABLE);
   if (overrides != nullptr) {
-    SetTransportDeadlines(ShortenedDeadlines(CurrentTransportDeadlines(), overrides));
+    transport.SetDeadlines(ShortenedDeadlines(transport.Deadlines(), overrides));
   }
 }

@@ -17,5 +17,7 @@ inline constexpr const char* DEADLINE_OVERRIDES_VARIABLE = "JOTNET_PEER_DEADLINE
 // are passed over; the others still apply.
 TransportDeadlines ShortenedDeadlines(TransportDeadlines deadlines, std::string_view overrides);
 
-// The program's deadlines shortened by the environment, if it asks.
-void ShortenDeadlinesFromEnvironment();
+class Transport;
+
+// Transport's deadlines shortened by the environment, if it asks.
+void ShortenDeadlinesFromEnvironment(Transport& transport);

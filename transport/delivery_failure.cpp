@@ -6,7 +6,6 @@
 
 #include "settings/debug_log.h"
 #include "transport/post.h"
-#include "transport/transport.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
@@ -38,7 +37,8 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
   recipient = recipient.substr(0, RECIPIENT_LONGEST);
   note = note.substr(0, std::min(note.find('\0'), NOTE_LONGEST));
   const auto size = static_cast<ULONG>(RECIPIENT_OFFSET + recipient.size() + 1 + note.size() + 1);
-  auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(MessageHeap(), size));
+  Transport& transport = *target.transport;
+  auto* failure = static_cast<DeliveryFailure*>(SubHeapAlloc(transport.MessageHeap(), size));
   if (failure == nullptr) {
     WriteDebugLine("No room to report an undelivered note");
     return;
@@ -60,7 +60,6 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
     std::memcpy(text + recipient.size() + 1, note.data(), note.size());
   }
   text[recipient.size() + 1 + note.size()] = '\0';
-  Transport& transport = ProgramTransport();
   for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
     if (transport.Post(target.mainWindow, UM_DELIVERY_FAILED, MPFROMP(failure), MPFROMLONG(size),
                        transport.DeliveryFailureRelease())) {
@@ -68,7 +67,7 @@ void ReportDeliveryFailure(const StatusTarget& target, ULONG code, ULONG value, 
     }
   }
   WriteDebugLine("Main window gone, undelivered note not reported");
-  FreeDeliveryFailure(failure);
+  FreeDeliveryFailure(transport, failure);
 }
 
 void ReportDelivered(const StatusTarget& target, ULONG port, std::string_view recipient) {
@@ -99,8 +98,8 @@ std::string_view DeliveryFailureNote(const DeliveryFailure* failure, std::size_t
           end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : room};
 }
 
-void FreeDeliveryFailure(DeliveryFailure* failure) {
+void FreeDeliveryFailure(Transport& transport, DeliveryFailure* failure) {
   if (failure != nullptr) {
-    SubHeapFree(MessageHeap(), failure->self, failure->size);
+    transport.FreeBlock(failure->self, failure->size);
   }
 }

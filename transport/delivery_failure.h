@@ -11,7 +11,7 @@
 
 // Allocated from the MessageHeap by the send worker and posted to the main
 // window with UM_DELIVERY_FAILED (mp1 = the record, mp2 = its size); the
-// main window frees it with FreeDeliveryFailure.
+// main window gives it back with FreeDeliveryFailure.
 struct DeliveryFailure {
   DeliveryFailure* self;
   ULONG size;
@@ -45,5 +45,7 @@ std::string_view DeliveryFailureRecipient(const DeliveryFailure* failure, std::s
 // The note of a record of the given size; empty when it carries none.
 std::string_view DeliveryFailureNote(const DeliveryFailure* failure, std::size_t size);
 
-// Gives the record back to the MessageHeap.
-void FreeDeliveryFailure(DeliveryFailure* failure);
+class Transport;
+
+// Gives the record back to the MessageHeap of transport, which made it.
+void FreeDeliveryFailure(Transport& transport, DeliveryFailure* failure);

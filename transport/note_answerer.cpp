@@ -14,7 +14,6 @@
 #include "settings/settings.h"
 #include "transport/answered_notes.h"
 #include "transport/note_record.h"
-#include "transport/post.h"
 #include "transport/received_note_text.h"
 #include "transport/reverse_lookup.h"
 #include "transport/transport.h"
@@ -106,13 +105,17 @@ NoteAnswerer::Then NoteAnswerer::Handle(const FinishedRead& read) {
 // Answers the note if it may be, with everything that goes with the answer;
 // false when it was closed unanswered.
 bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
-  // Held while the note is answered, so that StopAnswering waits for an
-  // answer under way and none is sent after it returns.
-  std::lock_guard answering(transport_.AnswerLock());
-  if (transport_.AnsweringStopped()) {
+  // The transport's StopAnswering waits for an answer under way, and none
+  // is sent after it returns.
+  bool answered = false;
+  if (!transport_.AnswerUnlessStopped([&] { answered = AnswerWhileOpen(read); })) {
     WriteDebugLine("Receive: answering has stopped, not answered");
-    return false;
   }
+  return answered;
+}
+
+// AnswerAdmitted while answering is open.
+bool NoteAnswerer::AnswerWhileOpen(const FinishedRead& read) {
   if (!WithinRate(read.peerAddress)) {
     return false;
   }
@@ -141,13 +144,13 @@ bool NoteAnswerer::AnswerAdmitted(const FinishedRead& read) {
   ++sequence_;
   if (block == nullptr) {
     SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
-    CountNoteInHistory(target_.mainWindow);
+    transport_.CountNoteInHistory(target_.mainWindow);
     return true;
   }
   NoteRecord* record = FillRecord(block, size, read, sequence);
   transport_.Notes().Keep(record, answered);
   SendAnswer(read.socket, ComposeAnswer(CurrentAnswerSettings()));
-  if (!TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {
+  if (!transport_.TryPostNoteRecord(target_.mainWindow, UM_NOTE_RECEIVED, record)) {
     WriteDebugLineF("Post of record %u to window %u refused, record freed",
                     static_cast<unsigned>(record->sequence),
                     static_cast<unsigned>(target_.mainWindow));

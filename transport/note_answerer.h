@@ -30,6 +30,7 @@ class NoteAnswerer : public FinishedReadHandler {
 
  private:
   bool AnswerAdmitted(const FinishedRead& read);
+  bool AnswerWhileOpen(const FinishedRead& read);
   bool WithinRate(ULONG peer);
   void* WindowPlace(const FinishedRead& read, ULONG size);
   void GiveBack(const FinishedRead& read, void* block, ULONG size);

@@ -10,6 +10,8 @@
 
 #include "platform/types.h"
 
+class Transport;
+
 // How a delivery tells its caller what happens.
 struct DeliveryReport {
   // Each step's status code and value, as the send worker posts them.
@@ -30,7 +32,7 @@ struct DeliveryReport {
 // address) followed by ST_SEND_FAILED (the address), ST_NOT_SENT (the
 // address) or ST_SENT (the message length). Returns the last status code:
 // the note was delivered when it is ST_SENT. Blocks for as long as the
-// resolver and the deadlines let it.
-ULONG DeliverNoteMessage(std::string_view recipient, unsigned short port,
+// resolver and transport's deadlines let it, or until its stop begins.
+ULONG DeliverNoteMessage(Transport& transport, std::string_view recipient, unsigned short port,
                          const std::string& message, ULONG noSocketValue,
                          const DeliveryReport& report);

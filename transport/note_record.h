@@ -65,12 +65,6 @@ constexpr std::size_t SendRequestSize(std::size_t length) {
   return SEND_REQUEST_HEADER + length + 1;
 }
 
-// A SendRequest (or QuotedNoteRecord) from the MessageHeap, filled: Req 1,
-// Set 0, Len its size, hwnd, then text and a zero. The receiver frees it
-// with SubHeapFree (MessageHeap, the record, Len). nullptr when the heap is
-// absent or full, or when text is longer than SEND_REQUEST_TEXT_LONGEST.
-SendRequest* MakeSendRequest(HWND hwnd, std::string_view text);
-
 // Every byte the record sizes were made for still fits with a pointer-sized
 // self: a received note's bytes and zero in n + 32, an automatic reply's
 // n - 4 body bytes and zero in n + 28, a request's text right after its

@@ -11,24 +11,7 @@
 using PostFunction = BOOL (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2,
                               PostedRecordRelease release);
 
-// The program's transport's poster.
-void SetTransportPoster(PostFunction post);
-BOOL TransportPost(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-struct NoteRecord;
-
 // How often a post to the main window is tried before it is given up.
 // Our window queue is never full, so a refused post means the window is
 // gone; a few attempts are all that retrying can gain.
 constexpr int MAIN_WINDOW_POST_ATTEMPTS = 3;
-
-// Posts a record (mp1 = the record, mp2 = its size) to hwnd, trying up to
-// MAIN_WINDOW_POST_ATTEMPTS times; false when no attempt was taken, and the
-// record is still the caller's. A taken record dropped undelivered goes back
-// to the transport.
-bool TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record);
-
-// TryPostNoteRecord; when no attempt is taken the record goes back to the
-// MessageHeap and a debug line says so. The caller never touches the
-// record again either way.
-void PostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record);

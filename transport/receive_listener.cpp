@@ -521,10 +521,10 @@ int Reactor::WaitMilliseconds(Clock::time_point now) const {
 
 }  // namespace
 
-void RecvThread(ULONG slotIndex) {
-  Transport& transport = ProgramTransport();
-  SocketSlot& slot = transport.Slot(static_cast<int>(slotIndex));
+void RecvThread(Transport& transport, int slotIndex) {
+  SocketSlot& slot = transport.Slot(slotIndex);
   Listener listener;
+  listener.target.transport = &transport;
   listener.target.mainWindow = slot.window.load();
   listener.target.requestWindow = listener.target.mainWindow;
   listener.port = slot.port.load();
@@ -533,8 +533,8 @@ void RecvThread(ULONG slotIndex) {
   if (!SetUp(listener)) {
     return;
   }
-  // From here the socket belongs to the slot: StopTransport closes it once
-  // this thread has ended, so it is never closed while StopTransport may
+  // From here the socket belongs to the slot: Transport::Stop closes it once
+  // this thread has ended, so it is never closed while the stop may
   // still use its number. A stop that began before the socket was stored
   // is seen by the check in the loop.
   slot.listenSocket.store(listener.socket);

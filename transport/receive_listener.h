@@ -11,5 +11,7 @@
 // room, so that peers who say nothing cannot keep out those who do.
 constexpr std::size_t LISTENER_CONNECTIONS_AT_ONCE = 4096;
 
-// Thread entry; the argument is the slot index.
-void RecvThread(ULONG slot);
+class Transport;
+
+// Thread entry: the listener of transport's slot.
+void RecvThread(Transport& transport, int slot);

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "transport/transport_object.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -52,7 +50,7 @@ struct ReverseLookups::State {
   PostFunction windowPoster = nullptr;
   std::condition_variable finished;
   int running = 0;
-  // Advanced by ForgetHostNames, so that a lookup begun before it does not
+  // Advanced by Forget, so that a lookup begun before it does not
   // store its answer afterwards.
   std::uint64_t generation = 0;
 };
@@ -60,10 +58,6 @@ struct ReverseLookups::State {
 namespace {
 
 using Lookups = ReverseLookups::State;
-
-ReverseLookups& TheLookups() {
-  return ProgramTransport().Lookups();
-}
 
 bool SystemResolver(ULONG address, std::string* name) {
   sockaddr_in peer{};
@@ -225,44 +219,4 @@ int ReverseLookups::UnderWay() {
   Lookups& lookups = *state_;
   std::lock_guard guard(lookups.lock);
   return lookups.running;
-}
-
-void SetReverseResolver(ReverseResolver resolver) {
-  TheLookups().SetResolver(resolver);
-}
-
-std::optional<Clock::time_point> BeginReverseLookup(ULONG address) {
-  return TheLookups().Begin(address);
-}
-
-HostNameState KnownHostName(ULONG address, std::string* name) {
-  return TheLookups().Known(address, name);
-}
-
-void AwaitReverseLookup(ULONG address, Clock::time_point deadline) {
-  TheLookups().Await(address, deadline);
-}
-
-void WatchReverseLookups(int eventDescriptor) {
-  TheLookups().Watch(eventDescriptor);
-}
-
-void UnwatchReverseLookups(int eventDescriptor) {
-  TheLookups().Unwatch(eventDescriptor);
-}
-
-void AnnounceReverseLookupsTo(HWND window, ULONG message) {
-  TheLookups().AnnounceTo(window, message, ProgramTransport().Poster());
-}
-
-void StopAnnouncingReverseLookupsTo(HWND window) {
-  TheLookups().StopAnnouncingTo(window);
-}
-
-void ForgetHostNames() {
-  TheLookups().Forget();
-}
-
-int ReverseLookupsUnderWay() {
-  return TheLookups().UnderWay();
 }

@@ -17,53 +17,41 @@
 // official name in *name, false when it has none. May block for as long as
 // the resolver likes. The system's resolver unless a test installs another.
 using ReverseResolver = bool (*)(ULONG address, std::string* name);
-void SetReverseResolver(ReverseResolver resolver);  // nullptr: the system's
 
 // What is known of an address's name.
 enum class HostNameState { Named, Unnamed, Pending, Unknown };
 
-// Starts a lookup of address unless its name is known or a lookup of it is
-// under way. The moment the lookup under way began, or nullopt when there
-// is none (the name was known, or too many lookups run already).
-std::optional<std::chrono::steady_clock::time_point> BeginReverseLookup(ULONG address);
-
-// What is known now, never waiting; *name is set when Named.
-HostNameState KnownHostName(ULONG address, std::string* name);
-
-// Begins a lookup of address as BeginReverseLookup does and waits until it
-// has finished or deadline has come. For transport threads only: a window
-// never waits for the resolver (AnnounceReverseLookupsTo tells it when a
-// name has come).
-void AwaitReverseLookup(ULONG address, std::chrono::steady_clock::time_point deadline);
-
-// Lookup completions are announced by writing to every descriptor (an
-// eventfd) registered here; a waiter registers before it looks and
-// unregisters before it closes its descriptor.
-void WatchReverseLookups(int eventDescriptor);
-void UnwatchReverseLookups(int eventDescriptor);
-
-// A window hears of lookup completions by a posted message (mp1 the
-// address, mp2 0), through the transport's poster, for as long as it is
-// registered here; it unregisters before it is destroyed.
-void AnnounceReverseLookupsTo(HWND window, ULONG message);
-void StopAnnouncingReverseLookupsTo(HWND window);
-
-// The lookups of one transport, and the names they found. The free
-// functions of this header are calls on the program's transport's lookups.
-// A lookup thread shares the state with its transport, so that one still in
-// the resolver when the transport goes finishes harmlessly.
+// The lookups of one transport, and the names they found. A lookup thread
+// shares the state with its transport, so that one still in the resolver
+// when the transport goes finishes harmlessly.
 class ReverseLookups {
  public:
   ReverseLookups();
+  // nullptr: the system's resolver.
   void SetResolver(ReverseResolver resolver);
+  // Starts a lookup of address unless its name is known or a lookup of it
+  // is under way. The moment the lookup under way began, or nullopt when
+  // there is none (the name was known, or too many lookups run already).
   std::optional<std::chrono::steady_clock::time_point> Begin(ULONG address);
+  // What is known now, never waiting; *name is set when Named.
   HostNameState Known(ULONG address, std::string* name);
+  // Begins a lookup of address as Begin does and waits until it has
+  // finished or deadline has come. For transport threads only: a window
+  // never waits for the resolver (AnnounceTo tells it when a name has come).
   void Await(ULONG address, std::chrono::steady_clock::time_point deadline);
+  // Lookup completions are announced by writing to every descriptor (an
+  // eventfd) registered here; a waiter registers before it looks and
+  // unregisters before it closes its descriptor.
   void Watch(int eventDescriptor);
   void Unwatch(int eventDescriptor);
+  // A window hears of lookup completions by a message posted through post
+  // (mp1 the address, mp2 0), for as long as it is registered here; it
+  // unregisters before it is destroyed.
   void AnnounceTo(HWND window, ULONG message, PostFunction post);
   void StopAnnouncingTo(HWND window);
+  // Forgets every name known (tests, between cases).
   void Forget();
+  // Lookups under way now, finished or not in the resolver (tests).
   int UnderWay();
 
   struct State;
@@ -71,9 +59,3 @@ class ReverseLookups {
  private:
   std::shared_ptr<State> state_;
 };
-
-// Forgets every name known (tests, between cases).
-void ForgetHostNames();
-
-// Lookups under way now, finished or not in the resolver (tests).
-int ReverseLookupsUnderWay();

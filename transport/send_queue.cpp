@@ -14,7 +14,6 @@
 #include "settings/settings.h"
 #include "transport/note_record.h"
 #include "transport/request_text.h"
-#include "transport/socket_table.h"
 #include "transport/transport.h"
 #include "transport/transport_object.h"
 
@@ -43,7 +42,7 @@ std::vector<std::string_view> SplitRecipients(std::string_view list) {
 // table whose every worker is busy ever pauses.
 int ChooseSlot(Transport& transport) {
   for (int pass = 0;; ++pass) {
-    int count = transport.SlotCount().load();
+    int count = transport.SlotCount();
     if (count == 1) {
       return 0;
     }
@@ -53,9 +52,7 @@ int ChooseSlot(Transport& transport) {
       }
     }
     if (pass == ROUND_ROBIN_PASS) {
-      int slot = transport.NextSlot().load();
-      transport.NextSlot().store(slot + 1 >= count ? 0 : slot + 1);
-      return slot;
+      return transport.TakeTurn();
     }
     DosSleep(PAUSE_MS);
   }
@@ -67,18 +64,8 @@ std::size_t CountRecipients(const char* recipients) {
   return SplitRecipients(recipients != nullptr ? recipients : "").size();
 }
 
-bool ListensOn(ULONG port) {
-  Transport& transport = ProgramTransport();
-  const int claimed = transport.SlotCount().load();
-  for (int slot = 0; slot < claimed; ++slot) {
-    if (transport.Slot(slot).port.load() == port && transport.Slot(slot).listenSocket.load() >= 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* text) {
+USHORT QueueNote(Transport& transport, HWND window, ULONG port, const char* recipients,
+                 const char* text) {
   std::string name = SettingValue(SET_MY_NAME);
   std::string_view note = text != nullptr ? text : "";
   std::vector<std::string_view> pieces = SplitRecipients(recipients != nullptr ? recipients : "");
@@ -90,7 +77,7 @@ USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* te
     std::string request;
     USHORT sent = QUEUE_TEXT_TOO_LONG;
     if (ComposeRequestText(port, recipient, name, note, &request)) {
-      sent = SendToThread(static_cast<ULONG>(ListenPort.load()), window, request.size(),
+      sent = SendToThread(transport, static_cast<ULONG>(ListenPort.load()), window, request.size(),
                           request.c_str());
     } else {
       WriteDebugLine("COMMS:Request text too long, not queued");
@@ -102,24 +89,24 @@ USHORT QueueNote(HWND window, ULONG port, const char* recipients, const char* te
   return result;
 }
 
-USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* text) {
+USHORT SendToThread(Transport& transport, ULONG port, HWND window, std::size_t length,
+                    const char* text) {
   if (text == nullptr || length + 1 > REQUEST_TEXT_BUFFER) {
     return QUEUE_TEXT_TOO_LONG;
   }
-  Transport& transport = ProgramTransport();
-  if (transport.SlotCount().load() == 0) {
+  if (transport.SlotCount() == 0) {
     return NO_QUEUE;
   }
   int slot = ChooseSlot(transport);
   SocketSlot& entry = transport.Slot(slot);
   if (entry.queueHandle.load() == 0) {
-    OpenSendQueue(slot);
+    transport.OpenSendQueue(slot);
     if (entry.queueHandle.load() == 0) {
       return NO_QUEUE;
     }
   }
   const ULONG size = static_cast<ULONG>(SendRequestSize(length));
-  SendRequest* record = MakeSendRequest(window, std::string_view(text, length));
+  SendRequest* record = transport.MakeSendRequest(window, std::string_view(text, length));
   WriteDebugLineF("COMMS:Sending Msg:Port=%d, Len=%ld, Data=%ld, MQ=%d, Thread=%d",
                   static_cast<int>(port), static_cast<long>(size),
                   static_cast<long>(reinterpret_cast<std::intptr_t>(text)),
@@ -133,23 +120,7 @@ USHORT SendToThread(ULONG port, HWND window, std::size_t length, const char* tex
       DosWriteQueue(entry.queueHandle.load(), REQ_SEND_NOTE, size, record, REQUEST_PRIORITY);
   WriteDebugLineF("DosWriteQueue RC=%d", static_cast<int>(written));
   if (written != NO_ERROR) {
-    SubHeapFree(transport.MessageHeap(), record, size);
+    transport.FreeSendRequest(record);
   }
   return static_cast<USHORT>(written);
-}
-
-APIRET OpenSendQueue(int slot) {
-  char name[64];
-  SlotQueueName(slot, name, sizeof name);
-  WriteDebugLine(name);
-  PID owner = 0;
-  HQUEUE queue = 0;
-  APIRET result = DosOpenQueue(&owner, &queue, name);
-  if (result == NO_ERROR) {
-    ProgramTransport().Slot(slot).queueOwnerPid.store(owner);
-    ProgramTransport().Slot(slot).queueHandle.store(queue);
-  }
-  WriteDebugLineF("Open Queue RC=%ld, Queue Handle=%ld", static_cast<long>(result),
-                  static_cast<long>(queue));
-  return result;
 }

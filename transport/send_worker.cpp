@@ -13,11 +13,8 @@
 #include "transport/host_address.h"
 #include "transport/note_delivery.h"
 #include "transport/note_record.h"
-#include "transport/post.h"
 #include "transport/request_text.h"
-#include "transport/reverse_lookup.h"
 #include "transport/socket_table.h"
-#include "transport/transport_deadlines.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "transport/wire.h"
@@ -45,7 +42,7 @@ const char* RequestText(const SendRequest* record) {
 
 void FreeRequest(WorkerContext& context) {
   if (context.data != nullptr) {
-    SubHeapFree(MessageHeap(), context.data, context.dataLength);
+    context.target.transport->FreeBlock(context.data, context.dataLength);
   }
   context.data = nullptr;
 }
@@ -58,12 +55,13 @@ void WriteField(std::string_view field) {
 // display names the replying host, so its name is looked up here first,
 // for a while at most, rather than by the window.
 void HandOverReply(WorkerContext& context, std::string_view body, ULONG address) {
+  Transport& transport = *context.target.transport;
   if (SettingIsOn(SET_REVERSE_LOOKUP)) {
-    const auto bound = std::chrono::milliseconds(CurrentTransportDeadlines().reverseLookupMs);
-    AwaitReverseLookup(address, std::chrono::steady_clock::now() + bound);
+    const auto bound = std::chrono::milliseconds(transport.Deadlines().reverseLookupMs);
+    transport.Lookups().Await(address, std::chrono::steady_clock::now() + bound);
   }
   ULONG size = static_cast<ULONG>(body.size() + 4 + AUTO_REPLY_EXTRA);
-  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(transport.MessageHeap(), size));
   if (record == nullptr) {
     return;
   }
@@ -74,7 +72,7 @@ void HandOverReply(WorkerContext& context, std::string_view body, ULONG address)
   char* text = NoteRecordText(record);
   std::memcpy(text, body.data(), body.size());
   text[body.size()] = '\0';
-  PostNoteRecord(context.target.mainWindow, UM_AUTOREPLY_RECEIVED, record);
+  transport.PostNoteRecord(context.target.mainWindow, UM_AUTOREPLY_RECEIVED, record);
 }
 
 void CarryOut(WorkerContext& context, const SendRequest* record) {
@@ -82,7 +80,8 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
   UserStatus(context.target, ST_QUEUED, context.slotPort);
   const char* text = RequestText(record);
   WriteDebugLine(text);
-  if (TransportStopping()) {
+  Transport& transport = *context.target.transport;
+  if (transport.Stopping()) {
     WriteDebugLine("ProcessQUE:Transport stopping, request dropped");
     return;
   }
@@ -114,13 +113,13 @@ void CarryOut(WorkerContext& context, const SendRequest* record) {
     HandOverReply(context, body, address);
   };
   const unsigned short port = RequestPort(fields.port);
-  const ULONG outcome =
-      DeliverNoteMessage(fields.recipient, port, message, static_cast<ULONG>(context.slot), report);
+  const ULONG outcome = DeliverNoteMessage(transport, fields.recipient, port, message,
+                                           static_cast<ULONG>(context.slot), report);
   // A delivery cut short by the program's own end is no failure to tell:
   // nothing is left to show it.
-  if (IsDeliveryFailure(outcome) && !TransportStopping()) {
+  if (IsDeliveryFailure(outcome) && !transport.Stopping()) {
     ReportDeliveryFailure(context.target, outcome, lastValue, port, fields.recipient, fields.note);
-  } else if (outcome == ST_SENT && !TransportStopping()) {
+  } else if (outcome == ST_SENT && !transport.Stopping()) {
     ReportDelivered(context.target, port, fields.recipient);
   }
 }
@@ -136,7 +135,7 @@ void DropQueuedRequests(WorkerContext& context) {
 
 // Ends the worker for good: both queue handles closed, the slot told.
 void CloseDown(WorkerContext& context) {
-  SocketSlot& slot = ProgramTransport().Slot(context.slot);
+  SocketSlot& slot = context.target.transport->Slot(context.slot);
   DropQueuedRequests(context);
   HQUEUE writer = slot.queueHandle.exchange(0);
   WriteDebugLineF("DosCloseQue [que] RC=%d", static_cast<int>(DosCloseQueue(writer)));
@@ -150,7 +149,7 @@ void CloseDown(WorkerContext& context) {
 }  // namespace
 
 WorkerStep ProcessQue(WorkerContext& context) {
-  SocketSlot& slot = ProgramTransport().Slot(context.slot);
+  SocketSlot& slot = context.target.transport->Slot(context.slot);
   APIRET read = DosReadQueue(context.queue, &context.request, &context.dataLength, &context.data, 0,
                              DCWW_WAIT, &context.priority, context.event);
   if (read != NO_ERROR) {
@@ -185,10 +184,11 @@ WorkerStep ProcessQue(WorkerContext& context) {
   return WorkerStep::Continue;
 }
 
-void SendThread(ULONG slotIndex) {
-  SocketSlot& slot = ProgramTransport().Slot(static_cast<int>(slotIndex));
+void SendThread(Transport& transport, int slotIndex) {
+  SocketSlot& slot = transport.Slot(slotIndex);
   WorkerContext context;
-  context.slot = static_cast<int>(slotIndex);
+  context.slot = slotIndex;
+  context.target.transport = &transport;
   context.target.mainWindow = slot.window.load();
   context.target.requestWindow = context.target.mainWindow;
   context.slotPort = slot.port.load();

@@ -8,6 +8,7 @@
 
 // The worker's state for its whole life.
 struct WorkerContext {
+  // The worker's transport, and the windows its statuses go to.
   StatusTarget target;
   HQUEUE queue = 0;
   HEV event = 0;
@@ -23,7 +24,9 @@ struct WorkerContext {
 // What ProcessQue tells its loop.
 enum class WorkerStep { Continue, End };
 
-// Thread entry; the argument is the slot index.
-void SendThread(ULONG slot);
+class Transport;
+
+// Thread entry: the worker of transport's slot.
+void SendThread(Transport& transport, int slot);
 // Reads one request and carries it out.
 WorkerStep ProcessQue(WorkerContext& context);

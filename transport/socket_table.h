@@ -16,7 +16,7 @@ struct SocketSlot {
   std::atomic<HWND> window{0};
   std::atomic<HQUEUE> queueHandle{0};
   std::atomic<ULONG> port{0};
-  // The listener's socket once it listens, -1 before. StopTransport shuts
+  // The listener's socket once it listens, -1 before. Transport::Stop shuts
   // it down to wake the listener's accept and closes it after the join.
   std::atomic<int> listenSocket{-1};
   // The worker's thread, kept for the join at stop even after the worker
@@ -28,10 +28,3 @@ struct SocketSlot {
 
 // "\QUEUES\0JOTNET\JOTNET%ld.QUE" for a slot index, into buffer.
 void SlotQueueName(int slot, char* buffer, std::size_t capacity);
-
-// Set while StopTransport runs: workers then drop the requests still queued
-// and the listeners stop serving.
-bool TransportStopping();
-// A descriptor that becomes readable when StopTransport begins; every wait
-// of a transport thread on a socket also waits on it.
-int TransportStopDescriptor();

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <chrono>
 
-#include "transport/socket_table.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -16,13 +14,13 @@ using Clock = std::chrono::steady_clock;
 enum class Wait { Ready, TimedOut, Failed };
 
 // Waits for events on socket until deadline; the stop counts as a failure.
-Wait WaitFor(int socket, short events, Clock::time_point deadline) {
+Wait WaitFor(int socket, short events, Clock::time_point deadline, int stopDescriptor) {
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       return Wait::TimedOut;
     }
-    pollfd fds[2] = {{socket, events, 0}, {TransportStopDescriptor(), POLLIN, 0}};
+    pollfd fds[2] = {{socket, events, 0}, {stopDescriptor, POLLIN, 0}};
     int ready = poll(fds, 2, static_cast<int>(left.count()));
     if (ready < 0) {
       if (errno == EINTR) {
@@ -51,15 +49,15 @@ long ReadSome(int socket, char* buffer, std::size_t room) {
 
 }  // namespace
 
-int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
+int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs, int stopDescriptor) {
   if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     return 0;
   }
   if (errno != EINPROGRESS) {
     return -1;
   }
-  if (WaitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs)) !=
-      Wait::Ready) {
+  if (WaitFor(socket, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs),
+              stopDescriptor) != Wait::Ready) {
     return -1;
   }
   int error = 0;
@@ -70,7 +68,8 @@ int ConnectWithin(int socket, const sockaddr_in& address, int timeoutMs) {
   return 0;
 }
 
-long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs) {
+long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs,
+                int stopDescriptor) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t sent = 0;
   while (sent < length) {
@@ -83,14 +82,15 @@ long SendWithin(int socket, const char* data, std::size_t length, int timeoutMs)
       continue;
     }
     if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
-        WaitFor(socket, POLLOUT, deadline) != Wait::Ready) {
+        WaitFor(socket, POLLOUT, deadline, stopDescriptor) != Wait::Ready) {
       break;
     }
   }
   return sent == 0 && length != 0 ? -1 : static_cast<long>(sent);
 }
 
-long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs, bool* closed) {
+long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeoutMs,
+                      int stopDescriptor, bool* closed) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t received = 0;
   if (closed != nullptr) {
@@ -98,7 +98,7 @@ long ReadAnswerWithin(int socket, char* buffer, std::size_t capacity, int timeou
   }
   // Each wake-up reads everything that has come, so that an answer and
   // the close right behind it cost one wait, not two.
-  while (received < capacity && WaitFor(socket, POLLIN, deadline) == Wait::Ready) {
+  while (received < capacity && WaitFor(socket, POLLIN, deadline, stopDescriptor) == Wait::Ready) {
     long count = 0;
     while (received < capacity &&
            (count = ReadSome(socket, buffer + received, capacity - received)) > 0) {

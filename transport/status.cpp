@@ -2,14 +2,15 @@
 #include "transport/status.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "settings/debug_log.h"
 #include "settings/settings.h"
-#include "transport/post.h"
 #include "transport/reverse_lookup.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 
 namespace {
@@ -91,11 +92,13 @@ const StatusEntry* FindStatusEntry(ULONG code) {
 }  // namespace
 
 void UserStatus(const StatusTarget& target, ULONG code, ULONG value) {
-  TransportPost(target.requestWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPFROMLONG(value));
+  assert(target.transport != nullptr);
+  Transport& transport = *target.transport;
+  transport.Post(target.requestWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code), MPFROMLONG(value));
   if (target.mainWindow != target.requestWindow) {
     for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
-      if (TransportPost(target.mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code),
-                        MPFROMLONG(value))) {
+      if (transport.Post(target.mainWindow, UM_TRANSPORT_STATUS, MPFROMLONG(code),
+                         MPFROMLONG(value))) {
         break;
       }
     }
@@ -162,19 +165,19 @@ void FormatDottedAddress(ULONG address, char* buffer, std::size_t capacity) {
   buffer[length] = '\0';
 }
 
-void HostDisplayName(ULONG address, char* buffer, std::size_t capacity) {
+void HostDisplayName(ReverseLookups& lookups, ULONG address, char* buffer, std::size_t capacity) {
   if (buffer == nullptr || capacity == 0) {
     return;
   }
   if (SettingIsOn(SET_REVERSE_LOOKUP)) {
     std::string name;
-    const HostNameState state = KnownHostName(address, &name);
+    const HostNameState state = lookups.Known(address, &name);
     if (state == HostNameState::Named) {
       std::snprintf(buffer, capacity, "%s", name.c_str());
       return;
     }
     if (state == HostNameState::Unknown) {
-      BeginReverseLookup(address);
+      lookups.Begin(address);
     }
   }
   FormatDottedAddress(address, buffer, capacity);

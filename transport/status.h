@@ -55,14 +55,20 @@ enum StatusCode : ULONG {
   ST_NOTES_WAITING = 127,
 };
 
-// Where a transport thread posts its statuses.
+class Transport;
+class ReverseLookups;
+
+// Where a transport thread posts its statuses: through its transport, to
+// these windows.
 struct StatusTarget {
   HWND mainWindow = 0;
   HWND requestWindow = 0;
+  Transport* transport = nullptr;
 };
 
-// Posts UM_TRANSPORT_STATUS (code, value) to the request window, then to the
-// main window when it differs, and writes "UserStatus: %d [%d]".
+// Posts UM_TRANSPORT_STATUS (code, value) through the target's transport
+// to the request window, then to the main window when it differs, and
+// writes "UserStatus: %d [%d]".
 void UserStatus(const StatusTarget& target, ULONG code, ULONG value);
 
 // The text of a status into buffer (at least 64 bytes); returns the code.
@@ -75,7 +81,7 @@ const char* DottedAddress(ULONG address);
 // The host name of address when ReverseLookup is on and its name is known,
 // else its dotted form. Never waits for the resolver: an address not looked
 // up yet is looked up beside the caller, and named from then on.
-void HostDisplayName(ULONG address, char* buffer, std::size_t capacity);
+void HostDisplayName(ReverseLookups& lookups, ULONG address, char* buffer, std::size_t capacity);
 
 // "%d.%d.%d.%d" of an address into the caller's buffer; any thread.
 void FormatDottedAddress(ULONG address, char* buffer, std::size_t capacity);

@@ -18,6 +18,3 @@ struct TransportDeadlines {
   // notices.
   int answerNameWaitMs = 50;
 };
-
-TransportDeadlines CurrentTransportDeadlines();
-void SetTransportDeadlines(const TransportDeadlines& deadlines);

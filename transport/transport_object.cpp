@@ -1,43 +1,18 @@
-// The transport object: claiming slots, the MessageHeap, the orderly stop,
-// and the program's one transport.
+// What the threads and the windows of a transport share through it: the
+// MessageHeap and its records, the posts that reach the windows, the
+// deadlines, and a slot's queue and turn. Its threads' start and stop are
+// transport_threads.cpp's.
 #include "transport/transport_object.h"
 
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cassert>
+#include <cstring>
+#include <mutex>
 
 #include "settings/debug_log.h"
 #include "transport/delivery_failure.h"
 #include "transport/note_record.h"
-#include "transport/receive_listener.h"
-#include "transport/send_queue.h"
-#include "transport/send_worker.h"
+#include "transport/user_messages.h"
 
 namespace {
-
-constexpr ULONG THREAD_STACK = 15360;
-constexpr ULONG NO_SLOT = 0xFFFF;
-constexpr ULONG PORTS_ABOVE = 10;
-
-// The program's transport: the one pointer the shell sets and clears.
-std::atomic<Transport*> ProgramTransportPointer{nullptr};
-
-void ResetSlot(SocketSlot& entry) {
-  HQUEUE queue = entry.queueHandle.exchange(0);
-  if (queue != 0) {
-    DosCloseQueue(queue);
-  }
-  entry.sendTid.store(0);
-  entry.workerThread.store(0);
-  entry.workerIdle.store(0);
-  entry.recvTid.store(0);
-  entry.queueOwnerPid.store(0);
-  entry.window.store(0);
-  entry.port.store(0);
-  entry.workerEnded.store(false);
-}
 
 void ReleasePostedNoteRecord(void* owner, MPARAM mp1, MPARAM) {
   auto* record = static_cast<NoteRecord*>(PVOIDFROMMP(mp1));
@@ -49,43 +24,50 @@ void ReleasePostedNoteRecord(void* owner, MPARAM mp1, MPARAM) {
 void ReleasePostedDeliveryFailure(void* owner, MPARAM mp1, MPARAM) {
   auto* failure = static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1));
   if (failure != nullptr) {
-    SubHeapFree(static_cast<Transport*>(owner)->MessageHeap(), failure->self, failure->size);
+    static_cast<Transport*>(owner)->FreeBlock(failure->self, failure->size);
   }
 }
 
 void ReleasePostedSendRequest(void* owner, MPARAM mp1, MPARAM) {
   auto* request = static_cast<SendRequest*>(PVOIDFROMMP(mp1));
   if (request != nullptr) {
-    SubHeapFree(static_cast<Transport*>(owner)->MessageHeap(), request, request->Len);
+    static_cast<Transport*>(owner)->FreeSendRequest(request);
   }
 }
 
 }  // namespace
 
-void SetProgramTransport(Transport* transport) {
-  ProgramTransportPointer.store(transport);
+bool Transport::ListensOn(ULONG port) const {
+  const int claimed = slotCount_.load();
+  for (int slot = 0; slot < claimed; ++slot) {
+    if (slots_[slot].port.load() == port && slots_[slot].listenSocket.load() >= 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
-Transport& ProgramTransport() {
-  Transport* transport = ProgramTransportPointer.load();
-  assert(transport != nullptr && "no program transport");
-  return *transport;
+int Transport::TakeTurn() {
+  const int count = slotCount_.load();
+  const int slot = nextSlot_.load();
+  nextSlot_.store(slot + 1 >= count ? 0 : slot + 1);
+  return slot;
 }
 
-Transport::Transport(PostFunction post)
-    : stopDescriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), poster_(post) {}
-
-Transport::~Transport() {
-  if (slotCount_.load() != 0) {
-    Stop();
+APIRET Transport::OpenSendQueue(int slot) {
+  char name[64];
+  SlotQueueName(slot, name, sizeof name);
+  WriteDebugLine(name);
+  PID owner = 0;
+  HQUEUE queue = 0;
+  APIRET result = DosOpenQueue(&owner, &queue, name);
+  if (result == NO_ERROR) {
+    slots_[slot].queueOwnerPid.store(owner);
+    slots_[slot].queueHandle.store(queue);
   }
-  SubHeap* heap = heap_.exchange(nullptr);
-  if (heap != nullptr) {
-    SubHeapDestroy(heap);
-  }
-  if (stopDescriptor_ >= 0) {
-    close(stopDescriptor_);
-  }
+  WriteDebugLineF("Open Queue RC=%ld, Queue Handle=%ld", static_cast<long>(result),
+                  static_cast<long>(queue));
+  return result;
 }
 
 APIRET Transport::EnsureMessageHeap() {
@@ -100,9 +82,65 @@ APIRET Transport::EnsureMessageHeap() {
   return result;
 }
 
+SendRequest* Transport::MakeSendRequest(HWND hwnd, std::string_view text) {
+  SubHeap* heap = MessageHeap();
+  if (heap == nullptr || text.size() > SEND_REQUEST_TEXT_LONGEST) {
+    return nullptr;
+  }
+  const std::size_t size = SendRequestSize(text.size());
+  auto* record = static_cast<SendRequest*>(SubHeapAlloc(heap, size));
+  if (record == nullptr) {
+    return nullptr;
+  }
+  record->Req = 1;
+  record->Set = 0;
+  record->Len = static_cast<USHORT>(size);
+  record->hwnd = hwnd;
+  char* data = reinterpret_cast<char*>(record) + SEND_REQUEST_HEADER;
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  return record;
+}
+
+APIRET Transport::FreeSendRequest(SendRequest* request) {
+  return SubHeapFree(MessageHeap(), request, request->Len);
+}
+
+APIRET Transport::FreeBlock(void* block, ULONG size) {
+  return SubHeapFree(MessageHeap(), block, size);
+}
+
 BOOL Transport::Post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease release) {
   PostFunction post = poster_.load();
   return post != nullptr ? post(hwnd, msg, mp1, mp2, release) : 0;
+}
+
+bool Transport::TryPostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
+  for (int attempt = 0; attempt < MAIN_WINDOW_POST_ATTEMPTS; ++attempt) {
+    if (Post(hwnd, msg, MPFROMP(record), MPFROMLONG(record->size), NoteRecordRelease())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Transport::PostNoteRecord(HWND hwnd, ULONG msg, NoteRecord* record) {
+  if (TryPostNoteRecord(hwnd, msg, record)) {
+    return;
+  }
+  WriteDebugLineF("Post of record %u to window %u refused, record freed",
+                  static_cast<unsigned>(record->sequence), static_cast<unsigned>(hwnd));
+  FreeBlock(record->self, record->size);
+}
+
+void Transport::CountNoteInHistory(HWND mainWindow) {
+  if (notes_.CountInHistory()) {
+    Post(mainWindow, UM_NOTES_IN_HISTORY, MPVOID, MPVOID);
+  }
+}
+
+void Transport::AnnounceLookupsTo(HWND window, ULONG message) {
+  lookups_.AnnounceTo(window, message, Poster());
 }
 
 TransportDeadlines Transport::Deadlines() {
@@ -119,7 +157,7 @@ APIRET Transport::ReleaseReceivedRecord(NoteRecord* record) {
   AnsweredNote ignored;
   const bool answered = notes_.Take(record, &ignored);
   const ULONG peer = record->peerAddress;
-  const APIRET result = SubHeapFree(MessageHeap(), record->self, record->size);
+  const APIRET result = FreeBlock(record->self, record->size);
   if (answered) {
     notes_.ReleaseHeld(peer);
   }
@@ -136,112 +174,4 @@ PostedRecordRelease Transport::DeliveryFailureRelease() {
 
 PostedRecordRelease Transport::SendRequestRelease() {
   return PostedRecordRelease{ReleasePostedSendRequest, this};
-}
-
-void Transport::SignalStop(bool on) {
-  if (on) {
-    eventfd_write(stopDescriptor_, 1);
-  } else {
-    eventfd_t drained;
-    eventfd_read(stopDescriptor_, &drained);
-  }
-}
-
-// Hands a close request to a running worker. Its queue may not exist yet
-// when the worker has only just started, so the open is retried until the
-// queue exists or the worker has ended on its own.
-void Transport::CloseWorker(int slot) {
-  SocketSlot& entry = slots_[slot];
-  while (!entry.workerEnded.load()) {
-    if (entry.queueHandle.load() == 0) {
-      OpenSendQueue(slot);
-    }
-    HQUEUE queue = entry.queueHandle.load();
-    if (queue != 0 && DosWriteQueue(queue, REQ_CLOSE_WORKER, 0, nullptr, 7) == NO_ERROR) {
-      return;
-    }
-    entry.queueHandle.store(0);
-    usleep(1000);
-  }
-}
-
-ULONG Transport::SockInit(ULONG port, HWND window) {
-  WriteDebugLineF("SOCKINIT: Port[%ld]", static_cast<long>(port));
-  int slot = 0;
-  while (slot < SLOT_COUNT && slots_[slot].port.load() != 0) {
-    if (slots_[slot].port.load() == port) {
-      return NO_SLOT;
-    }
-    ++slot;
-  }
-  if (slot == SLOT_COUNT) {
-    WriteDebugLine("No room for a new Socket");
-    return NO_SLOT;
-  }
-  SocketSlot& entry = slots_[slot];
-  if (entry.sendTid.load() != 0 || entry.queueHandle.load() != 0) {
-    WriteDebugLineF("Already have a Thread running! stid=%ld, que=%ld, pid=%ld",
-                    static_cast<long>(entry.sendTid.load()),
-                    static_cast<long>(entry.queueHandle.load()),
-                    static_cast<long>(entry.queueOwnerPid.load()));
-    return NO_SLOT;
-  }
-  entry.port.store(port);
-  entry.window.store(window);
-  ULONG result = EnsureMessageHeap();
-  if (result == NO_ERROR) {
-    TID tid = 0;
-    result = DosCreateThread(&tid, SendThread, static_cast<ULONG>(slot), 0, THREAD_STACK);
-    entry.sendTid.store(tid);
-    entry.workerThread.store(tid);
-  }
-  slotCount_.fetch_add(1);
-  if (result == NO_ERROR && port > PORTS_ABOVE) {
-    TID tid = 0;
-    result = DosCreateThread(&tid, RecvThread, static_cast<ULONG>(slot), 0, THREAD_STACK);
-    entry.recvTid.store(tid);
-  }
-  WriteDebugLineF("SOCKINIT: stid[%ld] RC=%ld", static_cast<long>(entry.sendTid.load()),
-                  static_cast<long>(result));
-  return result;
-}
-
-void Transport::StopAnswering() {
-  std::lock_guard guard(answerLock_);
-  answeringStopped_.store(true);
-}
-
-void Transport::Stop() {
-  stopping_.store(true);
-  SignalStop(true);
-  int claimed = slotCount_.load();
-  for (int slot = 0; slot < claimed; ++slot) {
-    int listening = slots_[slot].listenSocket.load();
-    if (listening >= 0) {
-      shutdown(listening, SHUT_RDWR);
-    }
-    if (slots_[slot].sendTid.load() != 0) {
-      CloseWorker(slot);
-    }
-  }
-  for (int slot = 0; slot < claimed; ++slot) {
-    SocketSlot& entry = slots_[slot];
-    DosWaitThread(entry.workerThread.load());
-    DosWaitThread(entry.recvTid.load());
-    int listening = entry.listenSocket.exchange(-1);
-    if (listening >= 0) {
-      close(listening);
-    }
-  }
-  for (SocketSlot& entry : slots_) {
-    ResetSlot(entry);
-  }
-  slotCount_.store(0);
-  nextSlot_.store(0);
-  {
-    std::lock_guard guard(answerLock_);
-    answeringStopped_.store(false);
-  }
-  SignalStop(false);
-  stopping_.store(false);
 }

@@ -13,9 +13,9 @@ constexpr ULONG UM_DELIVERY_FAILED = WM_USER + 7;     // DeliveryFailure, its si
 // To the main window: "Announce" or "MyName" changed, so the announcement
 // of this copy on the network is to be made anew or withdrawn.
 constexpr ULONG UM_ANNOUNCEMENT_CHANGED = WM_USER + 8;  // 0, 0
-constexpr ULONG UM_NOTES_IN_HISTORY = WM_USER + 9;      // 0, 0 (TakeNotesInHistory)
-// To a window registered with AnnounceReverseLookupsTo: a reverse lookup
-// has ended, and what it found is known (KnownHostName).
+constexpr ULONG UM_NOTES_IN_HISTORY = WM_USER + 9;      // 0, 0 (AnsweredNotes::TakeInHistory)
+// To a window registered with Transport::AnnounceLookupsTo: a reverse lookup
+// has ended, and what it found is known (ReverseLookups::Known).
 constexpr ULONG UM_LOOKUP_FINISHED = WM_USER + 10;  // the address, 0
 // To the main window: "TrayIcon" changed, so the tray icon is to be shown
 // or removed.

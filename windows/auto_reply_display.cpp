@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
@@ -11,9 +12,10 @@
 #include "settings/debug_log.h"
 #include "settings/note_log.h"
 #include "settings/settings.h"
-#include "transport/note_record.h"
+#include "transport/received_note.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/auto_reply.h"
 #include "windows/note_texts.h"
@@ -30,36 +32,32 @@ struct ShownAutoReply {
   AutoReply reply;
 };
 
-// Composes what the display shows, logs it and gives the record back.
-ShownAutoReply TakeAutoReply(MPARAM mp1, MPARAM mp2) {
+// Composes what the display shows and logs it; the reply goes back to its
+// transport when this returns.
+ShownAutoReply TakeAutoReply(ReceivedNote reply) {
   ShownAutoReply shown;
-  const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
-  if (record == nullptr) {
+  if (reply.Empty()) {
     return shown;
   }
   char host[HOST_CAPACITY] = {};
-  HostDisplayName(record->peerAddress, host, sizeof host);
+  HostDisplayName(reply.Owner().Lookups(), reply.PeerAddress(), host, sizeof host);
   shown.host = host;
 
   ++AutoReplyCount;
   shown.title = "AutoReply # " + std::to_string(AutoReplyCount) + " @ " + AsctimeNow();
   WriteDebugLine(shown.title.c_str());
 
-  const std::size_t size = std::min<std::size_t>(record->size, mp2);
-  shown.reply = ParseAutoReply(RecordText(record->text, NoteRecordTextRoom(size)));
+  shown.reply = ParseAutoReply(reply.Text());
   LogNote(AutoReplyEntryText(shown.host, shown.title, shown.reply.infoLog, shown.reply.replyText)
               .c_str());
-
-  const APIRET rc = SubHeapFree(MessageHeap(), record->self, record->size);
-  WriteDebugLineF("RC from FreeSubMem = %d", static_cast<int>(rc));
   return shown;
 }
 
-void ShowAutoReply(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (PVOIDFROMMP(mp1) == nullptr) {
+void ShowAutoReply(HWND hwnd, ReceivedNote* given) {
+  if (given == nullptr || given->Empty()) {
     return;
   }
-  const ShownAutoReply shown = TakeAutoReply(mp1, mp2);
+  const ShownAutoReply shown = TakeAutoReply(std::move(*given));
   WinSetDlgItemText(hwnd, AUTOREPLY_HOST, shown.host.c_str());
   WinSetWindowText(hwnd, shown.title.c_str());
   if (shown.reply.hasReceivedAt) {
@@ -87,8 +85,8 @@ void StartClearTimer(HWND hwnd) {
 
 }  // namespace
 
-void LogUnshownAutoReply(MPARAM record, MPARAM size) {
-  TakeAutoReply(record, size);
+void LogUnshownAutoReply(ReceivedNote reply) {
+  TakeAutoReply(std::move(reply));
 }
 
 MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -102,7 +100,7 @@ MRESULT AutoReplyDisplayProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       return 0;
     case UM_NOTE_RECEIVED:
-      ShowAutoReply(hwnd, mp1, mp2);
+      ShowAutoReply(hwnd, static_cast<ReceivedNote*>(PVOIDFROMMP(mp1)));
       return 0;
     case WM_COMMAND:
       // Close, or Escape.

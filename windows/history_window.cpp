@@ -238,7 +238,8 @@ void Reply(HWND hwnd, const HistoryState& state) {
     return;
   }
   const std::string host = note->host;
-  const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
+  const HWND reply =
+      OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, NewWindowRecord(WindowTransport(hwnd)));
   if (reply != 0) {
     WinSetDlgItemText(reply, REPLY_HOST, host.c_str());
     AddressReplyTo(reply, note->who, host);
@@ -319,13 +320,13 @@ bool IsReplyHost(const char* host) {
   return true;
 }
 
-HWND OpenHistoryWindow() {
+HWND OpenHistoryWindow(Transport* transport) {
   const HWND open = WinWindowFromID(HWND_DESKTOP, DLG_HISTORY);
   if (open != 0) {
     WinSetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     return open;
   }
-  return OpenDialog(DLG_HISTORY, HistoryWindowProc, HWND_DESKTOP, nullptr);
+  return OpenDialog(DLG_HISTORY, HistoryWindowProc, HWND_DESKTOP, NewWindowRecord(transport));
 }
 
 MRESULT HistoryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

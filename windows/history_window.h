@@ -6,8 +6,11 @@
 
 #include "platform/win/pmwin.h"
 
-// Opens the history window, or brings the open one to the front.
-HWND OpenHistoryWindow();
+class Transport;
+
+// Opens the history window, or brings the open one to the front. Its
+// replies go out through transport.
+HWND OpenHistoryWindow(Transport* transport);
 
 MRESULT HistoryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos/doscalls.h"
-#include "settings/debug_log.h"
 #include "settings/note_log.h"
-#include "transport/answered_notes.h"
 #include "transport/status.h"
-#include "transport/transport.h"
 #include "transport/transport_object.h"
 #include "transport/wire.h"
 #include "windows/note_texts.h"
@@ -19,14 +15,15 @@ constexpr std::size_t HOST_CAPACITY = 512;
 
 // A note is answered and logged without waiting long for its peer's name;
 // a name found since is what its window shows.
-std::string NameFoundSinceTheAnswer(ULONG peer, const std::string& recorded) {
+std::string NameFoundSinceTheAnswer(ReverseLookups& lookups, ULONG peer,
+                                    const std::string& recorded) {
   char dotted[16];
   FormatDottedAddress(peer, dotted, sizeof dotted);
   if (recorded != dotted) {
     return recorded;
   }
   char host[HOST_CAPACITY] = {};
-  HostDisplayName(peer, host, sizeof host);
+  HostDisplayName(lookups, peer, host, sizeof host);
   return host;
 }
 
@@ -39,34 +36,29 @@ void SplitNoteMessage(const char* text, std::size_t room, std::string* name, std
   *note = reading.note;
 }
 
-ReceivedNote TakeReceivedNote(MPARAM mp1, MPARAM mp2) {
-  ReceivedNote shown;
-  const auto* record = static_cast<const NoteRecord*>(PVOIDFROMMP(mp1));
-  if (record == nullptr) {
+ShownNote ReadReceivedNote(ReceivedNote note) {
+  ShownNote shown;
+  if (note.Empty()) {
     return shown;
   }
-  // Read no further than both the record and the message say it reaches.
-  const std::size_t size = std::min<std::size_t>(record->size, mp2);
-  const std::string message = RecordText(record->text, NoteRecordTextRoom(size));
-  // The record goes back to the transport that made it.
-  Transport& transport = ProgramTransport();
+  const std::string message = note.Text();
+  ReverseLookups& lookups = note.Owner().Lookups();
+  shown.answered = note.Answered().has_value();
+  shown.peerAddress = note.PeerAddress();
   AnsweredNote answered;
-  shown.answered = transport.Notes().Take(record, &answered);
-  shown.peerAddress = record->peerAddress;
-  if (!shown.answered) {
+  if (shown.answered) {
+    answered = *note.Answered();
+  } else {
     char host[HOST_CAPACITY] = {};
-    HostDisplayName(record->peerAddress, host, sizeof host);
+    HostDisplayName(lookups, note.PeerAddress(), host, sizeof host);
     answered.host = host;
-    answered.title = ReceivedNoteTitle(record->sequence, AsctimeNow());
+    answered.title = ReceivedNoteTitle(note.Sequence(), AsctimeNow());
   }
   shown.texts = ComposeReceivedNoteTexts(message, answered.host, answered.title);
   if (shown.answered) {
-    shown.texts.host = NameFoundSinceTheAnswer(record->peerAddress, answered.host);
-  }
-  if (!shown.answered) {
+    shown.texts.host = NameFoundSinceTheAnswer(lookups, note.PeerAddress(), answered.host);
+  } else {
     LogNote(shown.texts.logText.c_str());
   }
-  const APIRET rc = SubHeapFree(transport.MessageHeap(), record->self, record->size);
-  WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
   return shown;
 }

@@ -5,21 +5,19 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "book/reply_port.h"
 #include "dialog/default_dialog_proc.h"
 #include "dialog/dialog.h"
 #include "dialog/editor_text.h"
-#include "platform/dos/doscalls.h"
 #include "platform/text/shown_text.h"
 #include "platform/win/announcement.h"
 #include "resources/resource_ids.h"
-#include "settings/debug_log.h"
-#include "transport/answered_notes.h"
 #include "transport/host_address.h"
 #include "transport/note_record.h"
+#include "transport/received_note.h"
 #include "transport/status.h"
-#include "transport/transport.h"
 #include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/received_note.h"
@@ -38,7 +36,7 @@ constexpr std::size_t QUOTED_NOTE_LARGEST = 0xFFFF;
 // would wait for the resolver on the window thread. Window thread only.
 struct ShownSender {
   ULONG address;
-  bool held;
+  NoteHold hold;
   std::string name;
 };
 std::unordered_map<HWND, ShownSender>& ShownSenders() {
@@ -46,18 +44,18 @@ std::unordered_map<HWND, ShownSender>& ShownSenders() {
   return senders;
 }
 
-void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (PVOIDFROMMP(mp1) == nullptr) {
+// The note is the window's from here: its hold stays with the window until
+// it closes (or shows another note), the rest goes back once it is read.
+void ShowNote(HWND hwnd, ReceivedNote* given) {
+  if (given == nullptr || given->Empty()) {
     return;
   }
-  const ReceivedNote shown = TakeReceivedNote(mp1, mp2);
+  ReceivedNote note = std::move(*given);
+  NoteHold hold = note.TakeHold();
+  const ShownNote shown = ReadReceivedNote(std::move(note));
   // A reply looks for its writer's copy among those found on the network.
   WatchCopiesOnNetwork();
-  const auto earlier = ShownSenders().find(hwnd);
-  if (earlier != ShownSenders().end() && earlier->second.held) {
-    ReleaseHeldNote(earlier->second.address);
-  }
-  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, shown.answered, shown.texts.name};
+  ShownSenders()[hwnd] = ShownSender{shown.peerAddress, std::move(hold), shown.texts.name};
   // What the sender chose is shown as plain characters: no control or
   // direction override in a name, a host or a note can dress it up as
   // something else, and a zero byte does not end what is shown.
@@ -73,19 +71,13 @@ void ShowNote(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void ForgetSender(HWND hwnd) {
-  const auto found = ShownSenders().find(hwnd);
-  if (found == ShownSenders().end()) {
-    return;
-  }
-  if (found->second.held) {
-    ReleaseHeldNote(found->second.address);
-  }
-  ShownSenders().erase(found);
+  ShownSenders().erase(hwnd);
 }
 
 // Opens a reply window addressed to the sender and returns it.
 HWND OpenReply(HWND hwnd, ULONG* address) {
-  const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
+  const HWND reply =
+      OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, NewWindowRecord(WindowTransport(hwnd)));
   const auto sender = ShownSenders().find(hwnd);
   if (sender != ShownSenders().end()) {
     *address = sender->second.address;
@@ -108,35 +100,32 @@ void Reply(HWND hwnd, bool includeNote) {
   FormatDottedAddress(address, dotted, sizeof dotted);
   AddressReplyTo(reply, sender != ShownSenders().end() ? sender->second.name : std::string(),
                  dotted);
-  QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(hwnd, reply) : nullptr;
+  Transport& transport = *WindowTransport(hwnd);
+  QuotedNoteRecord* quoted = includeNote ? MakeQuotedNoteRecord(transport, hwnd, reply) : nullptr;
   WinPostMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(address), MPVOID);
   // The quoted record is the reply window's once the post is taken; should
   // that window go before the message reaches it, the queue gives the
   // record back to the transport.
-  Transport& transport = ProgramTransport();
   if (quoted != nullptr && !WinPostRecordMsg(reply, UM_REPLY_QUOTE, MPFROMP(quoted), MPVOID,
                                              transport.SendRequestRelease())) {
-    SubHeapFree(transport.MessageHeap(), quoted, quoted->Len);
+    transport.FreeSendRequest(quoted);
   }
 }
 
 }  // namespace
 
-void LogUnshownNote(MPARAM record, MPARAM size) {
-  const ReceivedNote shown = TakeReceivedNote(record, size);
-  if (shown.answered) {
-    ReleaseHeldNote(shown.peerAddress);
-  }
+void LogUnshownNote(ReceivedNote note) {
+  ReadReceivedNote(std::move(note));
 }
 
-QuotedNoteRecord* MakeQuotedNoteRecord(HWND hwnd, HWND reply) {
+QuotedNoteRecord* MakeQuotedNoteRecord(Transport& transport, HWND hwnd, HWND reply) {
   std::size_t length = 0;
   char* text = ExportEditorText(hwnd, RECEIVED_NOTE, &length);
   if (text == nullptr) {
     return nullptr;
   }
   length = std::min(length, QUOTED_NOTE_LARGEST - SEND_REQUEST_HEADER - 1);
-  QuotedNoteRecord* quoted = MakeSendRequest(reply, std::string_view(text, length));
+  QuotedNoteRecord* quoted = transport.MakeSendRequest(reply, std::string_view(text, length));
   std::free(text);
   return quoted;
 }
@@ -150,7 +139,7 @@ ULONG ReplyAddress(const char* host) {
 MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_NOTE_RECEIVED:
-      ShowNote(hwnd, mp1, mp2);
+      ShowNote(hwnd, static_cast<ReceivedNote*>(PVOIDFROMMP(mp1)));
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {

@@ -7,19 +7,24 @@
 
 #include "platform/win/pmwin.h"
 #include "transport/note_record.h"
+#include "transport/received_note.h"
 
+class Transport;
+
+// UM_NOTE_RECEIVED is sent with mp1 a ReceivedNote*, which the window takes
+// over (moves from).
 MRESULT ReceivedNoteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // For a note no window will show (none could be opened, or the program is
-// ending): logs it unless the listener did, frees it, and gives back its
+// ending): logs it unless the listener did, and gives it back with its
 // hold on the notes held.
-void LogUnshownNote(MPARAM record, MPARAM size);
+void LogUnshownNote(ReceivedNote note);
 
 // The note of window (its entry field's export form) in a QuotedNoteRecord
-// from the MessageHeap for the reply window reply, which is to free it;
-// nullptr when no record could be made. A note too long for the 16-bit Len
-// field is cut to fit.
-QuotedNoteRecord* MakeQuotedNoteRecord(HWND window, HWND reply);
+// that transport makes for the reply window reply, which is to give it
+// back; nullptr when no record could be made. A note too long for the
+// 16-bit Len field is cut to fit.
+QuotedNoteRecord* MakeQuotedNoteRecord(Transport& transport, HWND window, HWND reply);
 
 // The IPv4 address (network byte order) that a reply to host goes to: the
 // dotted form itself, else all ones. A host name is never looked up: this

@@ -7,6 +7,7 @@
 
 #include "book/reply_port.h"
 #include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "dialog/editor_text.h"
 #include "platform/dos/doscalls.h"
 #include "platform/text/shown_text.h"
@@ -17,6 +18,7 @@
 #include "transport/note_record.h"
 #include "transport/status.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/status_line.h"
 
@@ -61,7 +63,7 @@ ULONG PortOf(HWND hwnd) {
 
 void ShowRecipient(HWND hwnd, MPARAM address) {
   char host[HOST_TEXT_CAPACITY] = {};
-  HostDisplayName(LONGFROMMP(address), host, sizeof host);
+  HostDisplayName(WindowTransport(hwnd)->Lookups(), LONGFROMMP(address), host, sizeof host);
   WinSetDlgItemText(hwnd, REPLY_HOST, ShownText(host).c_str());
   // The title ends at "Reply To:"; a screen reader says where to with it.
   const std::string destination = "Reply To: " + ShownText(host);
@@ -69,7 +71,7 @@ void ShowRecipient(HWND hwnd, MPARAM address) {
 }
 
 // The quoted note, then the separator on a line of its own at its end; the
-// record goes back to the MessageHeap whatever happens.
+// record goes back to the transport whatever happens.
 void ShowQuote(HWND hwnd, MPARAM mp1) {
   auto* quoted = static_cast<QuotedNoteRecord*>(PVOIDFROMMP(mp1));
   if (quoted == nullptr) {
@@ -89,7 +91,7 @@ void ShowQuote(HWND hwnd, MPARAM mp1) {
   }
   // The reply is typed below the separator.
   WinSendDlgItemMsg(hwnd, REPLY_TEXT, MLM_SETSEL, MPFROMLONG(-1), MPFROMLONG(-1));
-  const APIRET rc = SubHeapFree(MessageHeap(), quoted, quoted->Len);
+  const APIRET rc = WindowTransport(hwnd)->FreeSendRequest(quoted);
   WriteDebugLineF("RC from DosSubFreeMem = %d", static_cast<int>(rc));
 }
 
@@ -99,7 +101,7 @@ void Send(HWND hwnd) {
   char reply[REPLY_CAPACITY] = {};
   WinQueryDlgItemText(hwnd, REPLY_TEXT, sizeof reply, reply);
   const ULONG port = PortOf(hwnd);
-  if (ReplyReachesThisCopy(recipient, port)) {
+  if (ReplyReachesThisCopy(*WindowTransport(hwnd), recipient, port)) {
     WinSetDlgItemText(hwnd, REPLY_STATUS, REPLY_TO_ITSELF_STATUS);
     WriteDebugLineF("Reply to [%.200s] port %u not sent: this copy listens there", recipient,
                     static_cast<unsigned>(port));
@@ -108,7 +110,7 @@ void Send(HWND hwnd) {
     return;
   }
   BeginSendStatus(hwnd);
-  const USHORT result = QueueNote(hwnd, port, recipient, reply);
+  const USHORT result = QueueNote(*WindowTransport(hwnd), hwnd, port, recipient, reply);
   EndSendStatus(hwnd, REPLY_STATUS, result == 0 ? static_cast<int>(CountRecipients(recipient)) : 0);
   if (result != 0) {
     WinSetDlgItemText(hwnd, REPLY_STATUS, SEND_ERROR_TEXT);

@@ -9,11 +9,13 @@
 #include "book/address_book.h"
 #include "book/presence/presence.h"
 #include "dialog/default_dialog_proc.h"
+#include "dialog/dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "transport/transport.h"
+#include "transport/transport_object.h"
 #include "transport/user_messages.h"
 #include "windows/note_texts.h"
 #include "windows/recipient_names.h"
@@ -94,7 +96,7 @@ void Send(HWND hwnd) {
   for (NameEntry* entry = first; entry != nullptr; entry = NextSelectedNameEntry(*list, entry)) {
     const ULONG port = NameEntryDeliveryPort(*entry, static_cast<ULONG>(ListenPort.load()));
     RememberRecipients(hwnd, port, entry->host.Text(), entry->displayName.Text());
-    result = QueueNote(hwnd, port, entry->host.Text(), note);
+    result = QueueNote(*WindowTransport(hwnd), hwnd, port, entry->host.Text(), note);
     if (result == 0) {
       requests += static_cast<int>(CountRecipients(entry->host.Text()));
     }

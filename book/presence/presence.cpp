@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "book/presence/host_lookups.h"
+#include "discovery/found_copy.h"
 #include "platform/win/pmwin.h"
 #include "settings/debug_log.h"
 #include "settings/name_forms.h"
 #include "settings/settings.h"
-#include "transport/found_copy.h"
 #include "transport/host_address.h"
 
 namespace {
@@ -139,7 +139,7 @@ EntryPlace PlaceOf(const std::string& displayName, const std::string& host, ULON
 void FollowCopies(HWND window) {
   Follower& follower = Followers()[window];
   if (follower.browse == 0) {
-    follower.browse = WinStartServiceBrowse(window, UM_PRESENCE_CHANGED, JOTNET_SERVICE_TYPE);
+    follower.browse = StartServiceBrowse(window, UM_PRESENCE_CHANGED, JOTNET_SERVICE_TYPE);
   }
 }
 
@@ -149,7 +149,7 @@ std::vector<AnnouncedCopy> CopiesAnnounced(HWND window) {
     return {};
   }
   std::vector<FoundService> services;
-  WinQueryServiceBrowse(found->second.browse, &services);
+  QueryServiceBrowse(found->second.browse, &services);
   return AnnouncedCopiesOf(services);
 }
 
@@ -159,7 +159,7 @@ void StopFollowingCopies(HWND window) {
     return;
   }
   if (found->second.browse != 0) {
-    WinStopServiceBrowse(found->second.browse);
+    StopServiceBrowse(found->second.browse);
   }
   Followers().erase(found);
   StopHostLookupNotices(window);

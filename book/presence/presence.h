@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "book/address_book.h"
+#include "platform/desktop/service_discovery.h"
 #include "platform/types.h"
-#include "platform/win/service_discovery.h"
 
 inline constexpr const char* PRESENCE_COLUMN_TITLE = "Network";
 inline constexpr const char* PRESENCE_ONLINE = "online";

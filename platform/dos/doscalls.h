@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/types.h"
 
 // Threads. A thread id is our own small number, never 0.
 using PFNTHREAD = void (*)(ULONG argument);
 APIRET DosCreateThread(TID* tid, PFNTHREAD function, ULONG argument, ULONG flags, ULONG stackSize);
+// The same for a thread that starts with its context: body carries whatever
+// the thread needs (a pointer a 32-bit argument could not), so the thread
+// never looks its context up again.
+APIRET DosCreateThread(TID* tid, std::function<void()> body, ULONG flags, ULONG stackSize);
 // Ends the calling thread; only valid on a thread made by DosCreateThread.
 [[noreturn]] void DosExit(ULONG action, ULONG result);
 // Waits for a thread made by DosCreateThread to end (our addition, for an

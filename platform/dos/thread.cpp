@@ -5,6 +5,7 @@
 // never leaves that frame; a thread function that throws anything else ends
 // the process, as an escaped exception would.
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,10 +32,10 @@ ThreadTable& Table() {
   return *table;
 }
 
-void RunThread(PFNTHREAD function, ULONG argument) {
+void RunThread(const std::function<void()>& body) {
   OnOwnThread = true;
   try {
-    function(argument);
+    body();
   } catch (const ThreadExit&) {
   }
 }
@@ -42,9 +43,17 @@ void RunThread(PFNTHREAD function, ULONG argument) {
 }  // namespace
 
 APIRET DosCreateThread(TID* tid, PFNTHREAD function, ULONG argument, ULONG flags, ULONG stackSize) {
+  if (function == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return DosCreateThread(
+      tid, [function, argument] { function(argument); }, flags, stackSize);
+}
+
+APIRET DosCreateThread(TID* tid, std::function<void()> body, ULONG flags, ULONG stackSize) {
   (void)flags;
   (void)stackSize;  // The system's default stack is larger than any size asked for.
-  if (tid == nullptr || function == nullptr) {
+  if (tid == nullptr || !body) {
     return ERROR_INVALID_PARAMETER;
   }
   ThreadTable& table = Table();
@@ -54,7 +63,7 @@ APIRET DosCreateThread(TID* tid, PFNTHREAD function, ULONG argument, ULONG flags
     id = ++table.lastId;
   }
   try {
-    table.threads.emplace(id, std::thread(RunThread, function, argument));
+    table.threads.emplace(id, std::thread(RunThread, std::move(body)));
   } catch (const std::system_error&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }

@@ -69,6 +69,9 @@ HAB WinInitialize(ULONG) {
     setenv("QT_NO_GLIB", "1", 0);
     application = new QApplication(commandLineCount, commandLineArguments);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Without it a Wayland desktop would know the windows by the program
+    // proper's file name, which no desktop entry has.
+    QGuiApplication::setDesktopFileName(QStringLiteral(JOTNET_DESKTOP_ENTRY));
   }
   SetMainThread();
   InstallAccessibility();

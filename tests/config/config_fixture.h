@@ -26,6 +26,7 @@
 #include "platform/win/controls/notebook.h"
 #include "resources/resource_ids.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/program/suite_transport.h"
 
 namespace config_test {
 
@@ -110,7 +111,7 @@ class ConfigTest : public shell_test::ProgramDirTest {
   }
 
   HWND OpenConfig() {
-    config_ = OpenDialog(DLG_CONFIG, ConfigWindowProc, HWND_DESKTOP, nullptr);
+    config_ = OpenDialog(DLG_CONFIG, ConfigWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     EXPECT_NE(config_, 0u);
     return config_;
   }

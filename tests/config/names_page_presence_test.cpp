@@ -4,8 +4,8 @@
 
 #include "book/presence/presence.h"
 #include "config/config_pages.h"
+#include "platform/desktop/discovery_seams.h"
 #include "platform/win/controls/container.h"
-#include "platform/win/discovery_seams.h"
 #include "platform/win/test_seams.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
@@ -23,11 +23,11 @@ class NamesPagePresence : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
-    WinPretendServicesFound(&found_);
+    PretendServicesFound(&found_);
   }
   void TearDown() override {
     ConfigTest::TearDown();
-    WinPretendServicesFound(nullptr);
+    PretendServicesFound(nullptr);
   }
 
   // Name and mark of every entry in list order.
@@ -58,7 +58,7 @@ TEST_F(NamesPagePresence, EntriesAddedAndChangedAreMarkedAtOnce) {
   EXPECT_EQ(Marks(), (std::vector<std::string>{"Ann: not seen"}));
 
   found_ = {Copy("Ann", "10.0.0.1"), Copy("Bob", "10.0.0.2")};
-  WinTellServicesChanged();
+  TellServicesChanged();
   EXPECT_TRUE(shell_test::PumpUntil([&] { return Marks()[0] == "Ann: online"; }));
 
   WinSetDlgItemText(page_, NAMES_NAME, "Bob");

@@ -334,8 +334,8 @@ TEST_F(NamesPage, ReverseLookupNamesAnAddressAndTheTypedTextIsCompared) {
   Fill("Lo", "127.0.0.1", "");
   Press(NAMES_ADD);
   // The name comes in once the lookup has ended and its end is handled.
-  ASSERT_TRUE(
-      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
+  ASSERT_TRUE(PumpUntil(
+      [] { return SuiteTransport().Lookups().UnderWay() == 0 && WinQueryQueuedCount() == 0; }));
   EXPECT_EQ(Shown(), (Entries{{"Lo", expected, "6711"}}));
   Fill("Lu", "127.0.0.1", "");
   Press(NAMES_ADD);
@@ -350,8 +350,8 @@ TEST_F(NamesPage, ReverseLookupNamesAnAddressAndTheTypedTextIsCompared) {
 // address's place when the lookup ends. An entry deleted meanwhile is not
 // touched by the late name.
 TEST_F(NamesPage, AnAddressIsShownAtOnceAndNamedWhenItsLookupEnds) {
-  ForgetHostNames();
-  fake_resolver::Hanging resolver;
+  SuiteTransport().Lookups().Forget();
+  fake_resolver::Hanging resolver(SuiteTransport().Lookups());
   OpenWith({}, With({{SET_REVERSE_LOOKUP, "Yes"}, {SET_SORT_NAME_LIST, "No"}}));
   Fill("Al", "10.0.0.7", "");
   Press(NAMES_ADD);
@@ -371,12 +371,12 @@ TEST_F(NamesPage, AnAddressIsShownAtOnceAndNamedWhenItsLookupEnds) {
 
   fake_resolver::Hanging::Release();
   ASSERT_TRUE(PumpUntil([this] { return Shown()[0].host == fake_resolver::PEER_NAME; }));
-  ASSERT_TRUE(
-      PumpUntil([] { return ReverseLookupsUnderWay() == 0 && WinQueryQueuedCount() == 0; }));
+  ASSERT_TRUE(PumpUntil(
+      [] { return SuiteTransport().Lookups().UnderWay() == 0 && WinQueryQueuedCount() == 0; }));
   EXPECT_EQ(Shown(), (Entries{{"Al", fake_resolver::PEER_NAME, "6711"}, {"Cy", "pc3", "6711"}}));
   ASSERT_TRUE(PressDone());
   EXPECT_EQ(Book().at("Host0001"), fake_resolver::PEER_NAME);
-  ForgetHostNames();
+  SuiteTransport().Lookups().Forget();
 }
 
 TEST_F(NamesPage, DeleteRemovesTheSelectedEntriesAsTheAnswerSays) {

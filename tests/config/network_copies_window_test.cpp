@@ -11,11 +11,12 @@
 #include <cstdlib>
 
 #include "config/config_pages.h"
+#include "platform/desktop/discovery_seams.h"
+#include "platform/desktop/service_discovery.h"
 #include "platform/win/controls/container.h"
-#include "platform/win/discovery_seams.h"
-#include "platform/win/service_discovery.h"
 #include "settings/profile.h"
 #include "tests/config/config_fixture.h"
+#include "tests/support/program/suite_transport.h"
 
 namespace {
 
@@ -150,8 +151,9 @@ TEST_F(FoundCopies, AreNotAddedToAPageThatIsNotOpen) {
 TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
   OpenWith({{"Zed Zulu", "10.0.0.9", "6711"}}, USUAL);
   // What the main window asks for at its start.
-  EXPECT_FALSE(WinAnnounceService({"Ann", "_jotnet2._tcp", 6711, {"MyName=Ann"}}));
-  const HWND window = OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, nullptr);
+  EXPECT_FALSE(AnnounceService({"Ann", "_jotnet2._tcp", 6711, {"MyName=Ann"}}));
+  const HWND window =
+      OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, SuiteWindowRecord());
   ASSERT_NE(window, 0u);
   // Said at once: nothing is waited for.
   EXPECT_EQ(config_test::Text(window, NETWORK_STATUS),
@@ -187,13 +189,13 @@ TEST_F(FoundCopies, WindowWithoutABusSaysSoAndStillSwitchesTheAnnouncement) {
 class FoundCopiesWindow : public FoundCopies {
  protected:
   void TearDown() override {
-    WinPretendServicesFound(nullptr);
+    PretendServicesFound(nullptr);
     FoundCopies::TearDown();
   }
 
   HWND OpenWindow(std::vector<FoundService> services) {
     services_ = std::move(services);
-    WinPretendServicesFound(&services_);
+    PretendServicesFound(&services_);
     OpenWith({{"Zed Zulu", "10.0.0.9", "6711"}}, With({{SET_LAST_NAME_FIRST, "No"}}));
     window_ = OpenDialog(DLG_NETWORK_COPIES, NetworkCopiesWindowProc, page_, nullptr);
     return window_;
@@ -315,7 +317,7 @@ TEST_F(FoundCopiesWindow, EnterAddsTheSelectedCopies) {
 
   // A copy that comes later is added from the switch with the keypad's Enter.
   services_.push_back({"Dave", "pc4.local", "10.0.0.4", 6711, {"MyName=Dave"}});
-  WinTellServicesChanged();
+  TellServicesChanged();
   EXPECT_TRUE(shell_test::PumpUntil([&] { return Rows().size() == ON_THE_NETWORK.size() + 1; }));
   Select({"Dave"});
   QKeyEvent keypadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);

@@ -48,13 +48,13 @@ using namespace desktop_check;
 
 constexpr LONG LOOPBACK = 0x0100007F;  // 127.0.0.1 in network byte order.
 
-NoteRecord* MakeNote(const std::string& name, const std::string& note) {
+NoteRecord* MakeNote(Transport& transport, const std::string& name, const std::string& note) {
   char text[256];
   std::snprintf(text, sizeof text, "%04zu%s%04zu%s", name.size(), name.c_str(), note.size(),
                 note.c_str());
   const std::size_t length = std::strlen(text);
   const std::size_t size = length + RECEIVED_NOTE_EXTRA;
-  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+  auto* record = static_cast<NoteRecord*>(SubHeapAlloc(transport.MessageHeap(), size));
   if (record == nullptr)
     return nullptr;
   std::memset(record, 0, size);
@@ -107,7 +107,9 @@ void CheckMainWindow(Checker& checker, HWND main) {
 }
 
 void CheckNoteWindows(Checker& checker, HWND main) {
-  NoteRecord* note = MakeNote("Desktop Check", "A note to be seen whole, at every scale.");
+  Transport& transport = *WindowTransport(main);
+  NoteRecord* note =
+      MakeNote(transport, "Desktop Check", "A note to be seen whole, at every scale.");
   WinPostMsg(main, UM_NOTE_RECEIVED, MPFROMP(note), MPFROMLONG(note != nullptr ? note->size : 0));
   if (note != nullptr && WaitForWindow(DLG_RECEIVED_NOTE)) {
     const HWND received = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
@@ -118,21 +120,23 @@ void CheckNoteWindows(Checker& checker, HWND main) {
   }
   // Opened as the main window's commands open them, without their modal
   // loops, so that this check keeps running while they are shown.
-  const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main, nullptr);
+  const HWND send =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main, NewWindowRecord(&transport));
   checker.Check({"send-note", send, AllWhole, true});
   CloseWindow(send);
   const HWND about = OpenDialog(DLG_ABOUT, AboutBoxProc, main, nullptr);
   checker.Check({"about", about, AllWhole});
   CloseWindow(about);
   // Opened as a received note's Reply button opens it.
-  const HWND reply = OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, nullptr);
+  const HWND reply =
+      OpenDialog(DLG_REPLY, ReplyWindowProc, HWND_DESKTOP, NewWindowRecord(&transport));
   WinSendMsg(reply, UM_REPLY_ADDRESS, MPFROMLONG(LOOPBACK), MPVOID);
   checker.Check({"reply", reply, AllWhole, true});
   CloseWindow(reply);
   // Opened as the main window's History command opens it, over the note
   // log that holds the note above. Its frame can be sized, so the window
   // manager offers to size and maximise it.
-  const HWND history = OpenHistoryWindow();
+  const HWND history = OpenHistoryWindow(&transport);
   checker.Check({"history", history, AllWhole, true});
   CloseWindow(history);
 }
@@ -167,7 +171,8 @@ void AddNamesEntry(HWND page) {
 // The configuration window once per page of its notebook, turned to as the
 // user turns to it.
 void CheckConfigWindow(Checker& checker, HWND main) {
-  const HWND config = OpenDialog(DLG_CONFIG, ConfigWindowProc, main, nullptr);
+  const HWND config =
+      OpenDialog(DLG_CONFIG, ConfigWindowProc, main, NewWindowRecord(WindowTransport(main)));
   const HWND notebook = WinWindowFromID(config, CONFIG_NOTEBOOK);
   if (notebook == 0) {
     checker.Fail("config", "the configuration window has no notebook");
@@ -230,15 +235,14 @@ int main(int argc, char** argv) {
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   RegisterProgramResources();
   Transport transport(WinPostRecordMsg);
-  const ProgramTransportScope programTransport(transport);
-  EnsureMessageHeap();
+  transport.EnsureMessageHeap();
   // The windows are what is looked at; no note travels.
   SetTransportStarted(true);
   SettingWrite(SET_MY_NAME, "Desktop Check");
   SettingWrite(SET_SEND_STATUS, "Yes");
   SettingWrite(SET_REVERSE_LOOKUP, "No");
 
-  SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  SharedWindowRecord = NewWindowRecord(&transport);
   const HWND main = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   Checker checker(folder);
   if (main != 0) {

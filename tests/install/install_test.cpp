@@ -55,7 +55,7 @@ std::vector<std::string> ExpectedFiles(Source source) {
       "bin/jotnet2",
       "bin/jotnet2-send",
       "libexec/jotnet2/jotnet2-main",
-      "share/applications/jotnet2.desktop",
+      "share/applications/io.github.jotnet2.jotnet2.desktop",
       "share/icons/hicolor/scalable/apps/jotnet2.svg",
       "share/jotnet2/jotnet2.hlp",
       "share/man/man1/jotnet2" + man,
@@ -127,7 +127,7 @@ TEST_P(InstalledFiles, EachFileIsInItsStandardPlaceAndNothingElseIsInstalled) {
 }
 
 TEST_P(InstalledFiles, DesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
-  const std::string entry = Installed("share/applications/jotnet2.desktop");
+  const std::string entry = Installed("share/applications/io.github.jotnet2.jotnet2.desktop");
   if (install_check::FindProgram("desktop-file-validate").empty()) {
     GTEST_SKIP() << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
   }
@@ -142,6 +142,10 @@ TEST_P(InstalledFiles, DesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
   const std::string icon = install_check::DesktopEntryValue(entry, "Icon").value_or("");
   EXPECT_TRUE(fs::is_regular_file(Installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")))
       << "Icon=" << icon << " is the installed icon";
+  // The desktop shows the start until the window comes, and knows the
+  // window on X by the class the program gives it.
+  EXPECT_EQ(install_check::DesktopEntryValue(entry, "StartupNotify"), "true");
+  EXPECT_EQ(install_check::DesktopEntryValue(entry, "StartupWMClass"), "jotnet2");
 }
 
 TEST_P(InstalledFiles, ProgramFindsItsHelpLibraryFromItsOwnFolder) {
@@ -190,6 +194,9 @@ TEST_P(InstalledFiles, SoftwareCentreMetadataIsValidAndNamesTheInstalledEntryAnd
   const std::string icon = ElementText(content, "icon");
   EXPECT_TRUE(fs::is_regular_file(Installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")))
       << "the icon " << icon << " is the installed icon";
+  EXPECT_EQ(ElementText(content, "id") + ".desktop", entry)
+      << "the desktop entry is named after the component's id";
+  EXPECT_EQ(ElementText(content, "project_license"), "GPL-3.0-or-later");
 }
 
 // Both man pages, as man shows them: without a warning of the formatter,
@@ -309,17 +316,21 @@ std::vector<std::string> ProgramEnvironment(const fs::path& home, bool foldersGi
   return environment;
 }
 
-// A profile with an automatic reply that names the user, the debug log on,
-// and an address book of one.
-void MakeProfile(const fs::path& folder, int port) {
+// A profile with an automatic reply that names the user, the debug log on
+// or off, and an address book of one.
+void MakeProfile(const fs::path& folder, int port, bool debugLog) {
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
   const std::string profile = (folder / "Jotnet2.INI").string();
   const std::string section = "Jotnet/2_" + std::to_string(port);
   const std::pair<const char*, const char*> settings[] = {
-      {"MyName", "Eve"},   {"AutoReply", "Yes"},  {"AutoText", "Away from the data folder"},
-      {"AutoName", "Yes"}, {"AutoVersion", "No"}, {"AutoTime", "No"},
-      {"DebugLog", "Yes"},
+      {"MyName", "Eve"},
+      {"AutoReply", "Yes"},
+      {"AutoText", "Away from the data folder"},
+      {"AutoName", "Yes"},
+      {"AutoVersion", "No"},
+      {"AutoTime", "No"},
+      {"DebugLog", debugLog ? "Yes" : "No"},
   };
   for (const auto& [key, value] : settings) {
     ProfileWrite(section.c_str(), key, value, profile.c_str());
@@ -377,10 +388,12 @@ class InstalledProgramRun : public WithInstalledTree<std::tuple<Source, RunCase>
       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     }
     if (run.profile == ProfilePlace::ConfigFolder) {
-      MakeProfile(user.configFolder, port);
+      MakeProfile(user.configFolder, port, true);
     } else if (run.profile == ProfilePlace::OldDataFolder) {
-      MakeProfile(user.oldFolder, port);
+      // The debug log off: the moves are written all the same.
+      MakeProfile(user.oldFolder, port, false);
       std::ofstream(user.oldFolder / "JOTNET2.LOG") << EARLIER_NOTE << "\r\n";
+      std::ofstream(user.oldFolder / "Jotnet2.POS") << "[General]\n";
     }
     if (account_) {
       fs::permissions(folder_.Path(),
@@ -458,9 +471,11 @@ TEST_P(InstalledProgramRun, ListensAnswersAndKeepsItsFilesInTheUsersFolders) {
     EXPECT_NE(program_copy::ReadWholeFile(user.configFolder / "Jotnet2.INI").find("bob.example"),
               std::string::npos)
         << "the address book moved with the profile";
-    const std::string moved = "Moved " + (user.oldFolder / "Jotnet2.INI").string() + " to " +
-                              (user.configFolder / "Jotnet2.INI").string();
-    EXPECT_NE(debugLog.find(moved), std::string::npos) << debugLog;
+    for (const char* name : {"Jotnet2.INI", "Jotnet2.POS"}) {
+      const std::string moved = "Moved " + (user.oldFolder / name).string() + " to " +
+                                (user.configFolder / name).string();
+      EXPECT_NE(debugLog.find(moved), std::string::npos) << debugLog;
+    }
   }
   ExpectUsersOwnFolder(user.configFolder);
   ExpectUsersOwnFolder(user.stateFolder);

@@ -14,6 +14,7 @@
 
 #include "sender/sender_profile.h"
 #include "settings/profile.h"
+#include "settings/program_version.h"
 #include "tests/sender/loopback_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
@@ -42,10 +43,9 @@ std::string ReadBack(FILE* file) {
 
 class SenderRun : public testing::Test {
  protected:
-  // The sender's deliveries take their deadlines from the program's
-  // transport: one of the test's own.
+  // The sender's deliveries take their deadlines from the transport they
+  // are handed: one of the test's own.
   Transport transport_;
-  ProgramTransportScope programTransport_{transport_};
 
   void SetUp() override {
     // The input is written from a thread; a run that ends without reading
@@ -54,9 +54,8 @@ class SenderRun : public testing::Test {
     // A recipient that never answers costs a moment, not half a minute.
     TransportDeadlines deadlines;
     deadlines.answerMs = 300;
-    SetTransportDeadlines(deadlines);
+    transport_.SetDeadlines(deadlines);
   }
-  void TearDown() override { SetTransportDeadlines(TransportDeadlines{}); }
 
   // Runs the sender as if started from the temporary folder, with input on
   // its standard input.
@@ -82,7 +81,7 @@ class SenderRun : public testing::Test {
     FILE* output = std::tmpfile();
     FILE* errors = std::tmpfile();
     RunResult result;
-    result.status = RunSender(static_cast<int>(argv.size()), argv.data(),
+    result.status = RunSender(transport_, static_cast<int>(argv.size()), argv.data(),
                               SenderStreams{ends[0], output, errors}, argv.front());
     close(ends[0]);
     writer.join();
@@ -323,12 +322,24 @@ TEST_F(SenderRun, RefusesAProfilePortThatIsNoPort) {
   EXPECT_EQ(run.output, "");
 }
 
-TEST_F(SenderRun, HelpShowsTheUsageAndSendsNothing) {
-  const RunResult run = Run({"--help", "127.0.0.1"}, "Hi");
-  EXPECT_EQ(run.status, SEND_ALL_DELIVERED);
-  EXPECT_EQ(run.output.rfind("Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n", 0), 0u)
-      << run.output;
-  EXPECT_EQ(run.errors, "");
+TEST_F(SenderRun, HelpAndVersionAnswerAndSendNothing) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--help", "127.0.0.1"}, "Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n"},
+      {{"-h"}, "Usage: jotnet2-send [-p PORT] [-n NAME] HOST [HOST...]\n"},
+      {{"--version"}, "jotnet2-send (Jotnet/2) " + std::string(PROGRAM_VERSION) + "\n"},
+      {{"-V", "127.0.0.1"}, "jotnet2-send (Jotnet/2) " + std::string(PROGRAM_VERSION) + "\n"},
+  };
+  for (const auto& [arguments, firstLine] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    LoopbackPeer peer({"OK\r\n"});
+    std::vector<std::string> withPort = arguments;
+    withPort.insert(withPort.end(), {"-p", std::to_string(peer.Port())});
+    const RunResult run = Run(withPort, "Hi");
+    EXPECT_EQ(run.status, SEND_ALL_DELIVERED);
+    EXPECT_EQ(run.output.rfind(firstLine, 0), 0u) << run.output;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(peer.Received().empty());
+  }
 }
 
 }  // namespace

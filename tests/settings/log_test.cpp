@@ -114,6 +114,21 @@ TEST_F(LogTest, DebugLogOffTouchesNothingAndCountsNothing) {
   EXPECT_EQ(DebugTexts(DebugLog()), std::vector<std::string>{"counted from zero"});
 }
 
+// A line that must be kept is written with the log off and outside the
+// line limit, as the run's first line; the switch still holds for the rest.
+TEST_F(LogTest, ALineKeptAlwaysIsWrittenWithTheLogOffAndPastTheLimit) {
+  dir_.WriteFile(DEBUG_FILE, "previous run\r\n");
+  SetDebugLogging(false, 10);
+  WriteDebugLineAlways("moved a file");
+  WriteDebugLine("off");
+  SetDebugLogging(true, 1);
+  WriteDebugLine("on");
+  WriteDebugLine("past the limit");
+  WriteDebugLineAlways("moved another");
+  EXPECT_EQ(DebugTexts(DebugLog()),
+            (std::vector<std::string>{"moved a file", "on", "moved another"}));
+}
+
 TEST_F(LogTest, FirstLineOfARunDeletesTheFileAndReenablingAppends) {
   dir_.WriteFile(DEBUG_FILE, "previous run\r\n");
   WriteDebugLine("one");

@@ -172,6 +172,7 @@ class UserFoldersTest : public testing::Test {
            "  NameCount=1\n\n";
     std::ofstream(OldFolder() + "JOTNET2.LOG") << "a note\n";
     std::ofstream(OldFolder() + "JOTNET2.DBG") << "a debug line\n";
+    std::ofstream(OldFolder() + "Jotnet2.POS") << "[Jotnet%2F2]\nWINDOW_POS=@ByteArray()\n";
   }
 
   SavedEnvironment configHome_{"XDG_CONFIG_HOME"};
@@ -278,6 +279,7 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeMadeKeepsTheProgramsFolder) {
   places = ChooseFilePlaces("jotnet2", AlwaysWritable);
   ASSERT_EQ(places.movedFiles.size(), 2u) << "the logs go to the state folder";
   EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.INI"));
+  EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.POS")) << "it stays with the profile";
   EXPECT_FALSE(std::filesystem::exists("Jotnet2.INI"));
 }
 
@@ -289,9 +291,12 @@ TEST_F(UserFoldersTest, AnEarlierCopysFilesAreMovedOnceAndTheBookIsRead) {
   const std::string program = InstalledProgram();
   StartupValues values = PrepareStartup(program.c_str(), 1, nullptr);
   EXPECT_EQ(values.mainSection, "Jotnet/2_6712") << "the moved profile is the one read";
-  ASSERT_EQ(values.movedFiles.size(), 3u);
+  ASSERT_EQ(values.movedFiles.size(), 4u);
   EXPECT_EQ(values.movedFiles[0],
             "Moved " + OldFolder() + "Jotnet2.INI to " + ConfigFolder() + "Jotnet2.INI");
+  EXPECT_EQ(values.movedFiles[1],
+            "Moved " + OldFolder() + "Jotnet2.POS to " + ConfigFolder() + "Jotnet2.POS");
+  EXPECT_EQ(dir_.ReadFile("config/jotnet2/Jotnet2.POS"), "[Jotnet%2F2]\nWINDOW_POS=@ByteArray()\n");
   EXPECT_EQ(dir_.ReadFile("state/jotnet2/JOTNET2.LOG"), "a note\n");
   EXPECT_EQ(dir_.ReadFile("state/jotnet2/JOTNET2.DBG"), "a debug line\n");
   EXPECT_FALSE(std::filesystem::exists(OldFolder())) << "the emptied old folder is gone";
@@ -312,6 +317,7 @@ TEST_F(UserFoldersTest, AMoveOverwritesNothingAndMovesOnlyRegularFiles) {
   PlantOldFiles();
   std::filesystem::create_directories(ConfigFolder());
   std::ofstream(ConfigFolder() + "Jotnet2.INI") << "the newer profile";
+  std::ofstream(ConfigFolder() + "Jotnet2.POS") << "the newer positions";
   std::filesystem::remove(OldFolder() + "JOTNET2.DBG");
   std::filesystem::create_symlink(dir_.Path() + "elsewhere", OldFolder() + "JOTNET2.DBG");
   std::filesystem::create_directories(StateFolder());
@@ -321,6 +327,7 @@ TEST_F(UserFoldersTest, AMoveOverwritesNothingAndMovesOnlyRegularFiles) {
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_NE(moved[0].find("JOTNET2.LOG"), std::string::npos);
   EXPECT_EQ(dir_.ReadFile("config/jotnet2/Jotnet2.INI"), "the newer profile");
+  EXPECT_EQ(dir_.ReadFile("config/jotnet2/Jotnet2.POS"), "the newer positions");
   EXPECT_TRUE(std::filesystem::exists(OldFolder() + "Jotnet2.INI"));
   EXPECT_TRUE(std::filesystem::is_symlink(OldFolder() + "JOTNET2.DBG"));
   EXPECT_FALSE(

@@ -15,15 +15,16 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/tray_icon.h"
+#include "platform/desktop/tray_seams.h"
 #include "platform/win/controls/container.h"
 #include "platform/win/test_seams.h"
-#include "platform/win/tray_icon.h"
-#include "platform/win/tray_seams.h"
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "tests/support/loopback.h"
+#include "tests/support/program/suite_transport.h"
 #include "windows/send_note_window.h"
 
 namespace {
@@ -37,10 +38,10 @@ class DeliveryFailureTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WinPretendTrayAvailable(true);
+    PretendTrayAvailable(true);
   }
   void TearDown() override {
-    WinPretendTrayAvailable(false);
+    PretendTrayAvailable(false);
     MainWindowTest::TearDown();
   }
 
@@ -56,17 +57,17 @@ class DeliveryFailureTest : public MainWindowTest {
         {SET_DEFAULT_6711, "No"}, {SET_TRAY_ICON, "Yes"}, {SET_LAST_NAME_FIRST, "No"}};
     all.insert(all.end(), settings.begin(), settings.end());
     OpenWithTransport(all);
-    ASSERT_NE(WinQueryTrayIcon(), nullptr);
+    ASSERT_NE(QueryTrayIcon(), nullptr);
   }
 
   HWND SendFromNewWindow(const std::string& note) {
-    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
     WinSetDlgItemText(window, SEND_NOTE_TEXT, note.c_str());
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
     return window;
   }
 
-  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
   // The tooltip's head: every test copy is on a port of its own.
   std::string Tip() const { return "Jotnet/2 on port " + std::to_string(port_) + ": "; }
 };
@@ -98,7 +99,7 @@ TEST_F(DeliveryFailureTest, ANoteNotDeliveredOnceItsWindowClosedIsNotifiedByTheR
 
   // A click on the tray icon brings the main window, and the failure has
   // been seen.
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
   ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "0 note windows open"; }));
 }
 
@@ -138,7 +139,7 @@ TEST_F(DeliveryFailureTest, ASendToSeveralCountsItsOutcomesAndNamesTheFailure) {
   NamesWrite("Port0002", std::to_string(here.Port()).c_str());
   OpenWithEntry("Second Copy", closed.Number(), {{SET_CLOSE_AFTER_SEND, "No"}});
   const std::size_t before = Bus()->server.Recorded().size();
-  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
   const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
     ContainerSelectRecord(list, r, 1);
@@ -178,7 +179,7 @@ TEST_F(DeliveryFailureTest, ANoteDeliveredFromAWindowThatClosedIsNotified) {
   // tooltip, the note before it would have been notified.
   SetSettingValue(SET_NOTIFY, "No");
   SendFromNewWindow("And this?");
-  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+  const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
   const HWND list = WinWindowFromID(window, SEND_NOTE_NAMES);
   for (HRECORD r = ContainerFirstRecord(list); r != 0; r = ContainerNextRecord(list, r)) {
     ContainerSelectRecord(list, r, r != ContainerFirstRecord(list));
@@ -198,7 +199,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
   ASSERT_TRUE(WinQueryWindowPos(main_, &place));
   ASSERT_TRUE(place.fl & SWP_MINIMIZE);
   Events().clear();
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger);
   ASSERT_TRUE(PumpUntil([&] {
     SWP now;
     return WinQueryWindowPos(main_, &now) && !(now.fl & SWP_MINIMIZE);
@@ -206,7 +207,7 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
   EXPECT_TRUE(WinIsWindowVisible(main_));
   EXPECT_EQ(Events(), std::vector<std::string>{"command " + std::to_string(CMD_TRAY_CLICK)});
   // The menu's own button opens it, not a click.
-  emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Context);
+  emit QueryTrayIcon()->activated(QSystemTrayIcon::Context);
   PumpUntil([] { return WinQueryQueuedCount() == 0; });
   EXPECT_EQ(Events().size(), 1u);
 }
@@ -214,13 +215,13 @@ TEST_F(DeliveryFailureTest, TrayClickRestoresAndRaisesTheMainWindow) {
 TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   const ReservedPort unused;
   OpenWithEntry("Nobody", unused.Number(), {{SET_NOTIFY, "No"}});
-  const QIcon plain = WinQueryTrayIcon()->icon();
+  const QIcon plain = QueryTrayIcon()->icon();
   for (int i = 0; i < 2; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
     WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   }
   ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
-  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
+  EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "marked";
 
   const HWND first = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   QWidget* widget = WinQueryWidget(first);
@@ -228,7 +229,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   QEvent activate(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &activate);
   EXPECT_EQ(ToolTip(), Tip() + "2 note windows open, 1 unread");
-  EXPECT_NE(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
+  EXPECT_NE(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "still marked";
 
   WinSendMsg(first, WM_CLOSE, MPVOID, MPVOID);
   ASSERT_TRUE(PumpUntil([&] { return ToolTip() == Tip() + "1 note window open, 1 unread"; }));
@@ -236,7 +237,7 @@ TEST_F(DeliveryFailureTest, UnreadNoteWindowsMarkTheIconUntilActivated) {
   ASSERT_NE(second, 0u);
   QCoreApplication::sendEvent(WinQueryWidget(second), &activate);
   EXPECT_EQ(ToolTip(), Tip() + "1 note window open");
-  EXPECT_EQ(WinQueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
+  EXPECT_EQ(QueryTrayIcon()->icon().cacheKey(), plain.cacheKey()) << "the mark is gone";
 }
 
 // A click brings the note window that has waited longest unread, then the
@@ -253,18 +254,18 @@ TEST_F(DeliveryFailureTest, TrayClickBringsTheOldestUnreadNoteThenTheMainWindow)
                                DLG_RECEIVED_NOTE, nullptr));
     ASSERT_NE(notes.back(), 0u);
     ASSERT_FALSE(WinIsWindowVisible(notes.back()));
-    ASSERT_TRUE(WinWatchTrayWindow(notes.back()));
+    ASSERT_TRUE(WatchTrayWindow(notes.back()));
   }
   ASSERT_EQ(ToolTip(), Tip() + "2 note windows open, 2 unread");
-  const auto click = [] { emit WinQueryTrayIcon()->activated(QSystemTrayIcon::Trigger); };
+  const auto click = [] { emit QueryTrayIcon()->activated(QSystemTrayIcon::Trigger); };
   const auto active = [](HWND window) { return WinQueryWidget(window)->isActiveWindow(); };
   click();
   ASSERT_TRUE(PumpUntil([&] { return active(notes[0]); })) << "the oldest unread note first";
   EXPECT_FALSE(WinIsWindowVisible(notes[1]));
-  EXPECT_EQ(WinQueryTrayOldestUnactivated(), notes[1]);
+  EXPECT_EQ(QueryTrayOldestUnactivated(), notes[1]);
   click();
   ASSERT_TRUE(PumpUntil([&] { return active(notes[1]); })) << "then the next";
-  EXPECT_EQ(WinQueryTrayOldestUnactivated(), 0u);
+  EXPECT_EQ(QueryTrayOldestUnactivated(), 0u);
   EXPECT_EQ(ToolTip(), Tip() + "2 note windows open");
   click();
   EXPECT_TRUE(PumpUntil([&] { return active(main_); })) << "with no note unread, the main window";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/tray_seams.h"
+#include "platform/desktop/tray_seams.h"
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/session_bus.h"
 #include "transport/answered_notes.h"
@@ -123,7 +123,7 @@ TEST_F(NotificationTest, ActivatingTheNotificationRestoresAndRaisesItsNoteWindow
   EXPECT_TRUE(WinIsWindowVisible(note));
 }
 
-TEST(NoteAlertTest, TextsStayWithinTheRecord) {
+TEST(NoteAlertTest, TextsComeFromTheMessageAlone) {
   struct Case {
     std::string message;
     std::string summary;
@@ -136,10 +136,7 @@ TEST(NoteAlertTest, TextsStayWithinTheRecord) {
       {"", "0.0.0.0", ""},
   };
   for (const Case& c : cases) {
-    std::vector<char> block(offsetof(NoteRecord, text) + c.message.size() + 1, '\0');
-    auto* record = reinterpret_cast<NoteRecord*>(block.data());
-    std::copy(c.message.begin(), c.message.end(), NoteRecordText(record));
-    const NoteAlert alert = ReceivedNoteAlert(record, block.size());
+    const NoteAlert alert = ReceivedNoteAlert(c.message, 0);
     EXPECT_EQ(alert.summary, c.summary) << c.message;
     EXPECT_EQ(alert.body, c.body) << c.message;
   }
@@ -150,7 +147,8 @@ TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOp
   ASSERT_NE(OpenMain(true), 0u);
   const std::size_t before = Bus()->server.Recorded().size();
   for (int note = 0; note < 3; ++note) {
-    CountNoteInHistory(main_);  // As the listener does for each note without a window.
+    SuiteTransport().CountNoteInHistory(
+        main_);  // As the listener does for each note without a window.
   }
   ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 1); }));
   EXPECT_EQ(Bus()->server.Recorded().back().summary, "3 notes wait in the note history");
@@ -160,18 +158,12 @@ TEST_F(NotificationTest, NotesWaitingInTheHistoryAreToldOnceAndTheNotificationOp
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_HISTORY) != 0; }));
   WinDestroyWindow(WinWindowFromID(HWND_DESKTOP, DLG_HISTORY));
   // The next run of them counts from nothing again: the history was opened.
-  CountNoteInHistory(main_);
+  SuiteTransport().CountNoteInHistory(main_);
   ASSERT_TRUE(PumpUntil([&] { return ShownCount(before + 2); }));
   EXPECT_EQ(Bus()->server.Recorded().back().summary, "1 note waits in the note history");
 }
 
 // A record block holding text, for the alerts that only read it.
-std::vector<char> RecordBlock(const std::string& text) {
-  std::vector<char> block(offsetof(NoteRecord, text) + text.size() + 1, '\0');
-  std::copy(text.begin(), text.end(), NoteRecordText(reinterpret_cast<NoteRecord*>(block.data())));
-  return block;
-}
-
 TEST(NoteAlertTest, HostileNamesNotesAndRepliesShowNothingThatDressesUp) {
   struct Case {
     const char* title;
@@ -227,10 +219,7 @@ TEST(NoteAlertTest, HostileNamesNotesAndRepliesShowNothingThatDressesUp) {
        "AutoReply from 0.0.0.0", "??tneS?"},
   };
   for (const Case& c : cases) {
-    std::vector<char> block = RecordBlock(c.text);
-    const auto* record = reinterpret_cast<const NoteRecord*>(block.data());
-    const NoteAlert alert = c.autoReply ? AutoReplyAlert(record, block.size())
-                                        : ReceivedNoteAlert(record, block.size());
+    const NoteAlert alert = c.autoReply ? AutoReplyAlert(c.text, 0) : ReceivedNoteAlert(c.text, 0);
     EXPECT_EQ(alert.summary, c.summary) << c.title;
     EXPECT_EQ(alert.body, c.body) << c.title;
   }
@@ -240,17 +229,17 @@ class TrayIconTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WinPretendTrayAvailable(true);
+    PretendTrayAvailable(true);
   }
   void TearDown() override {
-    WinPretendTrayAvailable(false);
+    PretendTrayAvailable(false);
     MainWindowTest::TearDown();
   }
 
-  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
 
   static QAction* MenuItem(int index) {
-    return WinQueryTrayIcon()->contextMenu()->actions().at(index);
+    return QueryTrayIcon()->contextMenu()->actions().at(index);
   }
 
   // The tooltip's head: a copy on a port of its own (as every test copy
@@ -263,23 +252,23 @@ class TrayIconTest : public MainWindowTest {
 TEST_F(TrayIconTest, OffByDefaultAndAbsentWithoutATray) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(true), 0u);
-  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
   WinDestroyWindow(main_);
 
-  WinPretendTrayAvailable(false);
+  PretendTrayAvailable(false);
   SetSettingValue(SET_TRAY_ICON, "Yes");
   WriteProfile({{SET_TRAY_ICON, "Yes"}});
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     GTEST_SKIP() << "this desktop has a tray";
   }
   ASSERT_NE(OpenMain(true), 0u);
-  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
 }
 
 TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   const struct {
     const char* text;
     std::vector<std::string> commands;
@@ -292,7 +281,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
       {"Send &Waiting", {"command 707"}},
       {"E&xit", {"command 999", "command 1003"}},
   };
-  ASSERT_EQ(WinQueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
+  ASSERT_EQ(QueryTrayIcon()->contextMenu()->actions().size(), std::ssize(items));
   for (int i = 0; i < std::ssize(items); ++i) {
     EXPECT_EQ(MenuItem(i)->text().toStdString(), items[i].text);
     Events().clear();
@@ -309,7 +298,7 @@ TEST_F(TrayIconTest, MenuRunsTheMainWindowsCommands) {
 TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
   for (int i = 0; i < 3; ++i) {
     NoteRecord* record = MakeRecord("0003Bob0002Hi", 1, htonl(INADDR_LOOPBACK));
@@ -329,9 +318,9 @@ TEST_F(TrayIconTest, ToolTipCountsTheOpenNoteWindows) {
 TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
   WriteUsualProfile({{SET_TRAY_ICON, "Yes"}, {SET_NOTIFY, "No"}});
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
-  CountNoteInHistory(main_);
-  CountNoteInHistory(main_);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
+  SuiteTransport().CountNoteInHistory(main_);
+  SuiteTransport().CountNoteInHistory(main_);
   ASSERT_TRUE(PumpUntil([&] {
     return ToolTip() == Tip("0 note windows open\n2 notes wait in the note history");
   })) << ToolTip();
@@ -345,14 +334,14 @@ TEST_F(TrayIconTest, ToolTipTellsOfTheNotesWaitingInTheHistoryUntilItIsOpened) {
 TEST_F(TrayIconTest, TheTraySettingChangedShowsOrRemovesTheIconAtOnce) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(true), 0u);
-  ASSERT_EQ(WinQueryTrayIcon(), nullptr);
+  ASSERT_EQ(QueryTrayIcon(), nullptr);
   SetSettingValue(SET_TRAY_ICON, "Yes");
   WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
-  ASSERT_NE(WinQueryTrayIcon(), nullptr);
+  ASSERT_NE(QueryTrayIcon(), nullptr);
   EXPECT_EQ(ToolTip(), Tip("0 note windows open"));
   SetSettingValue(SET_TRAY_ICON, "No");
   WinSendMsg(main_, UM_TRAY_ICON_CHANGED, MPVOID, MPVOID);
-  EXPECT_EQ(WinQueryTrayIcon(), nullptr);
+  EXPECT_EQ(QueryTrayIcon(), nullptr);
 }
 
 }  // namespace

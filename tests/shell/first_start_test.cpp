@@ -70,7 +70,7 @@ TEST_F(FirstStart, PromptConfigurationNameAndASendWithIt) {
   user.start(20);
 
   SetTransportStarted(false);
-  SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+  SharedWindowRecord = SuiteWindowRecord();
   main_ = OpenDialog(DLG_MAIN, MainWindowProc, HWND_DESKTOP, SharedWindowRecord);
   ASSERT_NE(main_, 0u);
   ASSERT_EQ(MessageBoxes().size(), 1u);
@@ -88,7 +88,8 @@ TEST_F(FirstStart, PromptConfigurationNameAndASendWithIt) {
     return HasStatus("SEND Thread READY! [" + port + "]") &&
            HasStatus("RECEIVE Thread READY! [" + port + "]");
   }));
-  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello"), 0u);
+  ASSERT_EQ(QueueNote(SuiteTransport(), main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello"),
+            0u);
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "Hello"; }));

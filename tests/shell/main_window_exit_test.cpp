@@ -25,8 +25,8 @@ class MainWindowExit : public MainWindowTest {
   }
   // Whether the heap has every byte back.
   static bool HeapWhole() {
-    void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
-    SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+    void* whole = SubHeapAlloc(SuiteTransport().MessageHeap(), MESSAGE_HEAP_SIZE);
+    SubHeapFree(SuiteTransport().MessageHeap(), whole, MESSAGE_HEAP_SIZE);
     return whole != nullptr;
   }
 };
@@ -34,7 +34,7 @@ class MainWindowExit : public MainWindowTest {
 TEST_F(MainWindowExit, NotesArrivingOnceTheExitHasBegunAreLoggedButNotShown) {
   WriteUsualProfile();
   ASSERT_NE(OpenMain(true), 0u);
-  BeginClosing();
+  BeginClosing(SuiteTransport());
   NoteRecord* record = MakeRecord("0003Bob0004Late", 1, htonl(INADDR_LOOPBACK));
   WinSendMsg(main_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE), 0u);
@@ -55,7 +55,7 @@ TEST_F(MainWindowExit, ASignalBehindThousandsOfQueuedNotesEndsTheLoopWithEveryNo
   }
   // What the signal watcher does: the answers stop, then the close is
   // posted behind everything queued.
-  BeginClosing();
+  BeginClosing(SuiteTransport());
   WinPostMsg(main_, WM_CLOSE, MPVOID, MPVOID);
   ASSERT_TRUE(PumpUntil([] { return QuitPending(); }));
   EXPECT_TRUE(TakeQuit());
@@ -68,7 +68,7 @@ TEST_F(MainWindowExit, ASignalBehindThousandsOfQueuedNotesEndsTheLoopWithEveryNo
 
 TEST_F(MainWindowExit, NotesQueuedBehindTheQuitAreLoggedAfterTheLoop) {
   WriteUsualProfile();
-  ASSERT_EQ(EnsureMessageHeap(), NO_ERROR);
+  ASSERT_EQ(SuiteTransport().EnsureMessageHeap(), NO_ERROR);
   ASSERT_NE(OpenMain(false), 0u);
   ClearQueue();
   WinSendMsg(main_, WM_CLOSE, MPVOID, MPVOID);

@@ -40,13 +40,13 @@ class MainWindowTest : public ProgramDirTest {
     if (WinIsWindow(0, main_)) {
       WinDestroyWindow(main_);
     }
-    StopTransport();
+    SuiteTransport().Stop();
     SetTransportStarted(false);
     // Nothing a test left behind (a quit, statuses of the stopped transport,
     // notes held) may reach the next one.
     ClearQueue();
-    ForgetAnsweredNotes();
-    SetNotesHeldBound(NOTES_HELD_BOUND);
+    SuiteTransport().Notes().Forget();
+    SuiteTransport().Notes().SetBound(NOTES_HELD_BOUND);
     SetToneSink(nullptr);
     ProgramDirTest::TearDown();
   }
@@ -55,7 +55,7 @@ class MainWindowTest : public ProgramDirTest {
   // transport counts as started already and is left alone.
   HWND OpenMain(bool startTransport) {
     SetTransportStarted(!startTransport);
-    SharedWindowRecord = static_cast<WindowRecord*>(std::calloc(1, sizeof(WindowRecord)));
+    SharedWindowRecord = SuiteWindowRecord();
     main_ = OpenDialog(DLG_MAIN, RecordingMainProc, HWND_DESKTOP, SharedWindowRecord);
     return main_;
   }

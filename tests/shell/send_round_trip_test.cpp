@@ -11,6 +11,7 @@
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/program/suite_transport.h"
 #include "windows/reply_window.h"
 #include "windows/send_note_window.h"
 
@@ -53,7 +54,7 @@ class SendRoundTrip : public MainWindowTest {
   }
 
   HWND SendThroughTheWindow(const std::string& note) {
-    const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    const HWND send = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
     WinSetDlgItemText(send, SEND_NOTE_TEXT, note.c_str());
     WinSendMsg(send, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
     return send;

@@ -19,9 +19,12 @@
 #include "settings/settings.h"
 #include "settings/startup_values.h"
 #include "tests/e2e/program_copy.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/support/temp_dir.h"
 #include "transport/note_record.h"
+#include "transport/received_note.h"
 #include "transport/transport.h"
+#include "transport/user_messages.h"
 
 namespace shell_test {
 
@@ -91,7 +94,7 @@ class ProgramDirTest : public testing::Test {
   static NoteRecord* MakeRecord(const std::string& text, ULONG sequence, ULONG peerAddress,
                                 std::size_t extra = 32) {
     const std::size_t size = text.size() + extra;
-    auto* record = static_cast<NoteRecord*>(SubHeapAlloc(MessageHeap(), size));
+    auto* record = static_cast<NoteRecord*>(SubHeapAlloc(SuiteTransport().MessageHeap(), size));
     std::memset(record, 0, size);
     record->self = record;
     record->size = static_cast<ULONG>(size);
@@ -99,6 +102,14 @@ class ProgramDirTest : public testing::Test {
     record->sequence = sequence;
     std::memcpy(record->text, text.data(), text.size());
     return record;
+  }
+
+  // Hands record to a note window (or an automatic-reply display, with
+  // UM_AUTOREPLY_RECEIVED) as the main window does: in a ReceivedNote the
+  // window takes over.
+  static void HandToWindow(HWND window, NoteRecord* record, ULONG kind = UM_NOTE_RECEIVED) {
+    ReceivedNote note(SuiteTransport(), kind, MPFROMP(record), record->size);
+    WinSendMsg(window, UM_NOTE_RECEIVED, MPFROMP(&note), MPVOID);
   }
 
   // A control's text, as WinQueryDlgItemText gives it.

@@ -20,7 +20,8 @@ using RoundTrip = MainWindowTest;
 
 TEST_F(RoundTrip, NoteSentToItselfOpensAReceivedNoteWindow) {
   OpenWithTransport();
-  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"), 0u);
+  ASSERT_EQ(QueueNote(SuiteTransport(), main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"),
+            0u);
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }))
       << testing::PrintToString(StatusLines());
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
@@ -33,7 +34,9 @@ TEST_F(RoundTrip, NoteSentToItselfOpensAReceivedNoteWindow) {
 TEST_F(RoundTrip, AutomaticReplyFromAPeerOpensADisplayWithItsFields) {
   OpenWithTransport();
   AnsweringPeer peer("OK\r\nGone fishing\xE1\n[Received by : ][Ann]\n[At Local Time : ][10:15:00]");
-  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(peer.Port()), "127.0.0.1", "Are you there?"), 0u);
+  ASSERT_EQ(QueueNote(SuiteTransport(), main_, static_cast<ULONG>(peer.Port()), "127.0.0.1",
+                      "Are you there?"),
+            0u);
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY) != 0; }));
   const HWND display = WinWindowFromID(HWND_DESKTOP, DLG_AUTOREPLY_DISPLAY);
   ASSERT_TRUE(PumpUntil([&] { return Text(display, AUTOREPLY_TEXT) == "Gone fishing"; }));
@@ -51,7 +54,8 @@ TEST_F(RoundTrip, AutomaticReplyFromAPeerOpensADisplayWithItsFields) {
 
 TEST_F(RoundTrip, AnsweredNoteIsShownUnderTheTitleItWasLoggedWithAndLoggedOnce) {
   OpenWithTransport();
-  ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"), 0u);
+  ASSERT_EQ(QueueNote(SuiteTransport(), main_, static_cast<ULONG>(port_), "127.0.0.1", "Hello me"),
+            0u);
   ASSERT_TRUE(PumpUntil([] { return WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE) != 0; }));
   const HWND note = WinWindowFromID(HWND_DESKTOP, DLG_RECEIVED_NOTE);
   ASSERT_TRUE(PumpUntil([&] { return Text(note, RECEIVED_NOTE) == "Hello me"; }));
@@ -66,10 +70,10 @@ TEST_F(RoundTrip, AnsweredNoteIsShownUnderTheTitleItWasLoggedWithAndLoggedOnce) 
 }
 
 TEST_F(RoundTrip, NotesBeyondTheBoundOfNotesHeldAreAnsweredAndLoggedWithoutAWindow) {
-  SetNotesHeldBound(1);
+  SuiteTransport().Notes().SetBound(1);
   OpenWithTransport();
   const auto send = [&](const char* note) {
-    ASSERT_EQ(QueueNote(main_, static_cast<ULONG>(port_), "127.0.0.1", note), 0u);
+    ASSERT_EQ(QueueNote(SuiteTransport(), main_, static_cast<ULONG>(port_), "127.0.0.1", note), 0u);
   };
   const auto sent = [&] {
     const auto lines = StatusLines();

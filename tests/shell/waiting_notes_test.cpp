@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "book/presence/presence.h"
-#include "platform/win/discovery_seams.h"
+#include "platform/desktop/discovery_seams.h"
+#include "platform/desktop/tray_seams.h"
 #include "platform/win/test_seams.h"
-#include "platform/win/tray_seams.h"
 #include "settings/kept_notes.h"
 #include "settings/profile.h"
 #include "tests/shell/main_window_fixture.h"
@@ -103,16 +103,16 @@ class WaitingNotesTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    WinPretendTrayAvailable(true);
-    WinPretendServicesFound(&found_);
+    PretendTrayAvailable(true);
+    PretendServicesFound(&found_);
   }
   void TearDown() override {
-    WinPretendTrayAvailable(false);
+    PretendTrayAvailable(false);
     MainWindowTest::TearDown();
-    WinPretendServicesFound(nullptr);
+    PretendServicesFound(nullptr);
   }
 
-  static std::string ToolTip() { return WinQueryTrayIcon()->toolTip().toStdString(); }
+  static std::string ToolTip() { return QueryTrayIcon()->toolTip().toStdString(); }
 
   void OpenWithBob(int port, const char* keep = "Yes") {
     NamesWrite("Name0001", "Bob");
@@ -127,7 +127,7 @@ class WaitingNotesTest : public MainWindowTest {
   }
 
   void Send(const std::string& note) {
-    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, nullptr);
+    const HWND window = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, main_, SuiteWindowRecord());
     WinSetDlgItemText(window, SEND_NOTE_TEXT, note.c_str());
     WinSendMsg(window, WM_COMMAND, MPFROMSHORT(SEND_NOTE_SEND), MPVOID);
   }
@@ -148,7 +148,7 @@ class WaitingNotesTest : public MainWindowTest {
   // Bob's copy announced on port, as the daemon would tell it.
   void Announce(int port) {
     found_ = {{"Bob", "", "127.0.0.1", static_cast<USHORT>(port), {"MyName=Bob"}}};
-    WinTellServicesChanged();
+    TellServicesChanged();
   }
 
   std::vector<FoundService> found_;

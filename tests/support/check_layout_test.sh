@@ -23,6 +23,8 @@ put platform/win/pmwin.h '// Public: calls.' '#include "platform/types.h"'
 put platform/win/window.h '// Internal to the window layer: objects.' '#include <QWidget>'
 put platform/win/seams.h '// Public to tests: seams.' '#include "platform/win/pmwin.h"'
 put platform/win/window.cpp '#include "platform/win/window.h"' '#include "platform/win/seams.h"'
+put platform/desktop/tray.h '// Public: the tray.' '#include "platform/win/pmwin.h"'
+put platform/desktop/tray.cpp '#include "platform/desktop/tray.h"' '#include "platform/win/window.h"'
 put settings/profile.cpp '#include "platform/win/pmwin.h"' '#include "settings/profile.h"'
 put settings/profile.h '// Profile.'
 put resources/tables.h '#include "platform/win/pmwin.h"'
@@ -35,7 +37,18 @@ put shell/main.cpp '#include "windows/note.h"' '#include "config/page.h"' '#incl
 put tests/platform/window_test.cpp '#include "platform/win/window.h"'
 put tests/shell/main_test.cpp '#include "platform/win/seams.h"' '#include "shell/main.h"'
 put bench/bench.cpp '#include "tests/support/helper.h"'
+# A header whose banner follows its licence lines.
+# REUSE-IgnoreStart
+put platform/win/licensed.h '// SPDX-FileCopyrightText: 2026 Someone' \
+  '// SPDX-License-Identifier: GPL-3.0-or-later' '' '// Public: calls.'
+# REUSE-IgnoreEnd
+put settings/licensed.cpp '#include "platform/win/licensed.h"'
 put build/junk.cpp '#include "platform/win/window.h"'
+put platform/CMakeLists.txt '# The window system.' 'jotnet_library(jotnet_win DIRS win' '  LIBS Qt6::Widgets)'
+put settings/CMakeLists.txt 'jotnet_library(jotnet_settings LIBS jotnet_win) # profile'
+put resources/CMakeLists.txt 'jotnet_library(jotnet_resources LIBS jotnet_win)'
+put transport/CMakeLists.txt 'jotnet_library(jotnet_transport LIBS jotnet_settings jotnet_resources)'
+put dialog/CMakeLists.txt 'jotnet_library(jotnet_dialog LIBS jotnet_transport)'
 put build-asan/junk.cpp '#include "platform/win/window.h"'
 
 if ! output=$(bash "$check" "$tree" 2>&1); then
@@ -57,6 +70,10 @@ put resources/bad.cpp '#include "settings/profile.h"'
 put shell/bad.cpp '#include "tests/support/helper.h"'
 put tests/shell/bad_test.cpp '#include "platform/win/window.h"'
 put extra/tool.cpp '#include "platform/types.h"'
+put platform/win/up.cpp '#include "platform/desktop/tray.h"'
+put platform/odd/thing.cpp '#include "platform/win/pmwin.h"'
+put resources/CMakeLists.txt 'jotnet_library(jotnet_resources LIBS jotnet_win jotnet_dialog)'
+put config/CMakeLists.txt 'jotnet_library(jotnet_config LIBS jotnet_dialog jotnet_transport)'
 
 expected=(
   'platform/win/bare.h:1: no banner'
@@ -77,6 +94,11 @@ expected=(
   'shell/bad.cpp:1: includes tests/support/helper.h from tests/, which shell/ may not use'
   'tests/shell/bad_test.cpp:1: includes platform/win/window.h, which is internal to the window layer'
   'extra/: a folder with sources but without a rank'
+  'platform/win/up.cpp:1: platform/win/ includes platform/desktop/tray.h from platform/desktop/, a layer above it'
+  "platform/odd/thing.cpp:1: platform/odd/ has no rank among the platform's layers"
+  'resources/CMakeLists.txt: the library of resources/ links jotnet_dialog of dialog/, which is not below it'
+  'config/CMakeLists.txt: the library of config/ links jotnet_transport, but no file of config/ includes transport/'
+  "config/CMakeLists.txt: config/ includes book/ but its library does not link book/'s"
 )
 
 output=$(bash "$check" "$tree" 2>&1)

@@ -65,6 +65,11 @@ cat >"$tree/transport/state.h" <<'STATE'
 #pragma once
 extern int SlotCount;
 STATE
+mkdir -p "$tree/windows"
+# The accessor's name in two pieces, so that this test is no hit of a
+# search for it.
+printf '#include "transport/transport_object.h"\nvoid Send() { %sTransport().Stop(); }\n' \
+  Program >"$tree/windows/lookup.cpp"
 
 output=$(bash "$check" "$tree" 2>&1)
 status=$?
@@ -72,14 +77,15 @@ if ((status == 0)); then
   echo "the check passed a tree with process-wide state"
   failures=$((failures + 1))
 fi
-for expected in "state.cpp:2:" "state.cpp:3:" "state.cpp:4:" "state.cpp:6:" "state.h:2:"; do
-  if ! grep -q "transport/$expected" <<<"$output"; then
+for expected in transport/state.cpp:2: transport/state.cpp:3: transport/state.cpp:4: \
+  transport/state.cpp:6: transport/state.h:2: windows/lookup.cpp:2:; do
+  if ! grep -q "^$expected" <<<"$output"; then
     echo "not reported: $expected"
     failures=$((failures + 1))
   fi
 done
-if (($(grep -c 'process-wide mutable state:' <<<"$output") != 5)); then
-  echo "reported other than the five lines:"
+if (($(grep -c 'process-wide mutable state:\|looked up instead of handed down:' <<<"$output") != 6)); then
+  echo "reported other than the six lines:"
   echo "$output"
   failures=$((failures + 1))
 fi

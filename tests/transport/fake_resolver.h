@@ -31,18 +31,18 @@ inline bool NamesNoOne(ULONG, std::string*) {
 // waiting lookup go and waits until every lookup has ended.
 class Hanging {
  public:
-  Hanging() {
+  explicit Hanging(ReverseLookups& lookups) : lookups_(lookups) {
     std::lock_guard guard(Lock());
     Released() = false;
     Waiting() = 0;
-    SetReverseResolver(&Resolve);
+    lookups_.SetResolver(&Resolve);
   }
   ~Hanging() {
     Release();
-    while (ReverseLookupsUnderWay() != 0) {
+    while (lookups_.UnderWay() != 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    SetReverseResolver(nullptr);
+    lookups_.SetResolver(nullptr);
   }
   Hanging(const Hanging&) = delete;
   Hanging& operator=(const Hanging&) = delete;
@@ -85,6 +85,8 @@ class Hanging {
     static int waiting = 0;
     return waiting;
   }
+
+  ReverseLookups& lookups_;
 };
 
 }  // namespace fake_resolver

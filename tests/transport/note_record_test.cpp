@@ -18,7 +18,7 @@ TEST_F(SendRequestTest, FillsTheHeadAndTextAndFreesWithItsLen) {
   const std::string longest(SEND_REQUEST_TEXT_LONGEST, 'x');
   for (const std::string& text :
        {std::string(), std::string("6711\xFFhost\xFFname\xFFnote"), longest}) {
-    SendRequest* record = MakeSendRequest(REQUEST_WINDOW, text);
+    SendRequest* record = transport_->MakeSendRequest(REQUEST_WINDOW, text);
     ASSERT_NE(record, nullptr) << text.size();
     EXPECT_EQ(record->Req, 1u);
     EXPECT_EQ(record->Set, 0u);
@@ -27,14 +27,15 @@ TEST_F(SendRequestTest, FillsTheHeadAndTextAndFreesWithItsLen) {
     const char* data = reinterpret_cast<const char*>(record) + SEND_REQUEST_HEADER;
     EXPECT_EQ(std::string(data, text.size()), text);
     EXPECT_EQ(data[text.size()], '\0');
-    EXPECT_EQ(SubHeapFree(MessageHeap(), record, record->Len), NO_ERROR);
+    EXPECT_EQ(SubHeapFree(transport_->MessageHeap(), record, record->Len), NO_ERROR);
   }
 }
 
 TEST_F(SendRequestTest, RefusesATextItsLenCannotCount) {
   StartWorkerOnly();
-  EXPECT_EQ(MakeSendRequest(REQUEST_WINDOW, std::string(SEND_REQUEST_TEXT_LONGEST + 1, 'x')),
-            nullptr);
+  EXPECT_EQ(
+      transport_->MakeSendRequest(REQUEST_WINDOW, std::string(SEND_REQUEST_TEXT_LONGEST + 1, 'x')),
+      nullptr);
 }
 
 }  // namespace

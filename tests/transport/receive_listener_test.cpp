@@ -32,9 +32,9 @@ class ReceiveListenerTest : public TransportTest {
   }
   // What the listener recorded of a note it handed over; the note no longer
   // counts to its peer's share of the heap afterwards.
-  static AnsweredNote Recorded(const NoteRecord* record) {
+  AnsweredNote Recorded(const NoteRecord* record) {
     AnsweredNote recorded;
-    EXPECT_TRUE(TakeAnsweredNote(record, &recorded));
+    EXPECT_TRUE(transport_->Notes().Take(record, &recorded));
     return recorded;
   }
   // The answer to one note from a peer at source (0: 127.0.0.1).
@@ -67,6 +67,54 @@ TEST_F(ReceiveListenerTest, AnswersAndHandsOverNumberedNotes) {
   EXPECT_EQ(NoteRecordText(notes[0])[13], '\0');
   EXPECT_EQ(RecordText(notes[1]), "0003Ann0005Hello");
   EXPECT_EQ(notes[1]->sequence, 2u);
+}
+
+// Two transports in one process keep apart: each listener answers on its
+// own port and hands its note to its own window, numbered, kept and freed
+// by its own transport.
+TEST_F(ReceiveListenerTest, TwoTransportsInOneProcessEachRecordTheirOwnNotes) {
+  StartTransport();
+  constexpr HWND OTHER_MAIN_WINDOW = 400;
+  TestTransport other;
+  const ReservedPort otherPort;
+  const auto otherNumber = static_cast<ULONG>(otherPort.Number());
+  ASSERT_EQ(other->SockInit(otherNumber, OTHER_MAIN_WINDOW), NO_ERROR);
+  ASSERT_TRUE(WaitUntil([&] { return HasStatus(OTHER_MAIN_WINDOW, ST_RECV_READY, otherNumber); }));
+  const struct {
+    int port;
+    const char* message;
+  } sent[] = {{port_, "0003Bob0002Hi"}, {otherPort.Number(), "0003Ann0005Hello"}};
+  for (const auto& note : sent) {
+    RawPeer peer(note.port);
+    peer.Send(note.message);
+    EXPECT_EQ(peer.ReadToClose(), "OK\r\n");
+  }
+  ASSERT_TRUE(NotesArrived(2));
+  NoteRecord* mine = nullptr;
+  NoteRecord* theirs = nullptr;
+  for (const PostedMessage& posted : PostSink::Posted()) {
+    if (posted.msg == UM_NOTE_RECEIVED) {
+      (posted.hwnd == MAIN_WINDOW ? mine : theirs) =
+          static_cast<NoteRecord*>(PVOIDFROMMP(posted.mp1));
+    }
+  }
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(RecordText(mine), "0003Bob0002Hi");
+  EXPECT_EQ(RecordText(theirs), "0003Ann0005Hello");
+  EXPECT_EQ(mine->sequence, 1u);
+  EXPECT_EQ(theirs->sequence, 1u) << "each listener numbers its own notes";
+  EXPECT_EQ(transport_->Notes().Held(), 1);
+  EXPECT_EQ(other->Notes().Held(), 1);
+  AnsweredNote recorded;
+  EXPECT_FALSE(transport_->Notes().Take(theirs, &recorded)) << "not in this transport's ledger";
+  EXPECT_NE(transport_->FreeBlock(theirs->self, theirs->size), NO_ERROR)
+      << "not from this transport's heap";
+  EXPECT_EQ(other->ReleaseReceivedRecord(theirs), NO_ERROR);
+  EXPECT_EQ(other->Notes().Held(), 0);
+  EXPECT_EQ(transport_->Notes().Held(), 1);
+  EXPECT_EQ(transport_->ReleaseReceivedRecord(mine), NO_ERROR);
+  PostSink::Reset();
 }
 
 TEST_F(ReceiveListenerTest, AnswersWithTheAutomaticReplyAsSetAtThatMoment) {
@@ -158,7 +206,7 @@ TEST_F(ReceiveListenerTest, KeepsTheFirst3072BytesOfALongNote) {
 TEST_F(ReceiveListenerTest, DoesNotAnswerWhenTheNoteCannotBeHandedOver) {
   StartTransport();
   std::vector<void*> filler;
-  while (void* block = SubHeapAlloc(MessageHeap(), 1024)) {
+  while (void* block = SubHeapAlloc(transport_->MessageHeap(), 1024)) {
     filler.push_back(block);
   }
   {
@@ -167,7 +215,7 @@ TEST_F(ReceiveListenerTest, DoesNotAnswerWhenTheNoteCannotBeHandedOver) {
     EXPECT_EQ(peer.ReadToClose(), "");
   }
   for (void* block : filler) {
-    ASSERT_EQ(SubHeapFree(MessageHeap(), block, 1024), NO_ERROR);
+    ASSERT_EQ(SubHeapFree(transport_->MessageHeap(), block, 1024), NO_ERROR);
   }
   RawPeer peer(port_);
   peer.Send("0003Bob0002Hi");
@@ -178,7 +226,7 @@ TEST_F(ReceiveListenerTest, DoesNotAnswerWhenTheNoteCannotBeHandedOver) {
 }
 
 TEST_F(ReceiveListenerTest, FreesANoteItsWindowNoLongerTakes) {
-  ASSERT_EQ(SockInit(static_cast<ULONG>(port_), GONE_WINDOW), NO_ERROR);
+  ASSERT_EQ(transport_->SockInit(static_cast<ULONG>(port_), GONE_WINDOW), NO_ERROR);
   std::unique_ptr<RawPeer> peer;
   ASSERT_TRUE(WaitUntil([&] {
     peer = std::make_unique<RawPeer>(port_);
@@ -187,15 +235,15 @@ TEST_F(ReceiveListenerTest, FreesANoteItsWindowNoLongerTakes) {
   peer->Send("0003Bob0002Hi");
   EXPECT_EQ(peer->ReadToClose(), "OK\r\n");
   // The refused record went back to the heap before the connection closed.
-  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  void* whole = SubHeapAlloc(transport_->MessageHeap(), MESSAGE_HEAP_SIZE);
   EXPECT_NE(whole, nullptr);
-  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+  SubHeapFree(transport_->MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
 TEST_F(ReceiveListenerTest, ReportsAPortInUseAndStillSends) {
   SilentReceiver holder(port_);
   ASSERT_TRUE(holder.Listening());
-  ASSERT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
+  ASSERT_EQ(transport_->SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
   ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_BIND_FAILED); }));
   ASSERT_TRUE(WaitUntil([] { return HasStatus(MAIN_WINDOW, ST_SEND_READY); }));
   char text[64];
@@ -212,7 +260,7 @@ TEST_F(ReceiveListenerTest, ServesTheSamePortAgainAfterAStop) {
     EXPECT_EQ(peer.ReadToClose(), "OK\r\n");
   }
   ASSERT_TRUE(NotesArrived(1));
-  StopTransport();
+  transport_->Stop();
   StartTransport();
   RawPeer peer(port_);
   peer.Send("0003Bob0002Hi");
@@ -334,7 +382,7 @@ TEST_F(ReceiveListenerTest, AnswersASenderWhileSilentConnectionsChurnPastTheCap)
   // The listener closes first, so that the thousands of ends waiting out
   // their close are its own, on its port, and not on ports a later
   // listener may be given.
-  StopTransport();
+  transport_->Stop();
 }
 
 TEST_F(ReceiveListenerTest, NumbersNotesInTheOrderTheirReadsEnd) {
@@ -373,7 +421,7 @@ TEST_F(ReceiveListenerTest, LogsEachNoteBeforeItsAnswerAndKeepsWhatItLogged) {
 TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryOnceLogged) {
   SetSettingValue(SET_DEBUG_LOG, "Yes");
   SetSettingValue(SET_LOG_JOTNET, "Yes");
-  SetNotesHeldBound(4);  // Two for a peer alone.
+  transport_->Notes().SetBound(4);  // Two for a peer alone.
   StartTransport();
   for (const char* message : {"0003Bob0001a", "0003Bob0001b", "0003Bob0001c", "0003Bob0001d"}) {
     EXPECT_EQ(Answer(message), "OK\r\n") << message;
@@ -392,7 +440,7 @@ TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryO
     });
   };
   EXPECT_EQ(toldOfHistory(), 1);
-  EXPECT_EQ(TakeNotesInHistory(), 2u);
+  EXPECT_EQ(transport_->Notes().TakeInHistory(), 2u);
   EXPECT_EQ(Notes().size(), 2u);
   // Without the note log a note beyond the bound could be kept nowhere.
   SetSettingValue(SET_LOG_JOTNET, "No");
@@ -405,7 +453,7 @@ TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryO
   // Its window closed: the next note has one again, and the refused one
   // took no number.
   Recorded(Notes()[0]);
-  ReleaseHeldNote(LoopbackAddress());
+  transport_->Notes().ReleaseHeld(LoopbackAddress());
   EXPECT_EQ(Answer("0003Bob0001f"), "OK\r\n");
   ASSERT_TRUE(NotesArrived(3));
   EXPECT_EQ(Notes()[2]->sequence, 5u);
@@ -413,7 +461,7 @@ TEST_F(ReceiveListenerTest, AnswersNotesBeyondTheBoundOfNotesHeldIntoTheHistoryO
   SetSettingValue(SET_LOG_JOTNET, "Yes");
   EXPECT_EQ(Answer("0003Bob0001g"), "OK\r\n");
   ASSERT_TRUE(WaitUntil([&] { return toldOfHistory() == 2; }));
-  EXPECT_EQ(TakeNotesInHistory(), 1u);
+  EXPECT_EQ(transport_->Notes().TakeInHistory(), 1u);
 }
 
 TEST_F(ReceiveListenerTest, GivesNoWindowToAReadThatRanOutOfTimeInItsHeader) {
@@ -430,7 +478,7 @@ TEST_F(ReceiveListenerTest, GivesNoWindowToAReadThatRanOutOfTimeInItsHeader) {
   ASSERT_TRUE(NotesArrived(1));
   EXPECT_EQ(RecordText(Notes()[0]), "0003Bob0009Hi");
   EXPECT_EQ(Notes()[0]->sequence, 2u);
-  EXPECT_EQ(TakeNotesInHistory(), 1u);
+  EXPECT_EQ(transport_->Notes().TakeInHistory(), 1u);
   EXPECT_EQ(program_copy::NoteLogEntries(dir_.ReadFile("JOTNET2.LOG")).size(), 2u);
 }
 
@@ -474,10 +522,10 @@ TEST_F(ReceiveListenerTest, TellsARunOfNotesRefusedForComingTooFastOnce) {
 
 TEST_F(ReceiveListenerTest, ClosesEveryNoteUnansweredOnceAnsweringHasStopped) {
   StartTransport();
-  StopAnswering();
+  transport_->StopAnswering();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "");
   EXPECT_TRUE(Notes().empty());
-  StopTransport();
+  transport_->Stop();
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n") << "answering again after a new start";
 }
@@ -489,7 +537,7 @@ TEST_F(ReceiveListenerTest, RecordsTheNoteUnderThePeersNameOnceItIsKnown) {
   // it takes. The wait ends when the name comes.
   SetDeadline(&TransportDeadlines::reverseLookupMs, 60000);
   SetDeadline(&TransportDeadlines::answerNameWaitMs, 60000);
-  SetReverseResolver(fake_resolver::NamesEveryone);
+  transport_->Lookups().SetResolver(fake_resolver::NamesEveryone);
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
   ASSERT_TRUE(NotesArrived(1));
@@ -499,7 +547,7 @@ TEST_F(ReceiveListenerTest, RecordsTheNoteUnderThePeersNameOnceItIsKnown) {
 TEST_F(ReceiveListenerTest, AnswersWithoutWaitingForTheNameAsLongAsAWindowWould) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
   SetDeadline(&TransportDeadlines::reverseLookupMs, 600000);
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(transport_->Lookups());
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
   ASSERT_TRUE(NotesArrived(1));
@@ -509,7 +557,7 @@ TEST_F(ReceiveListenerTest, AnswersWithoutWaitingForTheNameAsLongAsAWindowWould)
 TEST_F(ReceiveListenerTest, AnswersUnderTheDottedAddressWhenTheResolverHangs) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
   SetDeadline(&TransportDeadlines::reverseLookupMs, 200);
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(transport_->Lookups());
   StartTransport();
   EXPECT_EQ(Answer("0003Bob0002Hi"), "OK\r\n");
   EXPECT_EQ(Answer("0003Bob0003Hi2"), "OK\r\n");

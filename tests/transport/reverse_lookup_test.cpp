@@ -22,11 +22,11 @@ class ReverseLookupTest : public ::testing::Test {
   TestTransport transport_;
   void TearDown() override { ClearAllSettings(); }
 
-  static HostNameState StateOf(ULONG address, std::string* name = nullptr) {
+  HostNameState StateOf(ULONG address, std::string* name = nullptr) {
     std::string ignored;
-    return KnownHostName(address, name != nullptr ? name : &ignored);
+    return transport_->Lookups().Known(address, name != nullptr ? name : &ignored);
   }
-  static bool Finished(ULONG address) {
+  bool Finished(ULONG address) {
     return WaitUntil([&] { return StateOf(address) != HostNameState::Pending; });
   }
 };
@@ -41,70 +41,72 @@ TEST_F(ReverseLookupTest, RemembersWhatTheResolverSaidOfEachAddress) {
       {fake_resolver::NamesNoOne, HostNameState::Unnamed, ""},
   };
   for (const Case& c : cases) {
-    ForgetHostNames();
-    SetReverseResolver(c.resolver);
+    transport_->Lookups().Forget();
+    transport_->Lookups().SetResolver(c.resolver);
     const ULONG address = inet_addr("10.0.0.7");
     EXPECT_EQ(StateOf(address), HostNameState::Unknown);
-    ASSERT_TRUE(BeginReverseLookup(address).has_value());
+    ASSERT_TRUE(transport_->Lookups().Begin(address).has_value());
     ASSERT_TRUE(Finished(address));
     std::string name;
     EXPECT_EQ(StateOf(address, &name), c.state);
     EXPECT_EQ(name, c.name);
-    EXPECT_FALSE(BeginReverseLookup(address).has_value()) << "an answer known is not asked again";
+    EXPECT_FALSE(transport_->Lookups().Begin(address).has_value())
+        << "an answer known is not asked again";
   }
 }
 
 TEST_F(ReverseLookupTest, ALookupUnderWayIsJoinedNotStartedAgain) {
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(transport_->Lookups());
   const ULONG address = inet_addr("10.0.0.7");
-  const auto started = BeginReverseLookup(address);
+  const auto started = transport_->Lookups().Begin(address);
   ASSERT_TRUE(started.has_value());
   ASSERT_TRUE(WaitUntil([] { return fake_resolver::Hanging::Waiters() == 1; }));
-  EXPECT_EQ(BeginReverseLookup(address), started);
+  EXPECT_EQ(transport_->Lookups().Begin(address), started);
   EXPECT_EQ(StateOf(address), HostNameState::Pending);
   EXPECT_EQ(fake_resolver::Hanging::Waiters(), 1);
 }
 
 TEST_F(ReverseLookupTest, AResolverThatHangsHoldsOnlyAFewLookups) {
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(transport_->Lookups());
   for (int host = 1; host <= 8; ++host) {
-    EXPECT_TRUE(BeginReverseLookup(LoopbackHost(host)).has_value()) << host;
+    EXPECT_TRUE(transport_->Lookups().Begin(LoopbackHost(host)).has_value()) << host;
   }
   ASSERT_TRUE(WaitUntil([] { return fake_resolver::Hanging::Waiters() == 8; }));
-  EXPECT_FALSE(BeginReverseLookup(LoopbackHost(9)).has_value());
+  EXPECT_FALSE(transport_->Lookups().Begin(LoopbackHost(9)).has_value());
   EXPECT_EQ(StateOf(LoopbackHost(9)), HostNameState::Unknown);
   fake_resolver::Hanging::Release();
   for (int host = 1; host <= 8; ++host) {
     ASSERT_TRUE(Finished(LoopbackHost(host)));
   }
-  EXPECT_TRUE(BeginReverseLookup(LoopbackHost(9)).has_value()) << "room again once they answer";
+  EXPECT_TRUE(transport_->Lookups().Begin(LoopbackHost(9)).has_value())
+      << "room again once they answer";
 }
 
 TEST_F(ReverseLookupTest, AnnouncesEveryFinishedLookupToItsWatchers) {
-  SetReverseResolver(fake_resolver::NamesEveryone);
+  transport_->Lookups().SetResolver(fake_resolver::NamesEveryone);
   const int watcher = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  WatchReverseLookups(watcher);
-  BeginReverseLookup(inet_addr("10.0.0.7"));
+  transport_->Lookups().Watch(watcher);
+  transport_->Lookups().Begin(inet_addr("10.0.0.7"));
   pollfd ready = {watcher, POLLIN, 0};
   EXPECT_EQ(poll(&ready, 1, 10000), 1);
-  UnwatchReverseLookups(watcher);
+  transport_->Lookups().Unwatch(watcher);
   close(watcher);
 }
 
 TEST_F(ReverseLookupTest, HostDisplayNameNeverWaitsForTheResolver) {
   SetSettingValue(SET_REVERSE_LOOKUP, "Yes");
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(transport_->Lookups());
   const ULONG address = inet_addr("10.0.0.7");
   char shown[64];
-  HostDisplayName(address, shown, sizeof shown);
+  HostDisplayName(transport_->Lookups(), address, shown, sizeof shown);
   EXPECT_STREQ(shown, "10.0.0.7") << "shown dotted while the lookup it began hangs";
   ASSERT_TRUE(WaitUntil([] { return fake_resolver::Hanging::Waiters() == 1; }));
   fake_resolver::Hanging::Release();
   ASSERT_TRUE(Finished(address));
-  HostDisplayName(address, shown, sizeof shown);
+  HostDisplayName(transport_->Lookups(), address, shown, sizeof shown);
   EXPECT_STREQ(shown, fake_resolver::PEER_NAME);
   SetSettingValue(SET_REVERSE_LOOKUP, "No");
-  HostDisplayName(address, shown, sizeof shown);
+  HostDisplayName(transport_->Lookups(), address, shown, sizeof shown);
   EXPECT_STREQ(shown, "10.0.0.7");
 }
 

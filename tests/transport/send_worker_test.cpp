@@ -18,7 +18,7 @@ namespace {
 class SendWorkerTest : public TransportTest {
  protected:
   USHORT Queue(const char* recipients, const char* note) {
-    return QueueNote(REQUEST_WINDOW, static_cast<ULONG>(port_), recipients, note);
+    return QueueNote(*transport_, REQUEST_WINDOW, static_cast<ULONG>(port_), recipients, note);
   }
   // True once count requests of the request window are done with: the
   // worker posts ST_CLEAR to it when it goes back to waiting, after every
@@ -118,7 +118,8 @@ TEST_F(SendWorkerTest, ReadsTheAnswerUntilTheReceiverCloses) {
     ScriptedReceiver receiver(c.answer);
     ASSERT_TRUE(receiver.Listening());
     const int port = receiver.Port();
-    ASSERT_EQ(QueueNote(REQUEST_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi"), 0);
+    ASSERT_EQ(QueueNote(*transport_, REQUEST_WINDOW, static_cast<ULONG>(port), "127.0.0.1", "Hi"),
+              0);
     ASSERT_TRUE(Finished(1));
     EXPECT_EQ(receiver.Received(), "0003Bob0002Hi");
     EXPECT_TRUE(HasStatus(REQUEST_WINDOW, c.status)) << c.answer.size();
@@ -126,7 +127,7 @@ TEST_F(SendWorkerTest, ReadsTheAnswerUntilTheReceiverCloses) {
     ASSERT_EQ(replies.size(), c.reply.empty() ? 0u : 1u);
     if (!replies.empty()) {
       EXPECT_EQ(RecordText(replies[0]), c.reply);
-      SubHeapFree(MessageHeap(), replies[0]->self, replies[0]->size);
+      SubHeapFree(transport_->MessageHeap(), replies[0]->self, replies[0]->size);
     }
   }
   PostSink::Reset();
@@ -183,7 +184,9 @@ TEST_F(SendWorkerTest, RefusesRequestsItCannotCarryOut) {
                               "\xFF"
                               "127.0.0.1\xFF"
                               "Bob";
-  ASSERT_EQ(SendToThread(port_, REQUEST_WINDOW, twoSeparators.size(), twoSeparators.c_str()), 0);
+  ASSERT_EQ(
+      SendToThread(*transport_, port_, REQUEST_WINDOW, twoSeparators.size(), twoSeparators.c_str()),
+      0);
   ASSERT_TRUE(Finished(1));
   EXPECT_TRUE(HasStatus(REQUEST_WINDOW, ST_NOT_SENT));
   // A note message that would not fit its 4095 bytes: refused, not cut.
@@ -191,7 +194,7 @@ TEST_F(SendWorkerTest, RefusesRequestsItCannotCarryOut) {
       "1\xFF\xFF"
       "Bob\xFF" +
       std::string(4097 - 7, 'x');
-  ASSERT_EQ(SendToThread(port_, REQUEST_WINDOW, tooLong.size(), tooLong.c_str()), 0);
+  ASSERT_EQ(SendToThread(*transport_, port_, REQUEST_WINDOW, tooLong.size(), tooLong.c_str()), 0);
   ASSERT_TRUE(Finished(2));
   EXPECT_TRUE(HasStatus(REQUEST_WINDOW, ST_SEND_FAILED));
   EXPECT_FALSE(HasStatus(REQUEST_WINDOW, ST_CONNECTED));

@@ -82,26 +82,24 @@ TEST(AddressText, FormatsTheBytesInMemoryOrder) {
   EXPECT_STREQ(DottedAddress(Address("192.168.1.20")), "192.168.1.20");
   EXPECT_STREQ(DottedAddress(0xFFFFFFFF), "255.255.255.255");
   ClearAllSettings();
+  ReverseLookups lookups;
   char buffer[64];
-  HostDisplayName(Address("10.0.0.7"), buffer, sizeof buffer);
+  HostDisplayName(lookups, Address("10.0.0.7"), buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "10.0.0.7");
   char small[6];
-  HostDisplayName(Address("10.0.0.7"), small, sizeof small);
+  HostDisplayName(lookups, Address("10.0.0.7"), small, sizeof small);
   EXPECT_STREQ(small, "10.0.");
 }
 
 class UserStatusTest : public ::testing::Test {
  protected:
   TestTransport transport_;
-  void SetUp() override {
-    PostSink::Install();
-    PostSink::Reset();
-  }
+  void SetUp() override { PostSink::Reset(); }
   void TearDown() override { PostSink::Reset(); }
 };
 
 TEST_F(UserStatusTest, PostsOnceWhenBothWindowsAreTheSame) {
-  UserStatus(StatusTarget{MAIN_WINDOW, MAIN_WINDOW}, ST_SENT, 13);
+  UserStatus(StatusTarget{MAIN_WINDOW, MAIN_WINDOW, &*transport_}, ST_SENT, 13);
   std::vector<PostedMessage> posted = PostSink::Posted();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].hwnd, MAIN_WINDOW);
@@ -111,7 +109,7 @@ TEST_F(UserStatusTest, PostsOnceWhenBothWindowsAreTheSame) {
 }
 
 TEST_F(UserStatusTest, PostsToTheRequestWindowThenTheMainWindow) {
-  UserStatus(StatusTarget{MAIN_WINDOW, REQUEST_WINDOW}, ST_CONNECTED, 7);
+  UserStatus(StatusTarget{MAIN_WINDOW, REQUEST_WINDOW, &*transport_}, ST_CONNECTED, 7);
   std::vector<PostedMessage> posted = PostSink::Posted();
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].hwnd, REQUEST_WINDOW);
@@ -119,10 +117,10 @@ TEST_F(UserStatusTest, PostsToTheRequestWindowThenTheMainWindow) {
 }
 
 TEST_F(UserStatusTest, GivesUpOnWindowsThatAreGone) {
-  UserStatus(StatusTarget{MAIN_WINDOW, GONE_WINDOW}, ST_SENT, 1);
+  UserStatus(StatusTarget{MAIN_WINDOW, GONE_WINDOW, &*transport_}, ST_SENT, 1);
   EXPECT_EQ(PostSink::Statuses(MAIN_WINDOW).size(), 1u);
   PostSink::Reset();
-  UserStatus(StatusTarget{GONE_WINDOW, REQUEST_WINDOW}, ST_SENT, 1);
+  UserStatus(StatusTarget{GONE_WINDOW, REQUEST_WINDOW, &*transport_}, ST_SENT, 1);
   EXPECT_EQ(PostSink::Attempts(), 1 + MAIN_WINDOW_POST_ATTEMPTS);
 }
 

@@ -40,17 +40,10 @@ BOOL Record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PostedRecordRelease) {
 
 }  // namespace
 
-TestTransport::TestTransport() : transport_(Record) {
-  SetProgramTransport(&transport_);
-}
+TestTransport::TestTransport() : transport_(Record) {}
 
 TestTransport::~TestTransport() {
   transport_.Stop();
-  SetProgramTransport(nullptr);
-}
-
-void PostSink::Install() {
-  SetTransportPoster(Record);
 }
 
 void PostSink::Reset() {
@@ -271,14 +264,13 @@ void TransportTest::SetUp() {
   ClearAllSettings();
   SetSettingValue(SET_MY_NAME, "Bob");
   SetVersionText("OS/2 1.12");
-  PostSink::Install();
   PostSink::Reset();
   TransportDeadlines deadlines;
   deadlines.listenerIdleMs = 300;
   deadlines.listenerTotalMs = 1000;
   deadlines.connectMs = 2000;
   deadlines.answerMs = 2000;
-  SetTransportDeadlines(deadlines);
+  transport_->SetDeadlines(deadlines);
   ReserveListenPort();
 }
 
@@ -289,10 +281,10 @@ void TransportTest::ReserveListenPort() {
 }
 
 void TransportTest::TearDown() {
-  StopTransport();
+  transport_->Stop();
   for (ULONG msg : {UM_NOTE_RECEIVED, UM_AUTOREPLY_RECEIVED}) {
     for (NoteRecord* record : PostSink::Records(msg)) {
-      EXPECT_EQ(SubHeapFree(MessageHeap(), record->self, record->size), NO_ERROR);
+      EXPECT_EQ(transport_->FreeBlock(record->self, record->size), NO_ERROR);
     }
   }
   PostSink::Reset();
@@ -300,9 +292,9 @@ void TransportTest::TearDown() {
 }
 
 void TransportTest::SetDeadline(int TransportDeadlines::*deadline, int milliseconds) {
-  TransportDeadlines deadlines = CurrentTransportDeadlines();
+  TransportDeadlines deadlines = transport_->Deadlines();
   deadlines.*deadline = milliseconds;
-  SetTransportDeadlines(deadlines);
+  transport_->SetDeadlines(deadlines);
 }
 
 void TransportTest::StartTransport(int extraThreads) {
@@ -311,9 +303,9 @@ void TransportTest::StartTransport(int extraThreads) {
   constexpr int ATTEMPTS = 3;
   for (int attempt = 1;; ++attempt) {
     std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
-    ASSERT_EQ(SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
+    ASSERT_EQ(transport_->SockInit(static_cast<ULONG>(port_), MAIN_WINDOW), NO_ERROR);
     for (int thread = 1; thread <= extraThreads; ++thread) {
-      ASSERT_EQ(SockInit(static_cast<ULONG>(thread), MAIN_WINDOW), NO_ERROR);
+      ASSERT_EQ(transport_->SockInit(static_cast<ULONG>(thread), MAIN_WINDOW), NO_ERROR);
     }
     const test_harness::WaitResult ready = WaitForReady(earlier, extraThreads + 2);
     if (ready) {
@@ -322,14 +314,14 @@ void TransportTest::StartTransport(int extraThreads) {
     if (attempt == ATTEMPTS || ready.seen.rfind("bind failed", 0) != 0) {
       FAIL() << "the transport on port " << port_ << " did not become ready: " << ready.seen;
     }
-    StopTransport();
+    transport_->Stop();
     ReserveListenPort();
   }
 }
 
 void TransportTest::StartWorkerOnly() {
   std::size_t earlier = PostSink::Statuses(MAIN_WINDOW).size();
-  ASSERT_EQ(SockInit(1, MAIN_WINDOW), NO_ERROR);
+  ASSERT_EQ(transport_->SockInit(1, MAIN_WINDOW), NO_ERROR);
   const test_harness::WaitResult ready = WaitForReady(earlier, 1);
   ASSERT_TRUE(ready) << ready.seen;
 }

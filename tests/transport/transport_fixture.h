@@ -35,7 +35,6 @@ struct PostedMessage {
 // Everything posted since the last Reset, in order.
 class PostSink {
  public:
-  static void Install();
   static void Reset();
   static std::vector<PostedMessage> Posted();
   // Statuses (code, value) posted to hwnd, in order.
@@ -46,8 +45,7 @@ class PostSink {
   static int Attempts();
 };
 
-// A transport of the test's own that posts into the PostSink, the
-// program's for as long as it lives.
+// A transport of the test's own that posts into the PostSink.
 class TestTransport {
  public:
   TestTransport();

@@ -212,7 +212,7 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
 
   // It stays for its five seconds, then closes by itself; the note
   // window does not.
-  std::this_thread::sleep_for(seconds(1));
+  std::this_thread::sleep_for(seconds(1));  // Proves it did not close at once.
   EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 5 seconds";
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^AutoReply # 1 @ ", seconds(20)));
   desk.Step("auto-reply-closed-itself", {&program});

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
+#include <string>
+
 #include "tests/user/avahi_host.h"
 #include "tests/user/host_pair.h"
 #include "tests/user/tool_run.h"
@@ -115,20 +118,39 @@ void AddAndClose(UserDesk& desk, UserProgram& program, unsigned long config, uns
   ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$"));
 }
 
-TEST(Discovery, TwoCopiesFindEachOtherAddEachOtherAndANoteArrives) {
+// What Ann's host runs: an Avahi daemon, or only the system bus one comes
+// to later.
+enum class AnnsAvahi { Daemon, BusOnly };
+
+// Makes the two hosts and starts Avahi on them; why not, when that cannot
+// be done here (the test is then skipped, saying so).
+std::optional<std::string> TwoHostsWithAvahi(HostPair& hosts, AvahiHost (&avahi)[2],
+                                             AnnsAvahi ann = AnnsAvahi::Daemon) {
   if (const auto reason = Unavailable()) {
-    GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
+    return "copies on two hosts with Avahi cannot be run here: " + *reason;
   }
-  HostPair hosts;
   std::string problem;
   if (!hosts.Create(&problem)) {
-    GTEST_SKIP() << "two hosts cannot be made here: " << problem;
+    return "two hosts cannot be made here: " + problem;
   }
+  const auto start = [&](int side) {
+    return side == ANN && ann == AnnsAvahi::BusOnly
+               ? avahi[side].StartBus(hosts.NamespacePath(side), &problem)
+               : avahi[side].Start(hosts.NamespacePath(side), hosts.HostName(side), &problem);
+  };
+  // Bob's daemon first where Ann's host has a bus alone.
+  const int first = ann == AnnsAvahi::BusOnly ? BOB : ANN;
+  if (!start(first) || !start(1 - first)) {
+    return "no Avahi daemon can be started here: " + problem;
+  }
+  return std::nullopt;
+}
+
+TEST(Discovery, TwoCopiesFindEachOtherAddEachOtherAndANoteArrives) {
+  HostPair hosts;
   AvahiHost avahi[2];
-  for (int side : {ANN, BOB}) {
-    if (!avahi[side].Start(hosts.NamespacePath(side), hosts.HostName(side), &problem)) {
-      GTEST_SKIP() << "no Avahi daemon can be started here: " << problem;
-    }
+  if (const auto skip = TwoHostsWithAvahi(hosts, avahi)) {
+    GTEST_SKIP() << *skip;
   }
   UserDesk desk;
   UserProgram copies[2];
@@ -193,19 +215,12 @@ TEST(Discovery, TwoCopiesFindEachOtherAddEachOtherAndANoteArrives) {
 }
 
 TEST(Discovery, WithoutADaemonTheWindowSaysSoAndFindsThePeerOnceTheDaemonComes) {
-  if (const auto reason = Unavailable()) {
-    GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
-  }
   HostPair hosts;
-  std::string problem;
-  if (!hosts.Create(&problem)) {
-    GTEST_SKIP() << "two hosts cannot be made here: " << problem;
-  }
   AvahiHost avahi[2];
-  if (!avahi[BOB].Start(hosts.NamespacePath(BOB), hosts.HostName(BOB), &problem) ||
-      !avahi[ANN].StartBus(hosts.NamespacePath(ANN), &problem)) {
-    GTEST_SKIP() << "no Avahi daemon can be started here: " << problem;
+  if (const auto skip = TwoHostsWithAvahi(hosts, avahi, AnnsAvahi::BusOnly)) {
+    GTEST_SKIP() << *skip;
   }
+  std::string problem;
   UserDesk desk;
   UserProgram copies[2];
   for (int side : {ANN, BOB}) {
@@ -260,22 +275,13 @@ TEST(Discovery, WithoutADaemonTheWindowSaysSoAndFindsThePeerOnceTheDaemonComes) 
 // Two copies of users of the same name: the one announced second takes the
 // name the daemon proposes, and each still finds the other.
 TEST(Discovery, TwoCopiesOfOneNameAreAnnouncedUnderTwoNames) {
-  if (const auto reason = Unavailable()) {
-    GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
-  }
   if (!ToolInstalled("avahi-browse")) {
     GTEST_SKIP() << "avahi-browse (avahi-utils) is not installed";
   }
   HostPair hosts;
-  std::string problem;
-  if (!hosts.Create(&problem)) {
-    GTEST_SKIP() << "two hosts cannot be made here: " << problem;
-  }
   AvahiHost avahi[2];
-  for (int side : {ANN, BOB}) {
-    if (!avahi[side].Start(hosts.NamespacePath(side), hosts.HostName(side), &problem)) {
-      GTEST_SKIP() << "no Avahi daemon can be started here: " << problem;
-    }
+  if (const auto skip = TwoHostsWithAvahi(hosts, avahi)) {
+    GTEST_SKIP() << *skip;
   }
   UserProgram copies[2];
   for (int side : {ANN, BOB}) {

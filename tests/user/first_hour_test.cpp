@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -92,110 +93,143 @@ std::string NoteOf(const std::string& entry) {
   return line == std::string::npos ? body : body.substr(line + 2);
 }
 
-TEST(FirstHour, TheNameTypedAtOnceAtTheFirstStartAndEnterSaveIt) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  const unsigned long prompt = WaitForWindow(program.Pid(), "^Name not Set$");
-  ASSERT_NE(prompt, 0u) << WindowTitles(program.Pid());
+// "RC from DosSubFreeMem" is written once per note shown and once more per
+// quote a reply window takes.
+int FreedRecords(const UserProgram& program) {
+  return program_copy::CountOccurrences(program.DebugLog(), "RC from DosSubFreeMem");
+}
+
+// Whether window is the active one, the one typing goes to.
+bool IsActive(unsigned long window) {
+  const std::string active = RunTool({"xdotool", "getactivewindow"}).output;
+  return std::strtoul(active.c_str(), nullptr, 10) == window;
+}
+
+// A wait that proves something did not happen (a key taken without effect,
+// a note not sent): long enough for a busy machine to have acted on it.
+constexpr milliseconds NOTHING_HAPPENS{500};
+
+// Each test has the desktop, a copy of the program and a port of its own.
+class FirstHour : public testing::Test {
+ protected:
+  // Starts the copy as PrepareNamedCopy leaves it (with the settings given)
+  // on the test's port; its main window, or 0 with the failure told.
+  unsigned long StartNamedCopy(
+      const std::vector<std::pair<std::string, std::string>>& settings = {},
+      const std::vector<std::string>& environment = {}) {
+    PrepareNamedCopy(program_, Port(port_), settings);
+    return StartCopy(environment);
+  }
+  // Starts the copy as the test has prepared it.
+  unsigned long StartCopy(const std::vector<std::string>& environment = {}) {
+    if (!program_.Start({.portArgument = Port(port_), .environment = environment})) {
+      ADD_FAILURE() << program_.Output();
+      return 0;
+    }
+    const unsigned long main = MainWindow(program_);
+    EXPECT_NE(main, 0u) << WindowTitles(program_.Pid());
+    return main;
+  }
+
+  UserDesk desk_;
+  UserProgram program_;
+  const ReservedPort reserved_;
+  const int port_ = reserved_.Number();
+};
+
+TEST_F(FirstHour, TheNameTypedAtOnceAtTheFirstStartAndEnterSaveIt) {
+  ASSERT_TRUE(program_.Start({.portArgument = Port(port_)})) << program_.Output();
+  const unsigned long prompt = WaitForWindow(program_.Pid(), "^Name not Set$");
+  ASSERT_NE(prompt, 0u) << WindowTitles(program_.Pid());
   ExpectFrameOnScreen(prompt, "the name prompt");
   ASSERT_TRUE(Activate(prompt));
   ASSERT_TRUE(PressKey("Return"));
-  const unsigned long config = WaitForWindow(program.Pid(), "^Configure Jotnet/2$");
-  ASSERT_NE(config, 0u) << WindowTitles(program.Pid());
+  const unsigned long config = WaitForWindow(program_.Pid(), "^Configure Jotnet/2$");
+  ASSERT_NE(config, 0u) << WindowTitles(program_.Pid());
   ExpectFrameOnScreen(config, "the configuration window at the first start");
-  ExpectFrameOnScreen(MainWindow(program), "the main window at the first start");
+  ExpectFrameOnScreen(MainWindow(program_), "the main window at the first start");
 
   // Enter with no name yet: the window stays, saying why.
   ASSERT_TRUE(PressKey("Return"));
-  std::this_thread::sleep_for(milliseconds(500));
+  std::this_thread::sleep_for(NOTHING_HAPPENS);  // Proves the window did not close.
   EXPECT_TRUE(IsMapped(config)) << "Done was taken without a name";
-  desk.Step("first-start-name-wanted", {&program});
+  desk_.Step("first-start-name-wanted", {&program_});
 
   // Typed at once, with no click: the name goes into the name field.
   ASSERT_TRUE(TypeText(USER));
-  desk.Step("first-start", {&program});
+  desk_.Step("first-start", {&program_});
   ASSERT_TRUE(PressKey("Return"));
-  ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Configure Jotnet/2$")) << "Enter is Done";
-  EXPECT_NE(program.Profile().find(std::string("MyName=") + USER), std::string::npos)
-      << program.Profile();
-  ExitFromMainWindow(desk, program);
+  ASSERT_TRUE(WaitForNoWindow(program_.Pid(), "^Configure Jotnet/2$")) << "Enter is Done";
+  EXPECT_NE(program_.Profile().find(std::string("MyName=") + USER), std::string::npos)
+      << program_.Profile();
+  ExitFromMainWindow(desk_, program_);
 }
 
-TEST(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
+TEST_F(FirstHour, ANoteTypedAtOnceGoesWithCtrlEnterAndAReplyIsTypedBelowTheQuote) {
   // The copy writes to itself ("Myself", listed first); the reply goes to
   // the copy of the note's writer, played by the test.
   const int listening = ListeningSocket(LOOPBACK, 0);
   ASSERT_GE(listening, 0);
   const int writerPort = BoundPort(listening);
   TestPeer writer(listening, TestPeer::Answer::Ok);
-  PrepareNamedCopy(program, Port(port), {{"Default6711", "No"}});
-  program.WriteNames({{"Myself", LOOPBACK}, {USER, "localhost"}});
-  program.WriteNamePort(1, port);
-  program.WriteNamePort(2, writerPort);
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  const unsigned long main = MainWindow(program);
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
-  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
+  PrepareNamedCopy(program_, Port(port_), {{"Default6711", "No"}});
+  program_.WriteNames({{"Myself", LOOPBACK}, {USER, "localhost"}});
+  program_.WriteNamePort(1, port_);
+  program_.WriteNamePort(2, writerPort);
+  const unsigned long main = StartCopy();
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(desk_.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  const unsigned long sendNote = WaitForWindow(program_.Pid(), "^Send Note$");
+  ASSERT_NE(sendNote, 0u) << WindowTitles(program_.Pid());
 
   // Blanks first: the focus is in the note, so none of them presses Send.
   const std::string note = "  Lunch at one?";
   ASSERT_TRUE(TypeText(note));
-  std::this_thread::sleep_for(milliseconds(500));
-  EXPECT_TRUE(EntriesStartingWith(program.NoteLog(), SENT_HEAD).empty()) << program.NoteLog();
-  desk.Step("note-typed-at-once", {&program});
+  std::this_thread::sleep_for(NOTHING_HAPPENS);  // Proves nothing was sent.
+  EXPECT_TRUE(EntriesStartingWith(program_.NoteLog(), SENT_HEAD).empty()) << program_.NoteLog();
+  desk_.Step("note-typed-at-once", {&program_});
   ASSERT_TRUE(PressKey("ctrl+Return"));
-  const unsigned long received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
-  ASSERT_NE(received, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(WaitUntil([&] { return Received(program).size() == 1; })) << program.NoteLog();
-  EXPECT_EQ(NoteOf(Received(program)[0]), note);
-  EXPECT_EQ(EntriesStartingWith(program.NoteLog(), SENT_HEAD).size(), 1u);
+  const unsigned long received = WaitForWindow(program_.Pid(), "^Note # 1 @ ");
+  ASSERT_NE(received, 0u) << WindowTitles(program_.Pid());
+  ASSERT_TRUE(WaitUntil([&] { return Received(program_).size() == 1; })) << program_.NoteLog();
+  EXPECT_EQ(NoteOf(Received(program_)[0]), note);
+  EXPECT_EQ(EntriesStartingWith(program_.NoteLog(), SENT_HEAD).size(), 1u);
 
   // Reply Include: what is typed at once goes below the separator, and
   // Ctrl+Enter sends it.
-  ASSERT_TRUE(desk.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY_INCLUDE)));
-  const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
-  ASSERT_NE(reply, 0u) << WindowTitles(program.Pid());
-  std::this_thread::sleep_for(milliseconds(300));
+  const int freedBeforeReply = FreedRecords(program_);
+  ASSERT_TRUE(desk_.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY_INCLUDE)));
+  const unsigned long reply = WaitForWindow(program_.Pid(), "^Reply To:$");
+  ASSERT_NE(reply, 0u) << WindowTitles(program_.Pid());
+  // Typed once the reply window has the quote and the focus.
+  ASSERT_TRUE(WaitUntil([&] { return FreedRecords(program_) > freedBeforeReply; }))
+      << "the reply window took no quote";
+  ASSERT_TRUE(WaitUntil([&] { return IsActive(reply); })) << "the reply window is not active";
   ASSERT_TRUE(TypeText("Yes, see you"));
-  desk.Step("reply-typed-below-the-quote", {&program});
+  desk_.Step("reply-typed-below-the-quote", {&program_});
   ASSERT_TRUE(PressKey("ctrl+Return"));
   ASSERT_TRUE(WaitUntil([&] { return writer.Messages().size() == 1; }));
   const std::string replied = writer.Messages()[0];
   EXPECT_NE(replied.find(note + "\r\n------- Reply ------\r\nYes, see you"), std::string::npos)
       << replied;
-  EXPECT_EQ(Received(program).size(), 1u) << "the reply came back to the copy itself";
-  kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_EQ(Received(program_).size(), 1u) << "the reply came back to the copy itself";
+  kill(program_.Pid(), SIGTERM);
+  EXPECT_EQ(program_.WaitForExit(), 0);
 }
 
-TEST(FirstHour, EscapeClosesEachWindowThatShowsOrWritesANote) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  PrepareNamedCopy(program, Port(port),
-                   {{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "0"}});
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  const unsigned long main = MainWindow(program);
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+TEST_F(FirstHour, EscapeClosesEachWindowThatShowsOrWritesANote) {
+  const unsigned long main =
+      StartNamedCopy({{"AutoReply", "Yes"}, {"AutoText", "Out to lunch"}, {"ClearAuto", "0"}});
+  ASSERT_NE(main, 0u);
   unsigned long sendNote = 0;
-  SendFromMainWindow(desk, program, "Anyone there?", &sendNote);
-  const unsigned long autoReply = WaitForWindow(program.Pid(), "^AutoReply # 1 @ ");
-  const unsigned long received = WaitForWindow(program.Pid(), "^Note # 1 @ ");
-  ASSERT_TRUE(autoReply != 0 && received != 0) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY)));
-  const unsigned long reply = WaitForWindow(program.Pid(), "^Reply To:$");
-  ASSERT_NE(reply, 0u) << WindowTitles(program.Pid());
-  desk.Step("windows-to-close", {&program});
+  SendFromMainWindow(desk_, program_, "Anyone there?", &sendNote);
+  const unsigned long autoReply = WaitForWindow(program_.Pid(), "^AutoReply # 1 @ ");
+  const unsigned long received = WaitForWindow(program_.Pid(), "^Note # 1 @ ");
+  ASSERT_TRUE(autoReply != 0 && received != 0) << WindowTitles(program_.Pid());
+  ASSERT_TRUE(desk_.ClickControl(received, Control(DLG_RECEIVED_NOTE, RECEIVED_REPLY)));
+  const unsigned long reply = WaitForWindow(program_.Pid(), "^Reply To:$");
+  ASSERT_NE(reply, 0u) << WindowTitles(program_.Pid());
+  desk_.Step("windows-to-close", {&program_});
 
   const struct {
     const char* title;
@@ -208,15 +242,15 @@ TEST(FirstHour, EscapeClosesEachWindowThatShowsOrWritesANote) {
     SCOPED_TRACE(each.title);
     ASSERT_TRUE(Activate(each.window));
     ASSERT_TRUE(PressKey("Escape"));
-    EXPECT_TRUE(WaitForNoWindow(program.Pid(), each.title, seconds(10)));
+    EXPECT_TRUE(WaitForNoWindow(program_.Pid(), each.title, seconds(10)));
   }
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_ABOUT)));
-  const unsigned long about = WaitForWindow(program.Pid(), "^About Jotnet/2$");
-  ASSERT_NE(about, 0u) << WindowTitles(program.Pid());
+  ASSERT_TRUE(desk_.ClickControl(main, Control(DLG_MAIN, MAIN_ABOUT)));
+  const unsigned long about = WaitForWindow(program_.Pid(), "^About Jotnet/2$");
+  ASSERT_NE(about, 0u) << WindowTitles(program_.Pid());
   ASSERT_TRUE(Activate(about));
   ASSERT_TRUE(PressKey("Escape"));
-  EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^About Jotnet/2$", seconds(10)));
-  ExitFromMainWindow(desk, program);
+  EXPECT_TRUE(WaitForNoWindow(program_.Pid(), "^About Jotnet/2$", seconds(10)));
+  ExitFromMainWindow(desk_, program_);
 }
 
 // Keys pressed in a window just opened, then Space on the control they
@@ -226,20 +260,8 @@ struct TabCase {
   const char* reached;
 };
 
-// "RC from DosSubFreeMem" is written once per note shown and once more per
-// quote a reply window takes.
-int FreedRecords(const UserProgram& program) {
-  return program_copy::CountOccurrences(program.DebugLog(), "RC from DosSubFreeMem");
-}
-
-TEST(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  PrepareNamedCopy(program, Port(port));
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  ASSERT_NE(MainWindow(program), 0u) << WindowTitles(program.Pid());
+TEST_F(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
+  ASSERT_NE(StartNamedCopy(), 0u);
 
   // On screen, left to right: Reply Include, Reply, Close; the focus
   // starts in the note above them.
@@ -252,22 +274,25 @@ TEST(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
   int number = 0;
   for (const TabCase& c : receivedCases) {
     SCOPED_TRACE(c.keys);
-    const int freedEarlier = FreedRecords(program);
-    const unsigned long note = NoteFromPeer(program, port, ++number, "Tab me");
-    ASSERT_NE(note, 0u) << WindowTitles(program.Pid());
-    ASSERT_TRUE(WaitUntil([&] { return FreedRecords(program) == freedEarlier + 1; }));
-    const int freedBefore = FreedRecords(program);
+    const int freedEarlier = FreedRecords(program_);
+    const unsigned long note = NoteFromPeer(program_, port_, ++number, "Tab me");
+    ASSERT_NE(note, 0u) << WindowTitles(program_.Pid());
+    ASSERT_TRUE(WaitUntil([&] { return FreedRecords(program_) == freedEarlier + 1; }));
+    const int freedBefore = FreedRecords(program_);
     ASSERT_TRUE(Activate(note));
     ASSERT_TRUE(PressKeys(c.keys));
     ASSERT_TRUE(PressKey("space"));
     std::string reached;
-    if (WaitForNoWindow(program.Pid(), "^Note # " + std::to_string(number) + " @ ", seconds(2))) {
+    if (WaitForNoWindow(program_.Pid(), "^Note # " + std::to_string(number) + " @ ", seconds(2))) {
       reached = "Close";
-    } else if (WaitForWindow(program.Pid(), "^Reply To:$", seconds(10)) != 0) {
-      std::this_thread::sleep_for(milliseconds(500));
-      reached = FreedRecords(program) > freedBefore ? "Reply Include" : "Reply";
+    } else if (WaitForWindow(program_.Pid(), "^Reply To:$", seconds(10)) != 0) {
+      // Reply Include's quote is taken at once; for Reply, the wait proves
+      // that none comes.
+      const bool quoted =
+          WaitUntil([&] { return FreedRecords(program_) > freedBefore; }, NOTHING_HAPPENS);
+      reached = quoted ? "Reply Include" : "Reply";
       ASSERT_TRUE(PressKey("Escape"));
-      ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Reply To:$"));
+      ASSERT_TRUE(WaitForNoWindow(program_.Pid(), "^Reply To:$"));
       ASSERT_TRUE(Activate(note));
       ASSERT_TRUE(PressKey("Escape"));
     }
@@ -283,114 +308,96 @@ TEST(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
   };
   for (const TabCase& c : sendNoteCases) {
     SCOPED_TRACE(c.keys);
-    const std::size_t sentBefore = EntriesStartingWith(program.NoteLog(), SENT_HEAD).size();
-    const unsigned long main = MainWindow(program);
-    ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-    const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
-    ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
+    const std::size_t sentBefore = EntriesStartingWith(program_.NoteLog(), SENT_HEAD).size();
+    const unsigned long main = MainWindow(program_);
+    ASSERT_TRUE(desk_.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+    const unsigned long sendNote = WaitForWindow(program_.Pid(), "^Send Note$");
+    ASSERT_NE(sendNote, 0u) << WindowTitles(program_.Pid());
     ASSERT_TRUE(PressKeys(c.keys));
     ASSERT_TRUE(PressKey("space"));
     std::string reached;
-    if (WaitForNoWindow(program.Pid(), "^Send Note$", seconds(2))) {
+    if (WaitForNoWindow(program_.Pid(), "^Send Note$", seconds(2))) {
       reached = "Close";
     } else if (WaitUntil(
                    [&] {
-                     return EntriesStartingWith(program.NoteLog(), SENT_HEAD).size() > sentBefore;
+                     return EntriesStartingWith(program_.NoteLog(), SENT_HEAD).size() > sentBefore;
                    },
                    seconds(10))) {
       reached = "Send";
       ASSERT_TRUE(Activate(sendNote));
       ASSERT_TRUE(PressKey("Escape"));
-      ASSERT_TRUE(WaitForNoWindow(program.Pid(), "^Send Note$"));
+      ASSERT_TRUE(WaitForNoWindow(program_.Pid(), "^Send Note$"));
     }
     EXPECT_EQ(reached, c.reached);
   }
-  ExitFromMainWindow(desk, program);
+  ExitFromMainWindow(desk_, program_);
 }
 
-TEST(FirstHour, EveryFrameOfTheMainWindowLiesOnTheScreenInEachForm) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  PrepareNamedCopy(program, Port(port));
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  const unsigned long main = MainWindow(program);
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+TEST_F(FirstHour, EveryFrameOfTheMainWindowLiesOnTheScreenInEachForm) {
+  const unsigned long main = StartNamedCopy();
+  ASSERT_NE(main, 0u);
   ExpectFrameOnScreen(main, "the compact form at the first start");
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
-  ASSERT_TRUE(program.WaitForDebugLine("--->>> Maximize"));
-  desk.Step("full-form", {&program});
+  ASSERT_TRUE(desk_.ClickFrameButton(main, FrameButton::Maximise));
+  ASSERT_TRUE(program_.WaitForDebugLine("--->>> Maximize"));
+  desk_.Step("full-form", {&program_});
   ExpectFrameOnScreen(main, "the full form");
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
-  ASSERT_TRUE(program.WaitForDebugLine("--->>> Restore"));
+  ASSERT_TRUE(desk_.ClickFrameButton(main, FrameButton::Maximise));
+  ASSERT_TRUE(program_.WaitForDebugLine("--->>> Restore"));
   ExpectFrameOnScreen(main, "the compact form restored");
-  ExitFromMainWindow(desk, program);
+  ExitFromMainWindow(desk_, program_);
 
   // The mini icon, from the stored restored placement.
-  program.WriteSetting("JotnetIcon", "Yes", Port(port));
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  ASSERT_TRUE(program.WaitForDebugLine("Jotnet/2 ICON Mode"));
+  program_.WriteSetting("JotnetIcon", "Yes", Port(port_));
+  ASSERT_TRUE(program_.Start({.portArgument = Port(port_)})) << program_.Output();
+  ASSERT_TRUE(program_.WaitForDebugLine("Jotnet/2 ICON Mode"));
   unsigned long mini = 0;
   ASSERT_TRUE(WaitUntil([&] {
-    for (const XWindow& window : VisibleWindows(program.Pid())) {
+    for (const XWindow& window : VisibleWindows(program_.Pid())) {
       mini = window.id;
     }
     return mini != 0;
   }));
-  desk.Step("mini-icon-form", {&program});
+  desk_.Step("mini-icon-form", {&program_});
   ExpectFrameOnScreen(mini, "the mini-icon form");
-  kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(), 0);
+  kill(program_.Pid(), SIGTERM);
+  EXPECT_EQ(program_.WaitForExit(), 0);
 }
 
-TEST(FirstHour, AtALargerFontTheFramesStayOnTheScreen) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  PrepareNamedCopy(program, Port(port));
-  ASSERT_TRUE(program.Start({.portArgument = Port(port), .environment = {"QT_FONT_DPI=144"}}))
-      << program.Output();
-  const unsigned long main = MainWindow(program);
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
+TEST_F(FirstHour, AtALargerFontTheFramesStayOnTheScreen) {
+  const unsigned long main = StartNamedCopy({}, {"QT_FONT_DPI=144"});
+  ASSERT_NE(main, 0u);
   ExpectFrameOnScreen(main, "the compact form at 144 dpi");
-  ASSERT_TRUE(desk.ClickFrameButton(main, FrameButton::Maximise));
-  ASSERT_TRUE(program.WaitForDebugLine("--->>> Maximize"));
-  desk.Step("full-form-at-144-dpi", {&program});
+  ASSERT_TRUE(desk_.ClickFrameButton(main, FrameButton::Maximise));
+  ASSERT_TRUE(program_.WaitForDebugLine("--->>> Maximize"));
+  desk_.Step("full-form-at-144-dpi", {&program_});
   ExpectFrameOnScreen(main, "the full form at 144 dpi");
-  const unsigned long note = NoteFromPeer(program, port, 1, "Big letters");
-  ASSERT_NE(note, 0u) << WindowTitles(program.Pid());
+  const unsigned long note = NoteFromPeer(program_, port_, 1, "Big letters");
+  ASSERT_NE(note, 0u) << WindowTitles(program_.Pid());
   ExpectFrameOnScreen(note, "a received note at 144 dpi");
-  kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(), 0);
+  kill(program_.Pid(), SIGTERM);
+  EXPECT_EQ(program_.WaitForExit(), 0);
 }
 
 // Made larger, Send Note shows more of a long book and a larger note: a
 // row far below the list's template height and a place far below the
 // note's template height both take clicks.
-TEST(FirstHour, ASendNoteMadeLargerGrowsItsListAndItsNote) {
-  UserDesk desk;
-  UserProgram program;
-  const ReservedPort reserved;
-  const int port = reserved.Number();
-  program.WriteSetting("MyName", USER, Port(port));
-  program.WriteSetting("ReverseLookup", "No", Port(port));
-  program.WriteSetting("SortNameList", "No", Port(port));
+TEST_F(FirstHour, ASendNoteMadeLargerGrowsItsListAndItsNote) {
+  program_.WriteSetting("MyName", USER, Port(port_));
+  program_.WriteSetting("ReverseLookup", "No", Port(port_));
+  program_.WriteSetting("SortNameList", "No", Port(port_));
   std::vector<std::pair<std::string, std::string>> book;
   for (int i = 1; i <= 50; ++i) {
     book.push_back({"Person" + std::to_string(i), LOOPBACK});
   }
-  program.WriteNames(book);
-  ASSERT_TRUE(program.Start({.portArgument = Port(port)})) << program.Output();
-  const unsigned long main = MainWindow(program);
-  ASSERT_NE(main, 0u) << WindowTitles(program.Pid());
-  ASSERT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
-  const unsigned long sendNote = WaitForWindow(program.Pid(), "^Send Note$");
-  ASSERT_NE(sendNote, 0u) << WindowTitles(program.Pid());
+  program_.WriteNames(book);
+  const unsigned long main = StartCopy();
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(desk_.ClickControl(main, Control(DLG_MAIN, MAIN_SEND)));
+  const unsigned long sendNote = WaitForWindow(program_.Pid(), "^Send Note$");
+  ASSERT_NE(sendNote, 0u) << WindowTitles(program_.Pid());
   const std::optional<Rect> before = SettledClientRect(sendNote);
   ASSERT_TRUE(before);
-  desk.Step("send-note", {&program});
+  desk_.Step("send-note", {&program_});
 
   ASSERT_TRUE(RunTool({"xdotool", "windowsize", std::to_string(sendNote), "760", "600"}).status ==
               0);
@@ -399,7 +406,7 @@ TEST(FirstHour, ASendNoteMadeLargerGrowsItsListAndItsNote) {
     after = SettledClientRect(sendNote);
     return after && after->width == 760 && after->height == 600;
   })) << "the window was not made larger";
-  desk.Step("send-note-resized", {&program});
+  desk_.Step("send-note-resized", {&program_});
   ExpectFrameOnScreen(sendNote, "Send Note made larger");
 
   // The list keeps its top: row 12 lies where the template's list ends
@@ -415,14 +422,14 @@ TEST(FirstHour, ASendNoteMadeLargerGrowsItsListAndItsNote) {
   ASSERT_TRUE(Click(after->x + after->width / 2, after->y + after->height - 60));
   ASSERT_TRUE(TypeText("From the bottom"));
   ASSERT_TRUE(PressKey("ctrl+Return"));
-  ASSERT_TRUE(WaitUntil([&] { return Received(program).size() == 1; })) << program.NoteLog();
-  EXPECT_EQ(NoteOf(Received(program)[0]), "From the bottom");
-  const auto sent = EntriesStartingWith(program.NoteLog(), SENT_HEAD);
-  ASSERT_EQ(sent.size(), 1u) << program.NoteLog();
+  ASSERT_TRUE(WaitUntil([&] { return Received(program_).size() == 1; })) << program_.NoteLog();
+  EXPECT_EQ(NoteOf(Received(program_)[0]), "From the bottom");
+  const auto sent = EntriesStartingWith(program_.NoteLog(), SENT_HEAD);
+  ASSERT_EQ(sent.size(), 1u) << program_.NoteLog();
   EXPECT_NE(sent[0].find("\r\nPerson" + std::to_string(ROW + 1) + "\r\n"), std::string::npos)
       << sent[0];
-  kill(program.Pid(), SIGTERM);
-  EXPECT_EQ(program.WaitForExit(), 0);
+  kill(program_.Pid(), SIGTERM);
+  EXPECT_EQ(program_.WaitForExit(), 0);
 }
 
 }  // namespace

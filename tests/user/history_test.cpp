@@ -24,6 +24,8 @@ using std::chrono::seconds;
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* NOTE = "Lunch at noon?";
 constexpr const char* REPLY = "Noon is fine";
+// How often the history window looks at the note log.
+constexpr std::chrono::milliseconds HISTORY_FOLLOW_TICK{1000};
 
 TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   UserDesk desk;
@@ -84,7 +86,9 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
            received[1].find(std::string(REPLY) + "\r\n") != std::string::npos;
   })) << program.NoteLog();
   CloseSendNote(desk, program, sendNote);
-  std::this_thread::sleep_for(seconds(2));
+  // The history takes up the log at its next tick, once a second; nothing
+  // outside the window tells when it has, so the picture waits two ticks.
+  std::this_thread::sleep_for(2 * HISTORY_FOLLOW_TICK);
   desk.Step("history-follows-the-note", {&program});
 
   // The window is sized as the user likes; maximised, its list and note

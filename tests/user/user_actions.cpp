@@ -80,8 +80,11 @@ unsigned long OpenHistory(UserDesk& desk, UserProgram& program) {
   EXPECT_NE(main, 0u) << WindowTitles(program.Pid());
   unsigned long history = 0;
   for (int attempt = 0; attempt < 3 && history == 0; ++attempt) {
+    const std::size_t windows = VisibleWindows(program.Pid()).size();
     EXPECT_TRUE(desk.ClickControl(main, Control(DLG_MAIN, MAIN_VERSION_LABEL), 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The mnemonic goes to the menu once it is up: a window more.
+    WaitUntil([&] { return VisibleWindows(program.Pid()).size() > windows; },
+              std::chrono::seconds(2));
     EXPECT_TRUE(PressKey("h"));
     history = WaitForWindow(program.Pid(), "^Note History$", std::chrono::seconds(5));
   }

@@ -13,6 +13,7 @@
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
 #include "tests/support/loopback.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/send_note_window.h"
 #include "windows/status_line.h"
@@ -48,7 +49,7 @@ class EntryPortTest : public windows_test::NoteWindowTest {
     }
     ReadAllSettings();
     StartSendWorker();
-    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     ASSERT_NE(window_, 0u);
   }
 

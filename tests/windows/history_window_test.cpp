@@ -21,6 +21,7 @@
 #include "resources/resource_ids.h"
 #include "settings/note_log.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/program/suite_transport.h"
 #include "windows/note_history.h"
 
 namespace {
@@ -193,9 +194,9 @@ class HistoryWindowTest : public shell_test::ProgramDirTest {
 TEST_F(HistoryWindowTest, ShowsTheNewestFirstAndRepliesToAReceivedNotesHost) {
   WriteLog(Entry(Received("Alice", "alpha.lan", "Lunch at noon?\r\nBring a friend")) +
            Entry(Sent("Bob", "beta.lan", "Meeting moved")));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   ASSERT_NE(window_, 0u);
-  EXPECT_EQ(OpenHistoryWindow(), window_) << "one history window at a time";
+  EXPECT_EQ(OpenHistoryWindow(&SuiteTransport()), window_) << "one history window at a time";
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(RowListQuerySelected(List()), 0);
   EXPECT_EQ(Text(window_, HISTORY_NOTE), "Meeting moved");
@@ -214,7 +215,7 @@ TEST_F(HistoryWindowTest, ShowsTheNewestFirstAndRepliesToAReceivedNotesHost) {
 TEST_F(HistoryWindowTest, TypingFiltersAndNewEntriesAreFollowed) {
   WriteLog(Entry(Received("Alice", "alpha.lan", "Lunch")) +
            Entry(Sent("Bob", "beta.lan", "Meeting moved")));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   Type("alp");
   ASSERT_EQ(Rows(), 1);
   EXPECT_EQ(Text(window_, HISTORY_NOTE), "Lunch");
@@ -238,7 +239,7 @@ TEST_F(HistoryWindowTest, TypingFiltersAndNewEntriesAreFollowed) {
 // The window can be sized: the list and the note grow with it, the
 // buttons keep to their corners, and it never gets smaller than made.
 TEST_F(HistoryWindowTest, ControlsFollowTheWindowsSize) {
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   QWidget* client = WinQueryWidget(window_);
   auto place = [this](ULONG id) {
     return WinQueryWidget(WinWindowFromID(window_, id))->geometry();
@@ -277,7 +278,7 @@ TEST_F(HistoryWindowTest, ShowsNamesAndNotesAsPlainCharacters) {
   std::string withZero = Entry(Received("Dana", "beta.lan", "one|two " + hebrew + "\x1B[2J"));
   withZero[withZero.find('|')] = '\0';
   WriteLog(Entry(Received(override + "evoli", "alpha.lan", "caf\xE9\r\nsecond")) + withZero);
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   ASSERT_EQ(Rows(), 2);
   auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
   ASSERT_NE(view, nullptr);
@@ -301,7 +302,7 @@ TEST_F(HistoryWindowTest, ANoteCannotForgeAnotherEntry) {
                              std::string(43, '=') + "\r\n";
   WriteLog(Entry(ReceivedNoteEntryText(
       "Mallory", "mallory.lan", "Note # 1 @ Sat Jul  4 09:05:03 2026\n", "hi\r\n" + forged)));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   ASSERT_EQ(Rows(), 1);
   auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
   ASSERT_NE(view, nullptr);
@@ -319,7 +320,7 @@ TEST_F(HistoryWindowTest, ListsAnEntryTooLongToShowWithItsSize) {
   const std::string huge = "start of it\r\n" + std::string(9 << 20, 'h');
   WriteLog(Entry(Received("Alice", "alpha.lan", "before")) +
            Entry(Received("Big", "big.lan", huge)) + Entry(Received("Carol", "c.lan", "after")));
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   ASSERT_EQ(Rows(), 3);
   auto* view = qobject_cast<QAbstractItemView*>(WinQueryWidget(List()));
   ASSERT_NE(view, nullptr);
@@ -333,7 +334,7 @@ TEST_F(HistoryWindowTest, ListsAnEntryTooLongToShowWithItsSize) {
 }
 
 TEST_F(HistoryWindowTest, EscapeClosesIt) {
-  window_ = OpenHistoryWindow();
+  window_ = OpenHistoryWindow(&SuiteTransport());
   WinSendMsg(window_, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, 0));
   EXPECT_TRUE(shell_test::PumpUntil([this] { return !WinIsWindow(0, window_); }));
 }

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/win/controls/container.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/auto_reply_display.h"
 #include "windows/received_note_window.h"
@@ -46,9 +47,10 @@ class Keyboard : public windows_test::NoteWindowTest {
 
   // A received note from 127.0.0.1, shown.
   HWND ReceivedNote(const std::string& message) {
-    const HWND note = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
+    const HWND note =
+        OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     NoteRecord* record = MakeRecord(message, 1, htonl(INADDR_LOOPBACK));
-    WinSendMsg(note, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    HandToWindow(note, record);
     return note;
   }
 
@@ -63,7 +65,8 @@ class Keyboard : public windows_test::NoteWindowTest {
 };
 
 TEST_F(Keyboard, SendNoteOpensWithTheFocusInTheNoteAndABlankIsTypedNotPressed) {
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   Activate(sendNote);
   EXPECT_EQ(FocusedId(), SEND_NOTE_TEXT);
   Press(Qt::Key_Space, " ");
@@ -93,8 +96,9 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
   const HWND note = ReceivedNote("0003Bob0005Hello");
   const HWND reply = ReplyTo(note, RECEIVED_REPLY);
   const HWND autoReply =
-      OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, nullptr);
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+      OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, SuiteWindowRecord());
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   for (const HWND window : {sendNote, reply, note, autoReply}) {
     SCOPED_TRACE(testing::Message() << "window " << WinQueryWindowUShort(window, QWS_ID));
     Activate(window);
@@ -108,7 +112,8 @@ TEST_F(Keyboard, EscapeClosesSendNoteTheReplyTheReceivedNoteAndTheAutoReply) {
 TEST_F(Keyboard, ANoteAtItsLimitSaysSoInTheStatusLine) {
   const HWND note = ReceivedNote("0003Bob0005Hello");
   const HWND reply = ReplyTo(note, RECEIVED_REPLY);
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   const struct {
     HWND window;
     ULONG text;
@@ -149,7 +154,8 @@ TEST_P(RecipientKeys, MoveExtendAndToggleTheSelectionAsEveryListDoes) {
   NamesWrite("NameCount", "3");
   WriteProfile({{SET_SORT_NAME_LIST, "No"}});
   ReadAllSettings();
-  const HWND sendNote = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND sendNote =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   Activate(sendNote);
   const HWND list = WinWindowFromID(sendNote, SEND_NOTE_NAMES);
   WinSetFocus(HWND_DESKTOP, list);

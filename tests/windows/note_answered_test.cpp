@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/program/suite_transport.h"
 #include "tests/transport/fake_resolver.h"
 #include "tests/windows/note_window_fixture.h"
 #include "transport/answered_notes.h"
@@ -30,15 +31,17 @@ class AnsweredNoteWindow : public windows_test::NoteWindowTest {
   // holds it already) and kept with the host and title it was logged with.
   NoteRecord* AnsweredRecord(const std::string& message, ULONG sequence,
                              const AnsweredNote& recorded) {
-    EXPECT_EQ(AdmitNote(htonl(INADDR_LOOPBACK), message.size() + 32), Admission::Admitted);
+    EXPECT_EQ(SuiteTransport().Notes().Admit(htonl(INADDR_LOOPBACK), message.size() + 32),
+              Admission::Admitted);
     NoteRecord* record = MakeRecord(message, sequence, htonl(INADDR_LOOPBACK));
-    KeepAnsweredNote(record, recorded);
+    SuiteTransport().Notes().Keep(record, recorded);
     return record;
   }
 
   HWND Show(NoteRecord* record) {
-    const HWND hwnd = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
-    WinSendMsg(hwnd, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    const HWND hwnd =
+        OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
+    HandToWindow(hwnd, record);
     return hwnd;
   }
 
@@ -63,23 +66,24 @@ TEST_F(AnsweredNoteWindow, ShowsWhatTheListenerLoggedAndLogsNothingAgain) {
   EXPECT_EQ(Text(note, RECEIVED_NOTE), "Hello");
   EXPECT_EQ(NoteLog(), "");
   EXPECT_EQ(FreedRecords(), 1);
-  EXPECT_EQ(NotesHeld(), 1) << "held while its window is open";
+  EXPECT_EQ(SuiteTransport().Notes().Held(), 1) << "held while its window is open";
 }
 
 // A record on its way to a window that is gone before the message reaches
 // it goes back to the transport: freed, and its hold released.
 TEST_F(AnsweredNoteWindow, ARecordPostedToAWindowDestroyedBeforeItArrivesIsGivenBack) {
-  const HWND note = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
+  const HWND note =
+      OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
   NoteRecord* record = AnsweredRecord("0003Bob0005Hello", 9, recorded_);
   ASSERT_TRUE(WinPostRecordMsg(note, UM_NOTE_RECEIVED, MPFROMP(record), record->size,
-                               ProgramTransport().NoteRecordRelease()));
-  ASSERT_EQ(NotesHeld(), 1);
+                               SuiteTransport().NoteRecordRelease()));
+  ASSERT_EQ(SuiteTransport().Notes().Held(), 1);
   WinDestroyWindow(note);
   ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
-  EXPECT_EQ(NotesHeld(), 0);
-  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  EXPECT_EQ(SuiteTransport().Notes().Held(), 0);
+  void* whole = SubHeapAlloc(SuiteTransport().MessageHeap(), MESSAGE_HEAP_SIZE);
   EXPECT_NE(whole, nullptr) << "the record went back to the heap";
-  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+  SubHeapFree(SuiteTransport().MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
 // The listener answers without waiting long for the name; the window shows
@@ -87,18 +91,19 @@ TEST_F(AnsweredNoteWindow, ARecordPostedToAWindowDestroyedBeforeItArrivesIsGiven
 TEST_F(AnsweredNoteWindow, ShowsTheNameFoundSinceTheNoteWasLoggedUnderItsAddress) {
   WriteProfile({{SET_REVERSE_LOOKUP, "Yes"}});
   ReadAllSettings();
-  SetReverseResolver(fake_resolver::NamesEveryone);
+  SuiteTransport().Lookups().SetResolver(fake_resolver::NamesEveryone);
   std::string name;
-  BeginReverseLookup(htonl(INADDR_LOOPBACK));
-  ASSERT_TRUE(PumpUntil(
-      [&] { return KnownHostName(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named; }));
+  SuiteTransport().Lookups().Begin(htonl(INADDR_LOOPBACK));
+  ASSERT_TRUE(PumpUntil([&] {
+    return SuiteTransport().Lookups().Known(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named;
+  }));
   const AnsweredNote dotted{"127.0.0.1", recorded_.title};
   const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, dotted));
   EXPECT_EQ(Text(note, RECEIVED_HOST), fake_resolver::PEER_NAME);
   EXPECT_EQ(NoteLog(), "");
   const HWND named = Show(AnsweredRecord("0003Bob0005Hello", 10, {"other.example", "title"}));
   EXPECT_EQ(Text(named, RECEIVED_HOST), "other.example") << "a name logged stays";
-  SetReverseResolver(nullptr);
+  SuiteTransport().Lookups().SetResolver(nullptr);
 }
 
 TEST_F(AnsweredNoteWindow, RepliesToTheSendersOwnAddressNotToTheNameShown) {
@@ -112,18 +117,18 @@ TEST_F(AnsweredNoteWindow, RepliesToTheSendersOwnAddressNotToTheNameShown) {
 
 TEST_F(AnsweredNoteWindow, ClosingTheWindowGivesBackTheNotesHold) {
   const HWND note = Show(AnsweredRecord("0003Bob0005Hello", 9, recorded_));
-  ASSERT_EQ(NotesHeld(), 1);
+  ASSERT_EQ(SuiteTransport().Notes().Held(), 1);
   WinSendMsg(note, WM_CLOSE, 0, 0);
   EXPECT_FALSE(WinIsWindow(0, note));
-  EXPECT_EQ(NotesHeld(), 0);
+  EXPECT_EQ(SuiteTransport().Notes().Held(), 0);
 }
 
 TEST_F(AnsweredNoteWindow, AnAnsweredNoteNoWindowShowsIsFreedWithoutASecondEntry) {
   NoteRecord* record = AnsweredRecord("0003Bob0004Lost", 9, recorded_);
-  LogUnshownNote(MPFROMP(record), record->size);
+  LogUnshownNote(ReceivedNote(SuiteTransport(), UM_NOTE_RECEIVED, MPFROMP(record), record->size));
   EXPECT_EQ(NoteLog(), "");
   EXPECT_EQ(FreedRecords(), 1);
-  EXPECT_EQ(NotesHeld(), 0);
+  EXPECT_EQ(SuiteTransport().Notes().Held(), 0);
 }
 
 }  // namespace

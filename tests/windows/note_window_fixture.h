@@ -27,7 +27,7 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
   void SetUp() override {
     ProgramDirTest::SetUp();
     ClearQueue();
-    ASSERT_EQ(EnsureMessageHeap(), NO_ERROR);
+    ASSERT_EQ(SuiteTransport().EnsureMessageHeap(), NO_ERROR);
   }
 
   void TearDown() override {
@@ -37,12 +37,12 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     if (WinIsWindow(0, recorder_)) {
       WinDestroyWindow(recorder_);
     }
-    StopTransport();
+    SuiteTransport().Stop();
     // Nothing a test left behind (statuses of the stopped transport, notes
     // held, names looked up) may reach the next one.
     ClearQueue();
-    ForgetAnsweredNotes();
-    ForgetHostNames();
+    SuiteTransport().Notes().Forget();
+    SuiteTransport().Lookups().Forget();
     ProgramDirTest::TearDown();
   }
 
@@ -52,7 +52,7 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     MainStatuses().clear();
     MainCodes().clear();
     recorder_ = OpenDialog(DLG_ABOUT, StatusRecorderProc, HWND_DESKTOP, nullptr);
-    ASSERT_EQ(SockInit(1, recorder_), NO_ERROR);
+    ASSERT_EQ(SuiteTransport().SockInit(1, recorder_), NO_ERROR);
     ASSERT_TRUE(shell_test::PumpUntil([] { return HasMainStatus("SEND Thread READY! [1]"); }));
   }
 
@@ -87,7 +87,7 @@ class NoteWindowTest : public shell_test::ProgramDirTest {
     // As the main window does, the record of every outcome reported goes
     // back to the heap.
     if (msg == UM_DELIVERY_FAILED) {
-      FreeDeliveryFailure(static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
+      FreeDeliveryFailure(SuiteTransport(), static_cast<DeliveryFailure*>(PVOIDFROMMP(mp1)));
       return 0;
     }
     return CloseOnlyDialogProc(hwnd, msg, mp1, mp2);

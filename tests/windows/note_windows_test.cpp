@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "dialog/editor_text.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/transport/fake_resolver.h"
 #include "tests/windows/note_window_fixture.h"
 #include "transport/status.h"
@@ -27,17 +28,16 @@ class NoteWindows : public windows_test::NoteWindowTest {
   }
 
   HWND ShowNote(const std::string& message, ULONG sequence = 1) {
-    const HWND hwnd = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
-    NoteRecord* record = MakeRecord(message, sequence, htonl(INADDR_LOOPBACK));
-    WinSendMsg(hwnd, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    const HWND hwnd =
+        OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
+    HandToWindow(hwnd, MakeRecord(message, sequence, htonl(INADDR_LOOPBACK)));
     return hwnd;
   }
 
   HWND ShowAutoReply(const std::string& answer) {
     const HWND hwnd =
-        OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, nullptr);
-    NoteRecord* record = MakeRecord(answer, 0, htonl(INADDR_LOOPBACK), 28);
-    WinSendMsg(hwnd, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+        OpenDialog(DLG_AUTOREPLY_DISPLAY, AutoReplyDisplayProc, HWND_DESKTOP, SuiteWindowRecord());
+    HandToWindow(hwnd, MakeRecord(answer, 0, htonl(INADDR_LOOPBACK), 28), UM_AUTOREPLY_RECEIVED);
     return hwnd;
   }
 
@@ -117,24 +117,25 @@ TEST_F(NoteWindows, RecordWithoutBytesStillOpensAndIsLogged) {
 
 TEST_F(NoteWindows, ReverseLookupNamesTheHostOnceTheNameIsKnown) {
   Start({{SET_REVERSE_LOOKUP, "Yes"}});
-  SetReverseResolver(fake_resolver::NamesEveryone);
+  SuiteTransport().Lookups().SetResolver(fake_resolver::NamesEveryone);
   // The window does not wait for the lookup it begins: the dotted address
   // until the name is known, the name from then on.
   const HWND first = ShowNote("0001A0001x");
   EXPECT_EQ(Text(first, RECEIVED_HOST), "127.0.0.1");
   std::string name;
-  ASSERT_TRUE(PumpUntil(
-      [&] { return KnownHostName(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return SuiteTransport().Lookups().Known(htonl(INADDR_LOOPBACK), &name) == HostNameState::Named;
+  }));
   const HWND second = ShowNote("0001A0001y", 2);
   EXPECT_EQ(Text(second, RECEIVED_HOST), fake_resolver::PEER_NAME);
   ASSERT_EQ(LogEntries().size(), 2u);
   EXPECT_NE(LogEntries()[1].find("\r\npeer.example\r\n"), std::string::npos);
-  SetReverseResolver(nullptr);
+  SuiteTransport().Lookups().SetResolver(nullptr);
 }
 
 TEST_F(NoteWindows, AResolverThatNeverAnswersLeavesTheWindowShowingTheAddress) {
   Start({{SET_REVERSE_LOOKUP, "Yes"}});
-  fake_resolver::Hanging resolver;
+  fake_resolver::Hanging resolver(SuiteTransport().Lookups());
   const HWND note = ShowNote("0003Bob0005Hello");
   EXPECT_EQ(Text(note, RECEIVED_HOST), "127.0.0.1");
   EXPECT_EQ(Text(note, RECEIVED_NOTE), "Hello");
@@ -169,14 +170,14 @@ TEST_P(ReplyInclude, QuotesTheNoteInARecordTheReplyWindowCanFree) {
   Start();
   const HWND note = ShowNote(GetParam().message);
   const HWND reply = 77;
-  QuotedNoteRecord* quoted = MakeQuotedNoteRecord(note, reply);
+  QuotedNoteRecord* quoted = MakeQuotedNoteRecord(SuiteTransport(), note, reply);
   ASSERT_NE(quoted, nullptr);
   EXPECT_EQ(quoted->Req, 1u);
   EXPECT_EQ(quoted->Set, 0u);
   EXPECT_EQ(quoted->Len, SEND_REQUEST_HEADER + GetParam().quoted.size() + 1);
   EXPECT_EQ(quoted->hwnd, reply);
   EXPECT_EQ(std::string(quoted->Data), GetParam().quoted);
-  EXPECT_EQ(SubHeapFree(MessageHeap(), quoted, quoted->Len), NO_ERROR);
+  EXPECT_EQ(SuiteTransport().FreeSendRequest(quoted), NO_ERROR);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, ReplyInclude,
@@ -206,9 +207,9 @@ TEST_F(NoteWindows, AQuoteForAReplyWindowClosedBeforeItArrivesIsFreed) {
   ASSERT_NE(reply, 0u);
   WinDestroyWindow(reply);
   ASSERT_TRUE(PumpUntil([] { return WinQueryQueuedCount() == 0; }));
-  void* whole = SubHeapAlloc(MessageHeap(), MESSAGE_HEAP_SIZE);
+  void* whole = SubHeapAlloc(SuiteTransport().MessageHeap(), MESSAGE_HEAP_SIZE);
   EXPECT_NE(whole, nullptr) << "the quote went back to the heap";
-  SubHeapFree(MessageHeap(), whole, MESSAGE_HEAP_SIZE);
+  SubHeapFree(SuiteTransport().MessageHeap(), whole, MESSAGE_HEAP_SIZE);
 }
 
 // A window that shows no note has no sender's address; the host text it
@@ -290,7 +291,7 @@ TEST_F(NoteWindows, ClearAutoClosesOnlyTheDisplaysWithATimer) {
 TEST_F(NoteWindows, WindowThatCannotTakeItsRecordStillLogsIt) {
   Start();
   NoteRecord* record = MakeRecord("0003Bob0004Lost", 1, htonl(INADDR_LOOPBACK));
-  LogUnshownNote(MPFROMP(record), record->size);
+  LogUnshownNote(ReceivedNote(SuiteTransport(), UM_NOTE_RECEIVED, MPFROMP(record), record->size));
   ASSERT_EQ(LogEntries().size(), 1u);
   EXPECT_NE(LogEntries()[0].find("\r\nLost\r\n"), std::string::npos);
   EXPECT_EQ(FreedRecords(), 1);

@@ -12,8 +12,8 @@
 
 #include "book/presence/host_lookups.h"
 #include "book/presence/presence.h"
+#include "platform/desktop/discovery_seams.h"
 #include "platform/win/controls/container.h"
-#include "platform/win/discovery_seams.h"
 #include "platform/win/test_seams.h"
 #include "settings/profile.h"
 #include "tests/windows/note_window_fixture.h"
@@ -51,13 +51,13 @@ class PresenceMarks : public windows_test::NoteWindowTest {
   void SetUp() override {
     NoteWindowTest::SetUp();
     SetHostResolver(TestResolver);
-    WinPretendServicesFound(&found_);
+    PretendServicesFound(&found_);
   }
 
   void TearDown() override {
     ResolverMayAnswer = true;
     NoteWindowTest::TearDown();
-    WinPretendServicesFound(nullptr);
+    PretendServicesFound(nullptr);
     SetHostResolver(nullptr);
   }
 
@@ -65,7 +65,7 @@ class PresenceMarks : public windows_test::NoteWindowTest {
   // would.
   void Found(std::vector<FoundService> services) {
     found_ = std::move(services);
-    WinTellServicesChanged();
+    TellServicesChanged();
   }
 
   void Open(const std::vector<Person>& book, bool default6711 = true) {
@@ -82,7 +82,7 @@ class PresenceMarks : public windows_test::NoteWindowTest {
       }
     }
     ReadAllSettings();
-    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     ASSERT_NE(window_, 0u);
   }
 

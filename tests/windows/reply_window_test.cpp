@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "tests/shell/answering_peer.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/received_note_window.h"
 
@@ -29,9 +30,10 @@ class ReplyWindow : public windows_test::NoteWindowTest {
   // A received note from 127.0.0.1 and the reply window its button opens,
   // once both of the received-note window's posts have been handled.
   HWND OpenReply(const std::string& message, bool includeNote) {
-    note_ = OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, nullptr);
+    note_ =
+        OpenDialog(DLG_RECEIVED_NOTE, ReceivedNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     NoteRecord* record = MakeRecord(message, 1, htonl(INADDR_LOOPBACK));
-    WinSendMsg(note_, UM_NOTE_RECEIVED, MPFROMP(record), record->size);
+    HandToWindow(note_, record);
     const USHORT button = includeNote ? RECEIVED_REPLY_INCLUDE : RECEIVED_REPLY;
     WinSendMsg(note_, WM_COMMAND, MPFROMSHORT(button), MPVOID);
     const HWND reply = WinWindowFromID(HWND_DESKTOP, DLG_REPLY);

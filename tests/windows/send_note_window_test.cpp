@@ -15,6 +15,7 @@
 #include "platform/win/controls/container.h"
 #include "settings/profile.h"
 #include "tests/shell/answering_peer.h"
+#include "tests/support/program/suite_transport.h"
 #include "tests/windows/note_window_fixture.h"
 #include "windows/status_line.h"
 
@@ -53,7 +54,7 @@ class SendNoteWindow : public windows_test::NoteWindowTest {
   }
 
   HWND Open() {
-    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+    window_ = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, SuiteWindowRecord());
     return window_;
   }
 
@@ -286,6 +287,9 @@ TEST_F(SendNoteWindow, EachEntryGetsItsOwnOutcomeAndNothingUnsentIsReportedSent)
       std::count(MainStatuses().begin(), MainStatuses().end(), "Message Sent! # characters = 16"),
       1);
   EXPECT_FALSE(HasMainStatus("Connected, sending message to [127.0.0.2]"));
+  // The peer counts its answer once it has written it, which may be after
+  // the sender has read it.
+  EXPECT_TRUE(PumpUntil([&] { return peer.Answered() >= 1; }));
   EXPECT_EQ(peer.Answered(), 1);
   EXPECT_EQ(SentLogEntries().size(), 2u);
 }

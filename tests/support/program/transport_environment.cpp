@@ -8,26 +8,21 @@
 
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"
-#include "transport/transport.h"
+#include "tests/support/program/suite_transport.h"
 #include "transport/transport_object.h"
 
 namespace {
 
+std::unique_ptr<Transport> Suite;
+
 class TransportEnvironment : public testing::Environment {
  public:
-  void SetUp() override {
-    transport_ = std::make_unique<Transport>(WinPostRecordMsg);
-    SetProgramTransport(transport_.get());
-  }
+  void SetUp() override { Suite = std::make_unique<Transport>(WinPostRecordMsg); }
   void TearDown() override {
-    StopTransport();
+    Suite->Stop();
     ClearQueue();
-    SetProgramTransport(nullptr);
-    transport_.reset();
+    Suite.reset();
   }
-
- private:
-  std::unique_ptr<Transport> transport_;
 };
 
 // GoogleTest takes the environment; registered before main() runs.
@@ -35,3 +30,7 @@ testing::Environment* const transportEnvironment =
     testing::AddGlobalTestEnvironment(new TransportEnvironment);
 
 }  // namespace
+
+Transport& SuiteTransport() {
+  return *Suite;
+}

@@ -109,8 +109,9 @@ bool ProbePlainWindow(ULONG templateId) {
   return true;
 }
 
-bool ProbeSendNote() {
-  const HWND dialog = OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, nullptr);
+bool ProbeSendNote(Transport& transport) {
+  const HWND dialog =
+      OpenDialog(DLG_SEND_NOTE, SendNoteWindowProc, HWND_DESKTOP, NewWindowRecord(&transport));
   if (dialog == 0) {
     return false;
   }
@@ -123,8 +124,9 @@ bool ProbeSendNote() {
 }
 
 // Every page of the notebook, each measured while it is the page shown.
-bool ProbeConfiguration() {
-  const HWND dialog = OpenDialog(DLG_CONFIG, ConfigWindowProc, HWND_DESKTOP, nullptr);
+bool ProbeConfiguration(Transport& transport) {
+  const HWND dialog =
+      OpenDialog(DLG_CONFIG, ConfigWindowProc, HWND_DESKTOP, NewWindowRecord(&transport));
   if (dialog == 0) {
     return false;
   }
@@ -158,10 +160,9 @@ int main(int argc, char** argv) {
   ProfileWrite(NAMES_SECTION, "Name0001", "Probe Entry", ProfilePath().c_str());
   ProfileWrite(NAMES_SECTION, "Host0001", "127.0.0.1", ProfilePath().c_str());
   ReadAllSettings();
-  // The windows reach the transport as the program's do; no note travels.
-  // Made first, so that it outlives the window system's queue.
+  // The windows are handed a transport as the program's are; no note
+  // travels. Made first, so that it outlives the window system's queue.
   Transport transport(WinPostRecordMsg);
-  const ProgramTransportScope programTransport(transport);
 
   WinSetCommandLine(argc, argv);
   const HAB hab = WinInitialize(0);
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
                            DLG_HISTORY, DLG_NETWORK_COPIES}) {
     measured = ProbePlainWindow(templateId) && measured;
   }
-  measured = ProbeSendNote() && measured;
-  measured = ProbeConfiguration() && measured;
+  measured = ProbeSendNote(transport) && measured;
+  measured = ProbeConfiguration(transport) && measured;
   std::fflush(stdout);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
