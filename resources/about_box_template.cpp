@@ -28,12 +28,14 @@ const ControlTemplate kControls[] = {
      "version has been tested with Jotnet for Windows Version 0.87.",
      kParagraph, 8, 46, 210, 31, kFont},
     {ABOUT_APPEAL, WC_STATIC, "", kParagraph, 8, 38, 210, 8, kFont},
-    {ABOUT_CONTACT_NAME, WC_STATIC, "Jotnet/2", kText, 8, 28, 110, 8, kFont},
-    {ABOUT_CONTACT_STREET, WC_STATIC, "See the README for the", kText, 8, 20, 110, 8, kFont},
-    {ABOUT_CONTACT_TOWN, WC_STATIC, "project's home page.", kText, 8, 12, 110, 8, kFont},
+    // Each column of the contact lines is one text, so that a screen reader,
+    // which reads loose texts by their place on the screen, reads a column
+    // whole rather than a line of each in turn.
+    {ABOUT_CONTACT_NAME, WC_STATIC, "Jotnet/2\nSee the README for the\nproject's home page.",
+     kParagraph, 8, 12, 110, 24, kFont},
     {ABOUT_CONTACT_COUNTRY, WC_STATIC, "", kText, 8, 4, 110, 8, kFont},
-    {ABOUT_CONTACT_WEB, WC_STATIC, "Help: press F1", kText, 120, 28, 98, 8, kFont},
-    {ABOUT_CONTACT_MAIL, WC_STATIC, "in any window.", kText, 120, 20, 98, 8, kFont},
+    {ABOUT_CONTACT_WEB, WC_STATIC, "Help: press F1\nin any window.", kParagraph, 120, 20, 98, 16,
+     kFont},
     {ABOUT_OKAY, WC_BUTTON, "Okay", kDefaultButton, 178, 4, 40, 14, kFont},
 };
 

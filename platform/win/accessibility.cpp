@@ -289,6 +289,16 @@ class ArrivalReporter : public QObject {
   }
 };
 
+// A static text drawn on several lines is read as one line: a screen
+// reader passes a line break on to the speech, which ends the utterance
+// there, or drops the whole of it.
+void NameStaticByItsText(Window* label) {
+  const QString text = label->Text();
+  label->widget->setAccessibleName(text.contains(QLatin1Char('\n'))
+                                       ? QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                       : QString());
+}
+
 void NameControl(const DialogTemplate& dialogTemplate, int index, HWND dialog) {
   const AccessibleNameSource source = AccessibleNameSourceFor(dialogTemplate, index);
   const HWND control = WinWindowFromID(dialog, dialogTemplate.controls[index].id);
@@ -309,6 +319,9 @@ void NameControl(const DialogTemplate& dialogTemplate, int index, HWND dialog) {
       break;
     }
     case AccessibleNameSource::Kind::OwnText:
+      if (window->windowClass == WC_STATIC)
+        NameStaticByItsText(window);
+      break;
     case AccessibleNameSource::Kind::None:
       break;
   }
@@ -359,6 +372,8 @@ void FollowLabelText(HWND label) {
   Window* labelWindow = table.Find(label);
   if (labelWindow == nullptr || labelWindow->windowClass != WC_STATIC)
     return;
+  if (labelWindow->widget)
+    NameStaticByItsText(labelWindow);
   for (Window* sibling : table.Children(labelWindow->parent)) {
     if (sibling->widget && sibling->widget->property(kNamedByProperty).toUInt() == label)
       SetName(sibling->widget, labelWindow->Text());

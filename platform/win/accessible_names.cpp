@@ -147,3 +147,12 @@ AccessibleNameSource AccessibleNameSourceFor(const DialogTemplate& dialogTemplat
     return LabelledBy(dialogTemplate, box);
   return source;
 }
+
+QString CellReading(const QString& title, const QString& text, CellPlace place) {
+  QString reading = place.first || title.isEmpty() ? text : title + QLatin1Char(' ') + text;
+  if (place.last)
+    reading += QStringLiteral(", row %1 of %2").arg(place.row + 1).arg(place.rows);
+  if (place.last && !place.selected)
+    reading += QStringLiteral(", not selected");
+  return reading;
+}

@@ -14,6 +14,8 @@
 // order the controls are listed or created in.
 #pragma once
 
+#include <QString>
+
 #include "platform/win/dialog_template.h"
 
 struct AccessibleNameSource {
@@ -30,3 +32,21 @@ struct AccessibleNameSource {
 
 // The source of the name of control index (0-based) of the template.
 AccessibleNameSource AccessibleNameSourceFor(const DialogTemplate& dialogTemplate, int index);
+
+// The name a screen reader reads for a cell of a list's row. A screen
+// reader reads a row's cells one after the other, without their column
+// titles, and says neither where the row is, nor how many there are, nor
+// whether it is chosen. The
+// first shown cell is named by its text alone, as a sighted user reads it;
+// each other cell by its column title and its text ("Host 127.0.0.1"); the
+// last shown cell ends with the row's place ("row 2 of 3") and, for a row
+// the user went to without choosing it, "not selected". A chosen row says
+// nothing more, as the screen reader's own lists do.
+struct CellPlace {
+  int row;   // 0-based.
+  int rows;  // How many rows the list holds.
+  bool first;
+  bool last;
+  bool selected;
+};
+QString CellReading(const QString& title, const QString& text, CellPlace place);

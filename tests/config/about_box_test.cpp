@@ -56,8 +56,7 @@ TEST_F(AboutBox, EveryOpeningShowsTheSameIconAndTheVersionText) {
 TEST_F(AboutBox, NamesTheProjectWithoutAPersonOrAnAddress) {
   const HWND about = Open();
   std::string contact;
-  for (ULONG id : {ABOUT_CONTACT_NAME, ABOUT_CONTACT_STREET, ABOUT_CONTACT_TOWN,
-                   ABOUT_CONTACT_COUNTRY, ABOUT_CONTACT_WEB, ABOUT_CONTACT_MAIL}) {
+  for (ULONG id : {ABOUT_CONTACT_NAME, ABOUT_CONTACT_COUNTRY, ABOUT_CONTACT_WEB}) {
     contact += config_test::Text(about, id) + " ";
   }
   EXPECT_NE(contact.find("Jotnet/2"), std::string::npos) << contact;

@@ -212,13 +212,10 @@ const std::vector<Expected> ABOUT = {
      "Jotnet/2 is a program to send those yellow jotnet notes across a TCP/IP network.  This Linux "
      "version has been tested with Jotnet for Windows Version 0.87."},
     {1, "label", ""},
-    {1, "label", "Jotnet/2"},
-    {1, "label", "Help: press F1"},
-    {1, "label", "See the README for the"},
-    {1, "label", "in any window."},
-    {1, "label", "project's home page."},
-    {1, "push button", "Okay"},
+    {1, "label", "Jotnet/2 See the README for the project's home page."},
+    {1, "label", "Help: press F1 in any window."},
     {1, "label", ""},
+    {1, "push button", "Okay"},
 };
 
 // The configuration window with one of its pages in front: what is the

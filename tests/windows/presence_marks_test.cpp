@@ -133,7 +133,8 @@ TEST_F(PresenceMarks, AHostNameIsMatchedByTheAddressItResolvesTo) {
 }
 
 // What a screen reader is given for a mark: the text of the entry's cell in
-// the column of that title.
+// the column of that title, under the title; the cell ends its row, so the
+// row's place follows.
 TEST_F(PresenceMarks, AScreenReaderIsGivenTheMarkAndItsColumn) {
   Open({{"Bob", "10.0.0.2", ""}});
   Found({Copy("Bob", "10.0.0.2")});
@@ -153,7 +154,8 @@ TEST_F(PresenceMarks, AScreenReaderIsGivenTheMarkAndItsColumn) {
   ASSERT_GE(column, 0);
   QAccessibleInterface* cell = table->cellAt(0, column);
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), "online");
+  EXPECT_EQ(cell->text(QAccessible::Name).toStdString(),
+            std::string(PRESENCE_COLUMN_TITLE) + " online, row 1 of 1");
 }
 
 // The matching rule on what is known, one case a row: the entry's host

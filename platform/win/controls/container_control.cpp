@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/win/accessible_names.h"
 #include "platform/win/pointer.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -81,14 +82,46 @@ class KeyFilter : public QObject {
   std::function<void(const QModelIndex&)> picked_;
 };
 
+// The records' model, which names each cell of the details view for a
+// screen reader with its column's title and its row's place.
+class RecordModel : public QStandardItemModel {
+ public:
+  explicit RecordModel(QObject* parent) : QStandardItemModel(parent) {}
+
+  void ReadThrough(const QTreeView* tree) { tree_ = tree; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int caption = columnCount() - 1;
+    if (role != Qt::AccessibleTextRole || tree_ == nullptr || !index.isValid() ||
+        index.column() >= caption)
+      return QStandardItemModel::data(index, role);
+    int first = -1;
+    int last = -1;
+    for (int c = 0; c < caption; ++c) {
+      if (tree_->isColumnHidden(c))
+        continue;
+      first = first < 0 ? c : first;
+      last = c;
+    }
+    return CellReading(headerData(index.column(), Qt::Horizontal).toString(),
+                       QStandardItemModel::data(index, Qt::DisplayRole).toString(),
+                       {index.row(), rowCount(), index.column() == first, index.column() == last,
+                        tree_->selectionModel()->isRowSelected(index.row(), QModelIndex())});
+  }
+
+ private:
+  const QTreeView* tree_ = nullptr;
+};
+
 }  // namespace
 
 Container::Container(const ControlTemplate& controlTemplate, QStackedWidget* stack)
     : Control(controlTemplate, stack),
       stack_(stack),
-      model_(new QStandardItemModel(stack)),
+      model_(new RecordModel(stack)),
       tree_(new QTreeView(stack)),
       icons_(new QListView(stack)) {
+  static_cast<RecordModel*>(model_)->ReadThrough(tree_);
   model_->setColumnCount(1);
   const auto selection = (controlTemplate.style & CCS_EXTENDSEL)
                              ? QAbstractItemView::ExtendedSelection

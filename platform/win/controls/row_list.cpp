@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <vector>
 
+#include "platform/win/accessible_names.h"
 #include "platform/win/controls/control.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -29,17 +30,17 @@ class RowModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : static_cast<int>(titles_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || cellText_ == nullptr || !index.isValid())
+    if (cellText_ == nullptr || !index.isValid())
       return {};
-    const std::string_view bytes = cellText_(context_, index.row(), index.column());
-    QString text = TextFromBytes(bytes.data(), bytes.size());
-    // A cell is one line: control characters (a line end in a name) show
-    // as blanks.
-    for (QChar& character : text) {
-      if (character.category() == QChar::Other_Control)
-        character = QLatin1Char(' ');
-    }
-    return text;
+    if (role == Qt::DisplayRole)
+      return Text(index);
+    if (role != Qt::AccessibleTextRole)
+      return {};
+    const int last = static_cast<int>(titles_.size()) - 1;
+    return CellReading(
+        titles_[static_cast<std::size_t>(index.column())], Text(index),
+        {index.row(), static_cast<int>(rows_), index.column() == 0, index.column() == last,
+         selection_ != nullptr && selection_->isRowSelected(index.row())});
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
@@ -73,12 +74,27 @@ class RowModel : public QAbstractTableModel {
     return true;
   }
   LONG Rows() const { return rows_; }
+  // The view's selection, which a row's reading tells.
+  void ReadThrough(const QItemSelectionModel* selection) { selection_ = selection; }
 
  private:
+  QString Text(const QModelIndex& index) const {
+    const std::string_view bytes = cellText_(context_, index.row(), index.column());
+    QString text = TextFromBytes(bytes.data(), bytes.size());
+    // A cell is one line: control characters (a line end in a name) show
+    // as blanks.
+    for (QChar& character : text) {
+      if (character.category() == QChar::Other_Control)
+        character = QLatin1Char(' ');
+    }
+    return text;
+  }
+
   std::vector<QString> titles_;
   RowListCellText cellText_ = nullptr;
   void* context_ = nullptr;
   LONG rows_ = 0;
+  const QItemSelectionModel* selection_ = nullptr;
 };
 
 class RowList : public Control {
@@ -86,6 +102,7 @@ class RowList : public Control {
   RowList(const ControlTemplate& controlTemplate, QTreeView* view)
       : Control(controlTemplate, view), view_(view), model_(new RowModel(view)) {
     view_->setModel(model_);
+    model_->ReadThrough(view_->selectionModel());
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
     view_->setUniformRowHeights(true);

@@ -7,6 +7,7 @@
 #include "platform/win/controls/row_list.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,6 +59,39 @@ TEST_F(RowListTest, AsksForTheCellsItShowsAsPlainOneLineText) {
   EXPECT_EQ(Shown(1, 0), "B ob") << "a control character shows as a blank";
   EXPECT_EQ(Shown(1, 1), "caf\xC3\xA9") << "bytes that are not UTF-8 are Latin-1";
   EXPECT_EQ(View()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Note");
+}
+
+// A screen reader reads a row's cells one after the other: the first as it
+// shows, each other under its column's title, the last with the row's place
+// and, unless it is the chosen row, "not selected"; the place follows rows
+// inserted above.
+TEST_F(RowListTest, AScreenReaderReadsEachCellUnderItsTitleWithTheRowsPlace) {
+  ASSERT_TRUE(RowListSelectRow(rows, 1));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(View());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->tableInterface(), nullptr);
+  auto reads = [&](int row, int column) {
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(row, column);
+    return cell != nullptr ? cell->text(QAccessible::Name).toStdString() : std::string("(none)");
+  };
+  const struct {
+    int row;
+    int column;
+    const char* name;
+  } cases[] = {
+      {1, 0, "B ob"},
+      {1, 1, "Note caf\xC3\xA9, row 2 of 3"},
+      {0, 0, "Ann"},
+      {0, 1, "Note first, row 1 of 3, not selected"},
+  };
+  for (const auto& expected : cases) {
+    EXPECT_EQ(reads(expected.row, expected.column), expected.name)
+        << "row " << expected.row << ", column " << expected.column;
+  }
+  // The program's cells stay where they are; the chosen row moved down.
+  ASSERT_TRUE(RowListInsertRows(rows, 0, 1));
+  EXPECT_EQ(reads(1, 1), "Note caf\xC3\xA9, row 2 of 4, not selected");
+  EXPECT_EQ(reads(2, 1), "Note third, row 3 of 4");
 }
 
 TEST_F(RowListTest, TellsTheUsersChoicesWithTheRowAndNotTheProgramsOwn) {
