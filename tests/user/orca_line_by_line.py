@@ -10,10 +10,17 @@ Orca writes its debug file through a buffer, so a line (a string it spoke)
 may wait in it for seconds; opened line-buffered, each line is in the file
 as soon as Orca writes it, and a test that reads the file hears each spoken
 string at once. Orca itself runs unchanged, with --debug-file DEBUG_FILE.
+
+Orca also refuses to start while any other process of the user is named
+orca, on any display or bus: two test runs side by side (two build folders,
+or a test run beside a screen reader in use) would refuse each other. Each
+test's Orca has an X server and buses of its own, so the wrapper answers
+that look-up with no other Orca.
 """
 
 import builtins
 import runpy
+import subprocess
 import sys
 
 ORCA = "/usr/bin/orca"
@@ -28,6 +35,16 @@ def line_buffered_open(file, mode="r", *arguments, **keywords):
     return plain_open(file, mode, *arguments, **keywords)
 
 
+plain_popen = subprocess.Popen
+
+
+def popen_seeing_no_other_orca(command, *arguments, **keywords):
+    if isinstance(command, str) and command.startswith("pgrep -u ") and command.endswith(" -x orca"):
+        command = "true"
+    return plain_popen(command, *arguments, **keywords)
+
+
 builtins.open = line_buffered_open
+subprocess.Popen = popen_seeing_no_other_orca
 sys.argv = [ORCA] + sys.argv[2:] + ["--debug-file", debug_file]
 runpy.run_path(ORCA, run_name="__main__")
