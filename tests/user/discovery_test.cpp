@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/user/avahi_host.h"
+#include "tests/user/copies_on_two_hosts.h"
 #include "tests/user/host_pair.h"
 #include "tests/user/tool_run.h"
 #include "tests/user/user_actions.h"
@@ -31,28 +32,13 @@ constexpr const char* NAMES[2] = {"Ann Smith", "Bob Jones"};
 constexpr auto FOUND_WITHIN = std::chrono::seconds(15);
 constexpr const char* NETWORK_TITLE = "^Copies on the Network$";
 
-std::optional<std::string> Unavailable() {
-  for (const auto& reason :
-       {HostPair::Unavailable(), HostPair::HostsFilesUnavailable(), AvahiHost::Unavailable()}) {
-    if (reason) {
-      return reason;
-    }
-  }
-  return std::nullopt;
-}
-
 std::string FoundLine(const char* name, const char* host) {
   return std::string("Found on the network [") + name + "] [" + host + "] [" +
          std::to_string(NOTE_PORT) + "]";
 }
 
 bool StartCopy(UserProgram& copy, const HostPair& hosts, int side, const AvahiHost& avahi) {
-  copy.WriteSetting("MyName", NAMES[side]);
-  copy.WriteSetting("DebugLog", "Yes");
-  return copy.Start({.networkNamespace = hosts.NamespacePath(side),
-                     .hostsFile = hosts.HostsFile(side),
-                     .systemBus = avahi.BusAddress()}) &&
-         WaitUntil([&] { return copy.Listening(NOTE_PORT); });
+  return StartCopyOnHost(copy, hosts, side, avahi, NAMES[side], NOTE_PORT);
 }
 
 // The services of the program's type that a host's daemon knows, as
@@ -129,7 +115,7 @@ enum class AnnsAvahi { Daemon, BusOnly };
 // be done here (the test is then skipped, saying so).
 std::optional<std::string> TwoHostsWithAvahi(HostPair& hosts, AvahiHost (&avahi)[2],
                                              AnnsAvahi ann = AnnsAvahi::Daemon) {
-  if (const auto reason = Unavailable()) {
+  if (const auto reason = TwoAvahiHostsUnavailable()) {
     return "copies on two hosts with Avahi cannot be run here: " + *reason;
   }
   std::string problem;

@@ -11,6 +11,7 @@
 
 #include "settings/profile.h"
 #include "tests/user/avahi_host.h"
+#include "tests/user/copies_on_two_hosts.h"
 #include "tests/user/host_pair.h"
 #include "tests/user/tool_run.h"
 #include "tests/user/user_actions.h"
@@ -33,24 +34,9 @@ constexpr const char* CAROLS_NOTE = "Carol, the meeting moved to three.";
 // Carol's entry: Bob's host, a port where no copy runs.
 constexpr const char* CAROLS_PORT = "6712";
 
-std::optional<std::string> Unavailable() {
-  for (const auto& reason :
-       {HostPair::Unavailable(), HostPair::HostsFilesUnavailable(), AvahiHost::Unavailable()}) {
-    if (reason) {
-      return reason;
-    }
-  }
-  return std::nullopt;
-}
-
 bool StartCopy(UserProgram& copy, const HostPair& hosts, int side, const AvahiHost& avahi) {
-  copy.WriteSetting("MyName", NAMES[side]);
-  copy.WriteSetting("DebugLog", "Yes");
   copy.WriteSetting("ReverseLookup", "No");
-  return copy.Start({.networkNamespace = hosts.NamespacePath(side),
-                     .hostsFile = hosts.HostsFile(side),
-                     .systemBus = avahi.BusAddress()}) &&
-         WaitUntil([&] { return copy.Listening(NOTE_PORT); });
+  return StartCopyOnHost(copy, hosts, side, avahi, NAMES[side], NOTE_PORT);
 }
 
 std::string MarkLine(const HostPair& hosts, const char* mark) {
@@ -66,7 +52,7 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(Presence, ANoteToACopyThatIsAwayWaitsAndArrivesOnceWhenItStarts) {
-  if (const auto reason = Unavailable()) {
+  if (const auto reason = TwoAvahiHostsUnavailable()) {
     GTEST_SKIP() << "copies on two hosts with Avahi cannot be run here: " << *reason;
   }
   HostPair hosts;
