@@ -193,6 +193,7 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   unsigned long sendNote = 0;
   SendFromMainWindow(desk, program, "Are you there?", &sendNote);
   const unsigned long autoReply = WaitForWindow(program.Pid(), "^AutoReply # 1 @ ");
+  const auto shown = std::chrono::steady_clock::now();
   desk.Step("auto-reply-shown", {&program});
   ASSERT_NE(autoReply, 0u) << WindowTitles(program.Pid());
   EXPECT_NE(WaitForWindow(program.Pid(), "^Note # 1 @ "), 0u) << WindowTitles(program.Pid());
@@ -214,8 +215,9 @@ TEST(DesktopRun, AnAutomaticReplyIsShownLoggedAndClosesItselfAfterClearAuto) {
   EXPECT_EQ(entry.substr(entry.size() - 14), "Out to lunch\r\n") << entry;
 
   // It stays for its five seconds, then closes by itself; the note
-  // window does not.
-  std::this_thread::sleep_for(seconds(1));  // Proves it did not close at once.
+  // window does not. A second after it was seen (the steps since may have
+  // taken that already) proves it did not close at once.
+  std::this_thread::sleep_until(shown + seconds(1));
   EXPECT_TRUE(IsMapped(autoReply)) << "closed before ClearAuto's 5 seconds";
   EXPECT_TRUE(WaitForNoWindow(program.Pid(), "^AutoReply # 1 @ ", seconds(20)));
   desk.Step("auto-reply-closed-itself", {&program});

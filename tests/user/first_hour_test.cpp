@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -95,22 +94,6 @@ std::string NoteOf(const std::string& entry) {
   const std::size_t line = body.rfind("\r\n");
   return line == std::string::npos ? body : body.substr(line + 2);
 }
-
-// "RC from DosSubFreeMem" is written once per note shown and once more per
-// quote a reply window takes.
-int FreedRecords(const UserProgram& program) {
-  return program_copy::CountOccurrences(program.DebugLog(), "RC from DosSubFreeMem");
-}
-
-// Whether window is the active one, the one typing goes to.
-bool IsActive(unsigned long window) {
-  const std::string active = RunTool({"xdotool", "getactivewindow"}).output;
-  return std::strtoul(active.c_str(), nullptr, 10) == window;
-}
-
-// A wait that proves something did not happen (a key taken without effect,
-// a note not sent): long enough for a busy machine to have acted on it.
-constexpr milliseconds NOTHING_HAPPENS{500};
 
 // Each test has the desktop, a copy of the program and a port of its own.
 class FirstHour : public testing::Test {
@@ -285,15 +268,23 @@ TEST_F(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
     ASSERT_TRUE(Activate(note));
     ASSERT_TRUE(PressKeys(c.keys));
     ASSERT_TRUE(PressKey("space"));
+    // Space closed the note or opened a reply to it, whichever shows first.
+    const std::string noteTitle = "^Note # " + std::to_string(number) + " @ ";
     std::string reached;
-    if (WaitForNoWindow(program_.Pid(), "^Note # " + std::to_string(number) + " @ ", seconds(2))) {
-      reached = "Close";
-    } else if (WaitForWindow(program_.Pid(), "^Reply To:$", seconds(10)) != 0) {
+    WaitUntil(
+        [&] {
+          reached = !ShowsWindow(program_.Pid(), noteTitle)      ? "Close"
+                    : ShowsWindow(program_.Pid(), "^Reply To:$") ? "Reply"
+                                                                 : "";
+          return !reached.empty();
+        },
+        seconds(10));
+    if (reached == "Reply") {
       // Reply Include's quote is taken at once; for Reply, the wait proves
       // that none comes.
-      const bool quoted =
-          WaitUntil([&] { return FreedRecords(program_) > freedBefore; }, NOTHING_HAPPENS);
-      reached = quoted ? "Reply Include" : "Reply";
+      if (WaitUntil([&] { return FreedRecords(program_) > freedBefore; }, NOTHING_HAPPENS)) {
+        reached = "Reply Include";
+      }
       ASSERT_TRUE(PressKey("Escape"));
       ASSERT_TRUE(WaitForNoWindow(program_.Pid(), "^Reply To:$"));
       ASSERT_TRUE(Activate(note));
@@ -318,15 +309,18 @@ TEST_F(FirstHour, TabFollowsTheScreenInTheReceivedNoteAndSendNoteWindows) {
     ASSERT_NE(sendNote, 0u) << WindowTitles(program_.Pid());
     ASSERT_TRUE(PressKeys(c.keys));
     ASSERT_TRUE(PressKey("space"));
+    // Space closed the window or sent the note, whichever shows first.
     std::string reached;
-    if (WaitForNoWindow(program_.Pid(), "^Send Note$", seconds(2))) {
-      reached = "Close";
-    } else if (WaitUntil(
-                   [&] {
-                     return EntriesStartingWith(program_.NoteLog(), SENT_HEAD).size() > sentBefore;
-                   },
-                   seconds(10))) {
-      reached = "Send";
+    WaitUntil(
+        [&] {
+          reached = !ShowsWindow(program_.Pid(), "^Send Note$") ? "Close"
+                    : EntriesStartingWith(program_.NoteLog(), SENT_HEAD).size() > sentBefore
+                        ? "Send"
+                        : "";
+          return !reached.empty();
+        },
+        seconds(10));
+    if (reached == "Send") {
       ASSERT_TRUE(Activate(sendNote));
       ASSERT_TRUE(PressKey("Escape"));
       ASSERT_TRUE(WaitForNoWindow(program_.Pid(), "^Send Note$"));

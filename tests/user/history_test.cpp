@@ -6,14 +6,20 @@
 // main window's menu, shows both, the search field lets through one or the
 // other as the user types; Reply on the received note opens a reply to its
 // sender, which is the copy itself and so is not sent; a note logged while
-// the history is open shows up in it.
+// the history is open shows up in it, as its count line, read through
+// AT-SPI as a screen reader reads it, tells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "resources/resource_ids.h"
 #include "tests/e2e/program_copy.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/user/accessibility_bus.h"
 #include "tests/user/test_peer.h"
 #include "tests/user/user_actions.h"
 #include "tests/user/user_checks.h"
@@ -22,16 +28,61 @@
 namespace user_test {
 namespace {
 
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* NOTE = "Lunch at noon?";
 constexpr const char* REPLY = "Noon is fine";
-// How often the history window looks at the note log.
-constexpr std::chrono::milliseconds HISTORY_FOLLOW_TICK{1000};
+constexpr const char* HISTORY_TITLE = "Note History";
+
+// The texts of the labels in the program's window of that title, as a
+// screen reader reads them; the history's count line is one of them.
+std::vector<std::string> LabelsOf(pid_t pid, const std::string& title) {
+  std::vector<std::string> labels;
+  for (const AccessibleWindow& window : AccessibleWindows(pid)) {
+    if (window.name != title) {
+      continue;
+    }
+    for (const AccessibleNode& node : window.nodes) {
+      if (node.role == "label") {
+        labels.push_back(node.name);
+      }
+    }
+  }
+  return labels;
+}
+
+// Until the window of that title has a label reading text; false, with the
+// labels last read in *seen, when the program ended or the wait is over. A
+// look runs the reader script, so the looks are kept apart.
+bool WaitForLabel(pid_t pid, const std::string& title, const std::string& text,
+                  std::vector<std::string>* seen) {
+  return WaitUntil(
+             [&] {
+               *seen = LabelsOf(pid, title);
+               return std::find(seen->begin(), seen->end(), text) != seen->end();
+             },
+             [pid] { return test_harness::ProcessEnded(pid) ? "ended" : ""; }, seconds(30),
+             milliseconds(200))
+      .held;
+}
+
+std::string OneLine(const std::vector<std::string>& texts) {
+  std::string line;
+  for (const std::string& text : texts) {
+    line += (line.empty() ? "\"" : ", \"") + text + "\"";
+  }
+  return line.empty() ? "(none)" : line;
+}
 
 TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   UserDesk desk;
+  // The count line is read where a screen reader reads it; without the
+  // bus the rest is checked all the same, and the test ends skipped.
+  AccessibilityBus bus;
+  const bool readable = bus.Start();
+  const char* sessionBus = readable ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : nullptr;
   UserProgram program;
   const ReservedPort reserved;
   const std::string port = std::to_string(reserved.Number());
@@ -39,7 +90,9 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   program.WriteSetting("DebugLog", "Yes", port);
   program.WriteSetting("PopUpJotnet", "No", port);
   program.WriteNames({{"Carl Cook", LOOPBACK}});
-  ASSERT_TRUE(program.Start({.portArgument = port})) << program.Output();
+  ASSERT_TRUE(
+      program.Start({.portArgument = port, .sessionBus = sessionBus != nullptr ? sessionBus : ""}))
+      << program.Output();
 
   unsigned long sendNote = 0;
   SendFromMainWindow(desk, program, NOTE, &sendNote);
@@ -59,7 +112,8 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   ASSERT_TRUE(desk.TypeInto(history, Control(DLG_HISTORY, HISTORY_SEARCH), "carl"));
   desk.Step("history-search-sent", {&program});
   ASSERT_TRUE(desk.ClickControl(history, Control(DLG_HISTORY, HISTORY_REPLY)));
-  EXPECT_EQ(WaitForWindow(program.Pid(), "^Reply To:$", seconds(2)), 0u)
+  // The wait proves that no window opens.
+  EXPECT_EQ(WaitForWindow(program.Pid(), "^Reply To:$", NOTHING_HAPPENS), 0u)
       << "Reply on a sent note opened a reply window";
 
   // The received note came from "Bob Jones", the copy's own name.
@@ -89,10 +143,14 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
            received[1].find(std::string(REPLY) + "\r\n") != std::string::npos;
   })) << program.NoteLog();
   CloseSendNote(desk, program, sendNote);
-  // The history takes up the log at its next tick, once a second; nothing
-  // outside the window tells when it has, so the picture waits two ticks.
-  std::this_thread::sleep_for(2 * HISTORY_FOLLOW_TICK);
-  desk.Step("history-follows-the-note", {&program});
+  // The history takes up the log at its next look; two notes sent and two
+  // received are logged, and "bob" lets the two received through.
+  if (readable) {
+    std::vector<std::string> labels;
+    EXPECT_TRUE(WaitForLabel(program.Pid(), HISTORY_TITLE, "2 of 4 notes", &labels))
+        << "the history's labels read " << OneLine(labels);
+    desk.Step("history-follows-the-note", {&program});
+  }
 
   // The window is sized as the user likes; maximised, its list and note
   // take the room.
@@ -105,6 +163,11 @@ TEST(History, ShowsTheNotesSentAndReceivedSearchesThemAndFollowsTheLog) {
   })) << "the history did not take the room of its maximised frame";
   desk.Step("history-maximised", {&program});
   ExitFromMainWindow(desk, program);
+  if (!readable) {
+    GTEST_SKIP() << "the history's count was not read after a note was logged (and its picture "
+                    "not taken): no AT-SPI bus: "
+                 << bus.Problem();
+  }
 }
 
 // A note from a sender who dresses it up: a name that reverses itself, a

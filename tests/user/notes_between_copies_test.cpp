@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "resources/resource_ids.h"
@@ -27,7 +26,6 @@
 namespace user_test {
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
@@ -83,11 +81,19 @@ void PrepareCopy(UserProgram& program, const std::string& port, const std::strin
 void ReplyFrom(UserDesk& desk, UserProgram& bob, UserProgram& alice, unsigned long window,
                const ControlKey& button, const std::string& text, std::size_t count,
                const std::string& step) {
+  const bool quotes =
+      button.window == DLG_RECEIVED_NOTE && button.control == RECEIVED_REPLY_INCLUDE;
+  const int freedBefore = FreedRecords(bob);
   ASSERT_TRUE(desk.ClickControl(window, button));
   const unsigned long reply = WaitForWindow(bob.Pid(), "^Reply To:$");
   ASSERT_NE(reply, 0u) << WindowTitles(bob.Pid());
+  // Typed once the reply window has the quote (which replaces what the
+  // field holds) and the focus.
+  if (quotes) {
+    ASSERT_TRUE(WaitUntil([&] { return FreedRecords(bob) > freedBefore; }))
+        << "the reply window took no quote";
+  }
   ASSERT_TRUE(Activate(reply));
-  std::this_thread::sleep_for(milliseconds(300));
   ASSERT_TRUE(TypeText(text));
   desk.Step(step + "-written", {&bob});
   ASSERT_TRUE(PressKey("ctrl+Return"));
@@ -181,7 +187,8 @@ TEST(NotesBetweenCopies, ChosenByKeyboardSentToOneToldAndRepliedToTheWriter) {
   ASSERT_TRUE(desk.ClickControl(aliceMain, Control(DLG_MAIN, MAIN_SEND)));
   const unsigned long sendNote = WaitForWindow(alice.Pid(), "^Send Note$");
   ASSERT_NE(sendNote, 0u) << WindowTitles(alice.Pid());
-  std::this_thread::sleep_for(milliseconds(300));
+  // Typed once the desktop has given the new window the focus.
+  ASSERT_TRUE(WaitUntil([&] { return IsActive(sendNote); })) << "Send Note is not active";
   ASSERT_TRUE(TypeText(NOTE));
   ASSERT_TRUE(PressKeys({"shift+Tab", "Down"}));
   desk.Step("second-entry-chosen-by-keyboard", {&alice});

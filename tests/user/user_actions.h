@@ -25,6 +25,11 @@ inline ControlKey PageIcon(int row) {
   return {DLG_CONFIG, 0, CONFIG_PAGE_LIST, row};
 }
 
+// A wait that proves something did not happen (a key taken without effect,
+// a note not sent, a window not opened): long enough for a busy machine to
+// have acted on it.
+inline constexpr milliseconds NOTHING_HAPPENS{500};
+
 inline constexpr int DEBUG_PAGE_ICON = 1;
 inline constexpr int NAMES_PAGE_ICON = 3;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/program_copy.h"
+#include "tests/user/user_program.h"
 #include "transport/status.h"
 
 namespace user_test {
@@ -59,6 +60,12 @@ inline std::vector<std::string> EntriesStartingWith(const std::string& log,
     }
   }
   return texts;
+}
+
+// "RC from DosSubFreeMem" is written once per note shown and once more per
+// quote a reply window takes.
+inline int FreedRecords(const UserProgram& program) {
+  return program_copy::CountOccurrences(program.DebugLog(), "RC from DosSubFreeMem");
 }
 
 inline constexpr const char* SENT_HEAD = ">>>--- Sent Jotnet\r\n";

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace user_test {
 
@@ -27,7 +26,10 @@ namespace fs = std::filesystem;
 constexpr int BUTTON_PITCH = 16;
 constexpr int FIRST_BUTTON_MIDDLE = 10;
 
-constexpr int CLICK_ATTEMPTS = 5;
+// How long a window raised for a click may take to come on top, and how
+// often it is looked at meanwhile.
+constexpr milliseconds ON_TOP_WAIT{10000};
+constexpr milliseconds LOOK_APART{100};
 
 bool Allows(const std::vector<std::string>& actions, const std::string& action) {
   return std::find(actions.begin(), actions.end(), action) != actions.end();
@@ -69,28 +71,27 @@ void UserDesk::Step(const std::string& name, const std::vector<UserProgram*>& pr
 }
 
 // The place is only handed out once the window is the one a click there
-// reaches: a window that has just popped up over it is raised past again.
+// reaches: a window that has just popped up over it is raised past again,
+// and a window just raised is looked at again until the window manager has
+// put it on top.
 std::optional<Point> UserDesk::ControlOnScreen(unsigned long window, const ControlKey& key,
                                                bool box) {
-  for (int attempt = 0; attempt < CLICK_ATTEMPTS; ++attempt) {
-    if (!Activate(window)) {
-      continue;
-    }
-    const std::optional<Rect> client = ClientRect(window);
-    if (!client) {
-      return std::nullopt;
-    }
-    const std::optional<Point> at =
-        box ? MeasuredPlaces().BoxOnScreen(*client, key) : MeasuredPlaces().OnScreen(*client, key);
-    if (!at) {
-      return std::nullopt;
-    }
-    if (TopmostAt(window, at->x, at->y)) {
-      return at;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  return std::nullopt;
+  std::optional<Point> at;
+  bool placeless = false;
+  const test_harness::WaitResult reached = WaitUntil(
+      [&] {
+        if (!Activate(window)) {
+          return false;
+        }
+        const std::optional<Rect> client = ClientRect(window);
+        at = !client ? std::nullopt
+             : box   ? MeasuredPlaces().BoxOnScreen(*client, key)
+                     : MeasuredPlaces().OnScreen(*client, key);
+        placeless = !at;
+        return at && TopmostAt(window, at->x, at->y);
+      },
+      [&] { return placeless ? "no such window or control" : ""; }, ON_TOP_WAIT, LOOK_APART);
+  return reached ? at : std::nullopt;
 }
 
 bool UserDesk::ClickCheckBox(unsigned long window, const ControlKey& key) {

@@ -107,6 +107,10 @@ unsigned long WaitForWindow(pid_t pid, const std::string& titlePattern, millisec
   return window;
 }
 
+bool ShowsWindow(pid_t pid, const std::string& titlePattern) {
+  return !SearchWindows(pid, titlePattern).empty();
+}
+
 bool WaitForNoWindow(pid_t pid, const std::string& titlePattern, milliseconds deadline) {
   const auto end = Clock::now() + deadline;
   do {
@@ -254,15 +258,21 @@ std::string WindowTree() {
   return RunTool({"xwininfo", "-root", "-tree"}).output;
 }
 
+bool IsActive(unsigned long window) {
+  const std::string active = RunTool({"xdotool", "getactivewindow"}).output;
+  return std::strtoul(active.c_str(), nullptr, 10) == window;
+}
+
+// A request that the window manager has not carried out within a moment
+// is made again.
 bool Activate(unsigned long window) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     RunTool({"xdotool", "windowactivate", "--sync", std::to_string(window)},
             std::chrono::seconds(5));
-    const std::string active = RunTool({"xdotool", "getactivewindow"}).output;
-    if (std::strtoul(active.c_str(), nullptr, 10) == window) {
+    if (test_harness::WaitUntil([window] { return IsActive(window); }, [] { return std::string(); },
+                                milliseconds(500), milliseconds(50))) {
       return true;
     }
-    Pause(200);
   }
   return false;
 }

@@ -49,6 +49,8 @@ std::vector<XWindow> VisibleWindows(pid_t pid);
 // expression, once it is there; 0 when none came within the deadline.
 unsigned long WaitForWindow(pid_t pid, const std::string& titlePattern,
                             milliseconds deadline = std::chrono::seconds(20));
+// Whether a visible window of pid has a title that matches, as it stands.
+bool ShowsWindow(pid_t pid, const std::string& titlePattern);
 // Waits until no visible window of pid matches; false when one still does.
 bool WaitForNoWindow(pid_t pid, const std::string& titlePattern,
                      milliseconds deadline = std::chrono::seconds(20));
@@ -74,6 +76,8 @@ std::string WindowTree();
 // Input, as the user gives it. Activate raises the window and gives it the
 // focus, as a click on it would; the rest goes to whatever has the focus.
 bool Activate(unsigned long window);
+// Whether window is the active one, the one typing goes to.
+bool IsActive(unsigned long window);
 bool Click(int x, int y, int button = 1);
 bool TypeText(const std::string& text);
 // A key or chord in xdotool's names: "Return", "F1", "ctrl+End".
