@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026-2027 The Jotnet/2 developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Templates to windows, modal processing and the default dialog procedure.
+// Templates to windows, and modal processing.
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -10,9 +10,8 @@
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
 #include "platform/win/dialog_window.h"
-#include "platform/win/frame.h"
+#include "platform/win/frame_geometry.h"
 #include "platform/win/message_queue.h"
-#include "platform/win/pointer.h"
 #include "platform/win/screen_order.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -248,28 +247,4 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG
   const ULONG result = WinProcessDlg(dialog);
   WinDestroyWindow(dialog);
   return result;
-}
-
-// What a dialog gets for the messages its procedure leaves alone. Commands
-// are ignored, so an Escape (DID_CANCEL) does nothing in a window that does
-// not handle it; WM_CLOSE dismisses with DID_CANCEL; the frame's own
-// messages are carried out here.
-MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
-  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
-  if (dialog == nullptr || dialog->destroying)
-    return 0;
-  switch (msg) {
-    case WM_CLOSE:
-      WinDismissDlg(hwnd, DID_CANCEL);
-      return 0;
-    case WM_SETICON:
-      if (dialog->widget)
-        dialog->widget->setWindowIcon(PointerIcon(static_cast<HPOINTER>(mp1)));
-      return 1;
-    case WM_UPDATEFRAME:
-      dialog->UpdateFrameFlags();
-      return 0;
-    default:
-      return 0;
-  }
 }

@@ -16,7 +16,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/win/frame.h"
+#include "platform/win/frame_geometry.h"
+#include "platform/win/frame_state.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
@@ -25,11 +26,6 @@ namespace {
 
 HelpRequestHandler helpHandler = nullptr;
 
-bool FrameControlOnFrame(HWND dialog, ULONG id) {
-  const HWND control = WinWindowFromID(dialog, id);
-  return control != 0;
-}
-
 }  // namespace
 
 void WinSetHelpRequestHandler(HelpRequestHandler handler) {
@@ -37,13 +33,9 @@ void WinSetHelpRequestHandler(HelpRequestHandler handler) {
 }
 
 DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, PFNWP dialogProc)
-    : Window(WindowKind::Dialog, dialogTemplate.id), frameFlags(dialogTemplate.frameFlags) {
+    : FrameWindow(dialogTemplate.id, dialogTemplate.frameFlags) {
   procedure = dialogProc;
   windowClass = WC_FRAME;
-}
-
-MRESULT DialogWindow::Message(ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 void DialogWindow::SetText(const QString& text) {
@@ -106,15 +98,6 @@ void DialogWindow::SetDefaultButton(HWND button) {
     if (auto* pushButton = qobject_cast<QPushButton*>(current->widget.data()))
       pushButton->setDefault(true);
   }
-}
-
-ULONG DialogWindow::FrameControlsOnFrame() const {
-  ULONG onFrame = 0;
-  if ((frameFlags & FCF_SYSMENU) && FrameControlOnFrame(hwnd, FID_SYSMENU))
-    onFrame |= FCF_SYSMENU;
-  if (FrameControlOnFrame(hwnd, FID_MINMAX))
-    onFrame |= frameFlags & FCF_MINMAX;
-  return onFrame;
 }
 
 void DialogWindow::UpdateFrameFlags() {
@@ -199,46 +182,6 @@ void RequestHelp(HWND dialog) {
       focus = focused->hwnd;
   }
   helpHandler(dialog, focus);
-}
-
-DialogWidget::DialogWidget(QWidget* parent) : QWidget(parent) {}
-
-namespace {
-
-// A control's share, in halves, of the growth beyond the template.
-int Share(unsigned char halves, int growth) {
-  return halves * std::max(0, growth) / 2;
-}
-
-}  // namespace
-
-void DialogWidget::KeepControlsAtBottom() {
-  const QSize before = placedSize_.isValid() ? placedSize_ : size();
-  placedSize_ = size();
-  if (before == size())
-    return;
-  const QSize base = templateSize_.isValid() ? templateSize_ : before;
-  const int oldWidth = before.width() - base.width();
-  const int newWidth = width() - base.width();
-  const int oldHeight = before.height() - base.height();
-  const int newHeight = height() - base.height();
-  const int shift = height() - before.height();
-  for (QObject* child : children()) {
-    auto* control = qobject_cast<QWidget*>(child);
-    if (control == nullptr || control->isWindow())
-      continue;
-    ControlSizing sizing;
-    if (const Window* window = WindowTable::Instance().FindByWidget(control))
-      sizing = window->sizing;
-    const auto change = [](unsigned char halves, int from, int to) {
-      return Share(halves, to) - Share(halves, from);
-    };
-    const int grownHeight = change(sizing.cy, oldHeight, newHeight);
-    control->setGeometry(
-        control->x() + change(sizing.x, oldWidth, newWidth),
-        control->y() + shift - change(sizing.y, oldHeight, newHeight) - grownHeight,
-        control->width() + change(sizing.cx, oldWidth, newWidth), control->height() + grownHeight);
-  }
 }
 
 void DialogWidget::resizeEvent(QResizeEvent* event) {

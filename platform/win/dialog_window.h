@@ -6,16 +6,19 @@
 #pragma once
 
 #include <QFont>
-#include <QRect>
 #include <QWidget>
 #include <vector>
 
-#include "platform/win/window.h"
+#include "platform/win/frame_widget.h"
+#include "platform/win/frame_window.h"
 
-class DialogWindow : public Window {
+class DialogWindow : public FrameWindow {
  public:
   DialogWindow(const DialogTemplate& dialogTemplate, PFNWP dialogProc);
 
+  // The class procedure of every dialog is the default dialog procedure,
+  // which the program's procedures fall through to; it is defined beside
+  // it (default_dialog_procedure.cpp).
   MRESULT Message(ULONG msg, MPARAM mp1, MPARAM mp2) override;
   void SetText(const QString& text) override;
   QString Text() const override;
@@ -32,14 +35,9 @@ class DialogWindow : public Window {
   // or its maximise button (window managers offer no maximise button on a
   // window of fixed size).
   void UpdateFrameFlags();
-  // The frame controls now on the frame, as the frame flags that call for
-  // them: FCF_SYSMENU, FCF_MINBUTTON, FCF_MAXBUTTON.
-  ULONG FrameControlsOnFrame() const;
   // Gives the window a fixed size (its present one) or lets it be sized.
   void SetFixedSize(bool fixed);
-  bool TopLevel() const { return parent == HWND_DESKTOP; }
 
-  const ULONG frameFlags;
   QFont dialogFont;
   HWND initialFocus = 0;
   bool focusPlaced = false;
@@ -51,25 +49,6 @@ class DialogWindow : public Window {
   ULONG result = DID_ERROR;
   bool inModalLoop = false;
 
-  // The frame state kept by the layer: 0 until the first change, then one of
-  // SWP_MINIMIZE, SWP_MAXIMIZE, SWP_RESTORE.
-  ULONG frameState = 0;
-  // Set while the layer itself changes the Qt window state.
-  bool applyingState = false;
-  // Where a restore goes back to once the frame is minimised or maximised.
-  QRect restoreGeometry;
-  // The geometry the program or the user last gave the window. A window
-  // manager carries out its own maximise before it reports it, by moving
-  // and sizing the window; that is no move of the user's, and the layer puts
-  // the window back here before it takes up the state change.
-  QRect settledGeometry;
-  // The geometry the program (or the layer) last gave the window itself.
-  QRect placedGeometry;
-  // State changes of the window manager's that wait to be taken up, and
-  // whether a look at the manager's latest geometry is queued.
-  int managerStatesPending = 0;
-  bool managerGeometryPending = false;
-
  private:
   HWND defaultButton_ = 0;
   // The title as the program set it. An empty title is shown as one blank,
@@ -79,30 +58,9 @@ class DialogWindow : public Window {
 
 // The QWidget of a dialog: turns the frame's and the surface's Qt input
 // into the program's messages.
-class DialogWidget : public QWidget {
+class DialogWidget : public FrameWidget {
  public:
-  explicit DialogWidget(QWidget* parent);
-
-  // Controls keep their distance from the dialog's bottom edge, as their
-  // positions are given from the lower left: a dialog made lower cuts off
-  // its top. A dialog larger than its template moves and grows each control
-  // by its share of the growth (ControlSizing). Called whenever the
-  // dialog's size may have changed.
-  void KeepControlsAtBottom();
-  // The client area's size as the template gives it.
-  void SetTemplateSize(const QSize& size) { templateSize_ = size; }
-  QSize TemplateSize() const { return templateSize_; }
-
-  // A top-level frame without a sizing border keeps the size the program
-  // gives it; the user cannot drag it. A frame with its maximise button on
-  // it stays sizeable so that window managers keep offering that button
-  // (DialogWindow::UpdateFrameFlags).
-  bool FixedSize() const { return fixedSize_; }
-  void SetFixedSizeFrame(bool fixed) { fixedSize_ = fixed; }
-  // The height of the title bar above the widget, counted in the window's
-  // height (0 for pages and frames without a title bar).
-  int TitleBarHeight() const { return titleBarHeight_; }
-  void SetTitleBarHeight(int height) { titleBarHeight_ = height; }
+  explicit DialogWidget(QWidget* parent) : FrameWidget(parent) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -121,23 +79,10 @@ class DialogWidget : public QWidget {
   // Asks the window for its popup menu at the control with the focus.
   void RequestMenuAtFocus();
   void FollowGeometry(bool fromWindowSystem, bool moved);
-
-  QSize placedSize_;  // The size the controls are placed for.
-  QSize templateSize_;
-  bool fixedSize_ = false;
-  int titleBarHeight_ = 0;
 };
 
 // The dialog a control belongs to (its nearest dialog ancestor), or null.
 DialogWindow* OwningDialog(HWND control);
-
-// Called through the event loop (frame.cpp) when the Qt window state
-// changed under the window manager's hand.
-void WindowManagerStateChanged(HWND dialog, Qt::WindowStates newState);
-// Called through the event loop (frame.cpp) after the window system moved
-// or sized a top-level dialog: a move of the user's is reported as WM_MOVE,
-// the manager's own geometry around a state change is not.
-void WindowManagerMoved(HWND dialog);
 
 // The top-level dialog that hwnd (a control, a page or a dialog) is part
 // of, or null.

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QVariant>
 
-#include "platform/win/frame.h"
+#include "platform/win/frame_geometry.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 

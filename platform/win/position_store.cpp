@@ -9,8 +9,9 @@
 #include <QSettings>
 #include <memory>
 
-#include "platform/win/dialog_window.h"
-#include "platform/win/frame.h"
+#include "platform/win/frame_geometry.h"
+#include "platform/win/frame_state.h"
+#include "platform/win/frame_window.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"
 
@@ -61,11 +62,10 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   ULONG state = position.fl & (SWP_MINIMIZE | SWP_MAXIMIZE);
   if (state == 0)
     state = SWP_RESTORE;
-  if (auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
-      dialog != nullptr && dialog->frameState == SWP_MINIMIZE &&
-      dialog->restoreGeometry.isValid()) {
+  if (auto* frame = WindowTable::Instance().FindAs<FrameWindow>(hwnd);
+      frame != nullptr && frame->frameState == SWP_MINIMIZE && frame->restoreGeometry.isValid()) {
     // A minimised window is stored where it will come back to.
-    const SWP before = PositionOfGeometry(dialog->widget, dialog->restoreGeometry);
+    const SWP before = PositionOfGeometry(frame->widget, frame->restoreGeometry);
     position.x = before.x;
     position.y = before.y;
   }
@@ -87,8 +87,8 @@ BOOL WinStoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
 // Applies the stored place and state directly; it is not offered to the
 // window as WM_MINMAXFRAME, and WinQueryWindowPos reports the stored state.
 BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
-  auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
-  if (application == nullptr || key == nullptr || dialog == nullptr || dialog->destroying)
+  auto* frame = WindowTable::Instance().FindAs<FrameWindow>(hwnd);
+  if (application == nullptr || key == nullptr || frame == nullptr || frame->destroying)
     return 0;
   const std::unique_ptr<QSettings> settings = OpenStore(application, key);
   bool ok[5] = {};
@@ -100,7 +100,7 @@ BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
     record.x = settings->value("x").toInt(&ok[0]);
     record.y = settings->value("y").toInt(&ok[1]);
   } else {
-    const SWP current = PositionOf(dialog->widget);
+    const SWP current = PositionOf(frame->widget);
     record.x = current.x;
     record.y = current.y;
     ok[0] = ok[1] = true;
@@ -119,8 +119,8 @@ BOOL WinRestoreWindowPos(PCSZ application, PCSZ key, HWND hwnd) {
   record.fl = state;
   if (state == SWP_MINIMIZE) {
     // Place it first, so that a later restore comes back there.
-    ApplyFrameState(dialog, SWP_RESTORE, record);
+    ApplyFrameState(frame, SWP_RESTORE, record);
   }
-  ApplyFrameState(dialog, state, record);
+  ApplyFrameState(frame, state, record);
   return 1;
 }

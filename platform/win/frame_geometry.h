@@ -10,17 +10,15 @@
 
 #include "platform/win/window.h"
 
-class DialogWindow;
-
 QRect ScreenRect();
 // Window rectangle (x, y of the lower left corner, width, height) of a
 // widget (or of a widget at geometry), and its inverse.
 //
-// A top-level dialog's height includes its title bar, as the program's
+// A top-level frame's height includes its title bar, as the program's
 // templates and sizes count it: the widget (the client area) is that much
 // lower than the window's cy.
 int TitleBarHeight(const QWidget* widget);
-// The geometry the layer counts for a widget: a top-level dialog's is the
+// The geometry the layer counts for a widget: a top-level frame's is the
 // one the program or the user last gave it while what the window system
 // reports stays within its rounding of it.
 QRect CountedGeometry(const QWidget* widget);
@@ -31,9 +29,8 @@ SWP PositionOfGeometry(const QWidget* widget, const QRect& geometry);
 void PlaceWidget(QWidget* widget, LONG x, LONG y, LONG cx, LONG cy);
 void KeepFrameOnScreen(QWidget* widget);
 
-// Offers the change to the window as WM_MINMAXFRAME and applies the record
-// as the window left it.
-BOOL ChangeFrameState(DialogWindow* dialog, ULONG flags);
-// Sets the state and geometry of a record without offering it first (a
-// restored stored position).
-void ApplyFrameState(DialogWindow* dialog, ULONG state, const SWP& record);
+// At a fractional scale the window system holds a window in device pixels,
+// and may round its size to whole size increments (Qt asks for increments
+// of one logical pixel in device pixels, so two at a scale of 1.5): what it
+// reports back can be a logical pixel off what the layer gave.
+bool WithinRounding(const QWidget* widget, const QRect& one, const QRect& other);
