@@ -141,6 +141,8 @@ bool UserProgram::Start(const ProgramStart& start) {
   if (!start.hostsFile.empty() || !start.networkNamespace.empty()) {
     launch.enter = [start](std::string* problem) { return EnterWorld(start, problem); };
   }
+  // The wait proves that it did not end at once, as a copy that cannot
+  // start does.
   return run_.Launch(launch) && !WaitUntil([this] { return !Running(); }, milliseconds(300));
 }
 
