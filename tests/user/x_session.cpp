@@ -168,7 +168,11 @@ bool XSession::StartWindowManager() {
     }
     Pause(100);
   }
-  problem_ = "the window manager (openbox) did not start";
+  std::ifstream log(folder_ + "/openbox.log");
+  std::ostringstream said;
+  said << log.rdbuf();
+  problem_ = "the window manager (openbox) did not start" +
+             (said.str().empty() ? std::string() : ": " + said.str());
   return false;
 }
 
