@@ -60,6 +60,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "bench/median.h"
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/support/harness/wait.h"
@@ -489,11 +490,6 @@ double MeasureWithWindowsOpen(Kind kind, int open) {
   }
   subject.Settle();
   return (subject.CpuMicroseconds() - before) / NOTES;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // "NAME: OURS REFERENCE" (the medians), then the spread of the rounds:

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "platform/win/controls/row_list.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"
@@ -161,11 +162,6 @@ int MeasureLargeLog(std::size_t bytes) {
               searched - before, searchMs);
   std::printf("  closed                  %8.1f MB (+%.1f)\n", closed, closed - before);
   return rows > 0 ? 0 : 1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/median.h"
 #include "platform/dos/doscalls.h"
 #include "settings/settings.h"
 #include "tests/support/loopback.h"
@@ -193,11 +194,6 @@ bool WaitForListener(int port) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "tests/support/harness/child_process.h"
 #include "tests/support/harness/program_run.h"
 #include "tests/support/harness/wait.h"
@@ -424,11 +425,6 @@ std::optional<Outcome> Exchange(Kind kind, const Office& office, std::string* pr
   }
   outcome.peakMemoryMib /= 1024;
   return outcome;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Why no office can be made here, if none can.
