@@ -60,7 +60,7 @@
 #include <xcb/xcb.h>
 #endif
 
-#include "bench/median.h"
+#include "bench/figures.h"
 #include "tests/e2e/load_peers.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/support/harness/wait.h"
@@ -146,19 +146,7 @@ class Subject {
   std::string Output() const { return program_copy::ReadWholeFile(dir_ / "program.out"); }
 
   // Processor time of every live thread of the process, in microseconds.
-  double CpuMicroseconds() const {
-    double total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator(tasks, error)) {
-      std::ifstream stat(task.path() / "schedstat");
-      double nanoseconds = 0;
-      if (stat >> nanoseconds) {
-        total += nanoseconds / 1000;
-      }
-    }
-    return total;
-  }
+  double CpuMicroseconds() const { return ThreadsCpuMicroseconds(pid_); }
 
   // Context switches of the main thread: each time it went to sleep, it
   // was woken once.

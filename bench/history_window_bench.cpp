@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/median.h"
+#include "bench/figures.h"
 #include "platform/win/controls/row_list.h"
 #include "platform/win/pmwin.h"
 #include "platform/win/test_seams.h"

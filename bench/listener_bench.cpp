@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/median.h"
+#include "bench/figures.h"
 #include "platform/dos/doscalls.h"
 #include "settings/settings.h"
 #include "tests/support/loopback.h"

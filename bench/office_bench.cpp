@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/median.h"
+#include "bench/figures.h"
 #include "tests/support/harness/child_process.h"
 #include "tests/support/harness/program_run.h"
 #include "tests/support/harness/wait.h"
@@ -219,18 +219,10 @@ std::vector<pid_t> ProcessTree(pid_t pid) {
 }
 
 // Processor time of pid and everything it started, in microseconds.
-double CpuMicroseconds(pid_t pid) {
+double TreeCpuMicroseconds(pid_t pid) {
   double total = 0;
   for (pid_t member : ProcessTree(pid)) {
-    std::error_code error;
-    for (const auto& task :
-         fs::directory_iterator("/proc/" + std::to_string(member) + "/task", error)) {
-      std::ifstream stat(task.path() / "schedstat");
-      double nanoseconds = 0;
-      if (stat >> nanoseconds) {
-        total += nanoseconds / 1000;
-      }
-    }
+    total += ThreadsCpuMicroseconds(member);
   }
   return total;
 }
@@ -399,7 +391,7 @@ std::optional<Outcome> Exchange(Kind kind, const Office& office, std::string* pr
   const auto busy = [&] {
     double total = 0;
     for (auto& copy : copies) {
-      total += CpuMicroseconds(copy->Pid());
+      total += TreeCpuMicroseconds(copy->Pid());
     }
     return total;
   };

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -21,9 +20,6 @@
 #include "platform/dos/share_file.h"
 #include "settings/debug_log.h"
 #include "settings/profile_text.h"
-#include "settings/settings.h"
-#include "settings/startup_values.h"
-#include "settings/write_failures.h"
 
 namespace {
 
@@ -73,6 +69,10 @@ bool RewriteInPlace(const ShareFile& file, const std::string& old, const std::st
 }
 
 }  // namespace
+
+void CopyProfileValue(const char* text, char* buffer, std::size_t capacity) {
+  CopyOut(TextOf(text), buffer, capacity);
+}
 
 int ProfileReadText(const char* fileName, std::string* content) {
   content->clear();
@@ -129,33 +129,4 @@ int ProfileWrite(const char* section, const char* key, const char* value, const 
   return ProfileRewrite(fileName, setsKey, [&](std::string_view content, std::string* updated) {
     return UpdateProfileText(content, section, TextOf(key), TextOf(value), updated);
   });
-}
-
-int SettingRead(int index, const char* defaultValue, char* buffer, std::size_t capacity) {
-  assert(index >= 0 && index < SETTING_COUNT);
-  if (index < 0 || index >= SETTING_COUNT) {
-    CopyOut(TextOf(defaultValue), buffer, capacity);
-    return PROFILE_NO_KEY;
-  }
-  return ProfileRead(MainSection().c_str(), SettingKeys[index].key, defaultValue, buffer, capacity,
-                     ProfilePath().c_str());
-}
-
-int SettingWrite(int index, const char* value) {
-  assert(index >= 0 && index < SETTING_COUNT);
-  if (index < 0 || index >= SETTING_COUNT) {
-    return PROFILE_NO_FILE;
-  }
-  const int result =
-      ProfileWrite(MainSection().c_str(), SettingKeys[index].key, value, ProfilePath().c_str());
-  CountWrite(WrittenFile::Settings, result != PROFILE_NO_FILE);
-  return result;
-}
-
-int NamesRead(const char* key, const char* defaultValue, char* buffer, std::size_t capacity) {
-  return ProfileRead(NAMES_SECTION, key, defaultValue, buffer, capacity, ProfilePath().c_str());
-}
-
-int NamesWrite(const char* key, const char* value) {
-  return ProfileWrite(NAMES_SECTION, key, value, ProfilePath().c_str());
 }

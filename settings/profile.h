@@ -32,6 +32,10 @@ constexpr int PROFILE_NO_KEY = 3;
 // capacity bytes with the terminator.
 int ProfileRead(const char* section, const char* key, const char* defaultValue, char* buffer,
                 std::size_t capacity, const char* fileName);
+// Leaves text (a null one as empty) in buffer as ProfileRead leaves a
+// value: cut to capacity - 1 bytes and terminated; nothing for a null
+// buffer or no capacity.
+void CopyProfileValue(const char* text, char* buffer, std::size_t capacity);
 // Sets key to value; an empty value removes the key, an empty key with an
 // empty value removes the section. Texts holding a line end, a key that
 // holds "=" or begins with a space, "[" or ";", and an empty key with a

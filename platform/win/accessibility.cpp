@@ -15,7 +15,7 @@
 
 #include "platform/win/accessible_names.h"
 #include "platform/win/announcement.h"
-#include "platform/win/dialog_window.h"
+#include "platform/win/dialog_widget.h"
 #include "platform/win/help/help_viewer.h"
 #include "platform/win/text_codec.h"
 #include "platform/win/window_table.h"

@@ -9,7 +9,7 @@
 #include "platform/win/accessibility.h"
 #include "platform/win/controls/control.h"
 #include "platform/win/dialog_units.h"
-#include "platform/win/dialog_window.h"
+#include "platform/win/dialog_widget.h"
 #include "platform/win/frame_geometry.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/screen_order.h"
@@ -17,18 +17,6 @@
 #include "platform/win/window_table.h"
 
 namespace {
-
-struct ModalFrame {
-  bool dismissed = false;
-  ULONG result = DID_ERROR;
-};
-
-// The modal loops under way, by dialog; a dismissal records its result in
-// the frame, which outlives a dialog destroyed inside its own loop.
-std::map<HWND, ModalFrame*>& ModalFrames() {
-  static std::map<HWND, ModalFrame*> frames;
-  return frames;
-}
 
 // A window manager keeps a modal dialog above the window it blocks when it
 // knows the one belongs to the other.
@@ -181,15 +169,7 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result) {
   auto* dialog = WindowTable::Instance().FindAs<DialogWindow>(hwnd);
   if (dialog == nullptr)
     return 0;
-  dialog->dismissed = true;
-  dialog->result = result;
-  const auto frame = ModalFrames().find(hwnd);
-  if (frame != ModalFrames().end()) {
-    frame->second->dismissed = true;
-    frame->second->result = result;
-  }
-  if (dialog->widget)
-    dialog->widget->hide();
+  dialog->Dismiss(result);
   return 1;
 }
 
@@ -206,8 +186,8 @@ ULONG WinProcessDlg(HWND hwnd) {
     dialog->dismissed = false;
     return dialog->result;
   }
-  ModalFrame frame;
-  ModalFrames()[hwnd] = &frame;
+  ModalOutcome outcome;
+  dialog->modalOutcome = &outcome;
   dialog->inModalLoop = true;
   if (dialog->widget && dialog->widget->isHidden())
     dialog->widget->show();
@@ -221,22 +201,22 @@ ULONG WinProcessDlg(HWND hwnd) {
     KeepAboveOwner(dialog->widget, ownerWindow->widget);
   }
 
-  RunNestedLoop([&frame, hwnd, &table] {
+  RunNestedLoop([&outcome, hwnd, &table] {
     Window* window = table.Find(hwnd);
-    return frame.dismissed || window == nullptr || window->destroying;
+    return outcome.dismissed || window == nullptr || window->destroying;
   });
 
-  ModalFrames().erase(hwnd);
   if (disableOwner) {
     if (Window* stillThere = table.Find(owner); stillThere != nullptr && stillThere->widget) {
       stillThere->widget->setEnabled(true);
     }
   }
   if (auto* after = table.FindAs<DialogWindow>(hwnd)) {
+    after->modalOutcome = nullptr;
     after->inModalLoop = false;
     after->dismissed = false;
   }
-  return frame.dismissed ? frame.result : DID_ERROR;
+  return outcome.dismissed ? outcome.result : DID_ERROR;
 }
 
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG templateId,

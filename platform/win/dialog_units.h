@@ -28,7 +28,7 @@
 //   wider than the room left to it, the main window's status list) widens or
 //   heightens the client area until it holds the control whole.
 // - Controls keep their distance from the client area's bottom edge: a
-//   window made lower than its template cuts off its top (DialogWidget).
+//   window made lower than its template cuts off its top (FrameWidget).
 #pragma once
 
 #include <QFont>

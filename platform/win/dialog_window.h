@@ -6,19 +6,23 @@
 #pragma once
 
 #include <QFont>
-#include <QWidget>
-#include <vector>
+#include <QString>
 
-#include "platform/win/frame_widget.h"
 #include "platform/win/frame_window.h"
+
+// What a modal loop learns of its dialog's dismissal. It lives in the loop,
+// so that it outlives a dialog destroyed inside its own loop.
+struct ModalOutcome {
+  bool dismissed = false;
+  ULONG result = DID_ERROR;
+};
 
 class DialogWindow : public FrameWindow {
  public:
   DialogWindow(const DialogTemplate& dialogTemplate, PFNWP dialogProc);
 
-  // The class procedure of every dialog is the default dialog procedure,
-  // which the program's procedures fall through to; it is defined beside
-  // it (default_dialog_procedure.cpp).
+  // The default dialog procedure, which the program's procedures fall
+  // through to (WinDefDlgProc): the class procedure of every dialog.
   MRESULT Message(ULONG msg, MPARAM mp1, MPARAM mp2) override;
   void SetText(const QString& text) override;
   QString Text() const override;
@@ -45,40 +49,19 @@ class DialogWindow : public FrameWindow {
   void WidenForTitle(const QString& title);
 
   // Modal processing.
+  // Records the result, tells the modal loop under way, and hides the
+  // dialog.
+  void Dismiss(ULONG outcome);
   bool dismissed = false;
   ULONG result = DID_ERROR;
   bool inModalLoop = false;
+  ModalOutcome* modalOutcome = nullptr;
 
  private:
   HWND defaultButton_ = 0;
   // The title as the program set it. An empty title is shown as one blank,
   // since Qt would otherwise show the application's name in its place.
   QString title_;
-};
-
-// The QWidget of a dialog: turns the frame's and the surface's Qt input
-// into the program's messages.
-class DialogWidget : public FrameWidget {
- public:
-  explicit DialogWidget(QWidget* parent) : FrameWidget(parent) {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  DialogWindow* Dialog() const;
-  MPARAM PointerPosition(const QPoint& position) const;
-  // Asks the window for its popup menu at the control with the focus.
-  void RequestMenuAtFocus();
-  void FollowGeometry(bool fromWindowSystem, bool moved);
 };
 
 // The dialog a control belongs to (its nearest dialog ancestor), or null.

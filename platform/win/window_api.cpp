@@ -29,14 +29,6 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
   return Live(hwnd) != nullptr;
 }
 
-HWND WinWindowFromID(HWND parent, ULONG id) {
-  for (Window* child : WindowTable::Instance().Children(parent)) {
-    if (child->id == id)
-      return child->hwnd;
-  }
-  return 0;
-}
-
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
   Window* window = Live(hwnd);
   if (window == nullptr)

@@ -102,6 +102,18 @@ std::vector<Window*> WindowTable::Children(HWND parent) const {
   return children;
 }
 
+// A child by its id, found in the table's own lists of children. It is
+// defined with the table, below the rest of the layer, because the message
+// queue and the accessible names look controls up by id as well, and the
+// window calls above them use both.
+HWND WinWindowFromID(HWND parent, ULONG id) {
+  for (Window* child : WindowTable::Instance().Children(parent)) {
+    if (child->id == id)
+      return child->hwnd;
+  }
+  return 0;
+}
+
 void WindowTable::SetParent(Window* window, HWND parent) {
   AssertMainThread("WindowTable::SetParent");
   if (window->parent == parent)

@@ -9,6 +9,9 @@
 // to the main thread, and its entry points say so with AssertMainThread;
 // the only part other threads touch is the set of handles that accept
 // posted messages (AcceptsPosts), which has a lock of its own.
+//
+// WinWindowFromID, the lookup of a child by its id, is defined with the
+// table, so that every part of the layer may use it.
 #pragma once
 
 #include <memory>

@@ -120,6 +120,22 @@ TEST_F(DialogMessages, ModalLoopKeepsDispatchingPostsToOtherWindows) {
   EXPECT_FALSE(WinIsWindowVisible(dialog));
 }
 
+// The result outlives the dialog: a procedure that dismisses its dialog and
+// destroys it at once still ends the loop with the dismissal's result.
+TEST_F(DialogMessages, ModalLoopKeepsTheResultOfADialogDismissedAndDestroyedInIt) {
+  const HWND dialog = Load(kButtonDialog);
+  MessageLog::SetHandler([](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT*) {
+    if (msg == WM_USER) {
+      WinDismissDlg(hwnd, 5);
+      WinDestroyWindow(hwnd);
+    }
+    return false;
+  });
+  WinPostMsg(dialog, WM_USER, 0, 0);
+  EXPECT_EQ(5u, WinProcessDlg(dialog));
+  EXPECT_FALSE(WinIsWindow(0, dialog));
+}
+
 TEST_F(DialogMessages, ModalLoopRefusesRecursionAndLeavesQuitForTheOuterLoop) {
   const HWND dialog = Load(kButtonDialog);
   ULONG inner = 0;
