@@ -132,7 +132,19 @@ bool XSession::Start() {
     return false;
   }
   folder_ = pattern;
-  return StartServer() && StartWindowManager();
+  // Xvfb picks its display among those whose sockets are free, and two
+  // servers started on the machine at the same moment can both take one:
+  // the one left without its sockets reports its number, and no client
+  // reaches it. A start that no window manager reaches is made once more,
+  // twice at most, as scripts/xvfb-session.sh does.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (StartServer() && StartWindowManager()) {
+      return true;
+    }
+    End(&manager_);
+    End(&server_);
+  }
+  return false;
 }
 
 bool XSession::StartServer() {
@@ -147,6 +159,10 @@ bool XSession::StartServer() {
   const std::string number = ReadDisplayNumber(displayPipe[0], server_);
   close(displayPipe[0]);
   if (number.empty()) {
+    // A server that has ended is reaped already: it is not to be ended again.
+    if (waitpid(server_, nullptr, WNOHANG) != 0) {
+      server_ = 0;
+    }
     problem_ = "no X server could be started (Xvfb)";
     return false;
   }
@@ -165,6 +181,11 @@ bool XSession::StartWindowManager() {
     if (RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
         std::string::npos) {
       return true;
+    }
+    // A window manager that could not open the display has ended.
+    if (waitpid(manager_, nullptr, WNOHANG) != 0) {
+      manager_ = 0;
+      break;
     }
     Pause(100);
   }
