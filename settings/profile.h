@@ -10,14 +10,10 @@
 #include <string>
 #include <string_view>
 
-// Result codes of ProfileRead and ProfileWrite.
-constexpr int PROFILE_FOUND = 0;  // Read: found. Write: done in place or file created.
-// Read: the file cannot be opened. Write: nothing was stored (the file
-// cannot be made, opened for writing or written, or the texts are refused);
-// the file is left as it was.
-constexpr int PROFILE_NO_FILE = 1;
-constexpr int PROFILE_NO_SECTION = 2;
-constexpr int PROFILE_NO_KEY = 3;
+#include "settings/profile_text.h"
+
+// Result codes: PROFILE_FOUND and the rest (profile_text.h), which the
+// text's own lookups give as well.
 
 // Both routines hold an advisory lock on the file for the whole call, shared
 // for a read and exclusive for a write, so that copies of the program on

@@ -7,8 +7,6 @@
 #include <cassert>
 #include <initializer_list>
 
-#include "settings/profile.h"
-
 namespace {
 
 // One line of the file: raw holds every byte including the line end, text

@@ -17,6 +17,15 @@
 #include <utility>
 #include <vector>
 
+// Result codes of ProfileRead and ProfileWrite, and of the lookups below.
+constexpr int PROFILE_FOUND = 0;  // Read: found. Write: done in place or file created.
+// Read: the file cannot be opened. Write: nothing was stored (the file
+// cannot be made, opened for writing or written, or the texts are refused);
+// the file is left as it was.
+constexpr int PROFILE_NO_FILE = 1;
+constexpr int PROFILE_NO_SECTION = 2;
+constexpr int PROFILE_NO_KEY = 3;
+
 // The bracketed header text of a section: the name unchanged when it begins
 // with "[", otherwise "[" + name + "]".
 std::string ProfileHeaderText(std::string_view section);

@@ -4,7 +4,7 @@
 // The table of the settings: profile key, default and copy capacity. The
 // automatic-reply text's copy holds the 255 bytes its field takes, with
 // room for the terminator.
-#include "settings/settings.h"
+#include "settings/setting_keys.h"
 
 const SettingKey SettingKeys[SETTING_COUNT] = {
     {"Socket", nullptr, 0},         {"MyName", "", 255},

@@ -19,7 +19,7 @@
 
 #include "settings/debug_log.h"
 #include "settings/profile.h"
-#include "settings/settings.h"
+#include "settings/setting_keys.h"
 
 namespace {
 
