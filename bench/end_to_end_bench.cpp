@@ -355,6 +355,18 @@ struct Flow {
   double cpuPerWindow = 0;  // Per window made; 0 where they are not counted.
 };
 
+// Whether the subject listens; a subject that does not is told and fails
+// the run.
+bool Started(Subject& subject) {
+  if (subject.Ready()) {
+    return true;
+  }
+  std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
+               subject.Output().c_str());
+  Failed = true;
+  return false;
+}
+
 constexpr int RATE_PEERS = 100;
 constexpr int RATE_NOTES_EACH = 20;
 
@@ -364,10 +376,7 @@ Flow MeasureRate(Kind kind, bool onX, std::size_t length) {
   Subject subject(kind, onX);
   WindowCount windows(onX);
   Flow flow;
-  if (!subject.Ready()) {
-    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
-                 subject.Output().c_str());
-    Failed = true;
+  if (!Started(subject)) {
     return flow;
   }
   const int windowsBefore = windows.Of(subject.Pid());
@@ -401,10 +410,7 @@ Flow MeasureShown(Kind kind, bool onX, std::size_t length) {
   Subject subject(kind, onX);
   WindowCount windows(onX);
   Flow flow;
-  if (!subject.Ready()) {
-    std::fprintf(stderr, "a subject did not start on port %d: %s\n", subject.Port(),
-                 subject.Output().c_str());
-    Failed = true;
+  if (!Started(subject)) {
     return flow;
   }
   const int windowsBefore = windows.Of(subject.Pid());

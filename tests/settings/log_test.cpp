@@ -26,7 +26,7 @@ constexpr const char* NOTE_FILE = "JOTNET2.LOG";
 constexpr const char* SEPARATOR = "===========================================\r\n";
 
 DATETIME FourthOfJuly() {
-  DATETIME time;
+  DATETIME time{};
   time.year = 2026;
   time.month = 7;
   time.day = 4;

@@ -53,32 +53,6 @@ std::string BusConfiguration(const std::string& socket) {
          "</busconfig>\n";
 }
 
-// Starts a child with extra environment entries, its output in a file; it
-// ends with the test, should the test be killed. -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const std::string& output) {
-  const pid_t child = fork();
-  if (child != 0) {
-    return child;
-  }
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (file >= 0) {
-    dup2(file, 1);
-    dup2(file, 2);
-  }
-  for (const std::string& entry : environment) {
-    putenv(const_cast<char*>(entry.c_str()));
-  }
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 void End(pid_t* child) {
   if (*child > 0) {
     kill(*child, SIGTERM);
@@ -154,18 +128,19 @@ bool AccessibilityBus::Start() {
   fs::permissions(folder_ + "/runtime", fs::perms::owner_all);
   const std::string socket = folder_ + "/bus";
   std::ofstream(folder_ + "/bus.conf") << BusConfiguration(socket);
-  bus_ =
-      Spawn({"/usr/bin/env", "dbus-daemon", "--nofork", "--config-file=" + folder_ + "/bus.conf"},
-            {}, folder_ + "/bus.out");
+  bus_ = StartInBackground(
+      {"/usr/bin/env", "dbus-daemon", "--nofork", "--config-file=" + folder_ + "/bus.conf"},
+      folder_ + "/bus.out");
   if (bus_ < 0 || !WaitUntil([&socket] { return fs::exists(socket); }, std::chrono::seconds(10))) {
     problem_ = "the session bus did not start: " + ReadWhole(folder_ + "/bus.out");
     Stop();
     return false;
   }
   const std::string address = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket;
-  launcher_ = Spawn({LAUNCHER, "--launch-immediately"},
-                    {address, "XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_},
-                    folder_ + "/launcher.out");
+  BackgroundStart launch;
+  launch.environment = {address, "XDG_RUNTIME_DIR=" + folder_ + "/runtime", "HOME=" + folder_};
+  launcher_ =
+      StartInBackground({LAUNCHER, "--launch-immediately"}, folder_ + "/launcher.out", launch);
   setenv("DBUS_SESSION_BUS_ADDRESS", address.substr(address.find('=') + 1).c_str(), 1);
   unsetenv("AT_SPI_BUS_ADDRESS");
   const bool answers = WaitUntil(
@@ -235,7 +210,7 @@ bool AccessibleEvents::Start() {
   }
   close(file);
   file_ = pattern;
-  listener_ = Spawn({PYTHON, ReaderScript(), "listen"}, {}, file_);
+  listener_ = StartInBackground({PYTHON, ReaderScript(), "listen"}, file_);
   return listener_ > 0 && WaitUntil([this] { return ReadWhole(file_).find("ready\n") == 0; },
                                     std::chrono::seconds(20));
 }

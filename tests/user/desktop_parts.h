@@ -31,23 +31,10 @@ class BackgroundTool {
  public:
   BackgroundTool(const std::vector<std::string>& arguments, const std::string& log,
                  const std::vector<std::string>& environment = {}) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      for (const std::string& entry : environment) {
-        putenv(const_cast<char*>(entry.c_str()));
-      }
-      std::vector<char*> argv;
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
+    BackgroundStart start;
+    start.environment = environment;
+    start.ownGroup = true;
+    pid_ = StartInBackground(arguments, log, start);
   }
   ~BackgroundTool() {
     if (pid_ > 0) {

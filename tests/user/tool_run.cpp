@@ -110,3 +110,36 @@ bool ToolInstalled(const std::string& name) {
   }
   return false;
 }
+
+pid_t StartInBackground(const std::vector<std::string>& arguments, const std::string& log,
+                        const BackgroundStart& start) {
+  const pid_t child = fork();
+  if (child != 0) {
+    return child;
+  }
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (start.ownGroup) {
+    setsid();
+  }
+  const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file >= 0) {
+    dup2(file, 1);
+    dup2(file, 2);
+  }
+  // dup2 onto itself would leave the descriptor closed at exec.
+  if (start.descriptor3 == 3) {
+    fcntl(3, F_SETFD, 0);
+  } else if (start.descriptor3 >= 0) {
+    dup2(start.descriptor3, 3);
+  }
+  for (const std::string& entry : start.environment) {
+    putenv(const_cast<char*>(entry.c_str()));
+  }
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}

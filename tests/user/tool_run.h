@@ -6,6 +6,8 @@
 // deadline, and hands back its exit status and what it wrote.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -22,3 +24,17 @@ ToolResult RunTool(const std::vector<std::string>& arguments,
 
 // Whether a program of that name is on PATH.
 bool ToolInstalled(const std::string& name);
+
+// What a program started in the background gets beside its arguments.
+struct BackgroundStart {
+  std::vector<std::string> environment;  // Entries ("NAME=value") added to the test's.
+  int descriptor3 = -1;                  // Handed to the program as its descriptor 3.
+  bool ownGroup = false;                 // In a session and process group of its own.
+};
+
+// Starts program (looked up on PATH) with arguments, its standard output and
+// error in the file at log, and returns at once: the program's pid, or -1
+// when it cannot be started. It ends with the test, should the test be
+// killed.
+pid_t StartInBackground(const std::vector<std::string>& arguments, const std::string& log,
+                        const BackgroundStart& start = {});

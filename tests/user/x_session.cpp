@@ -53,31 +53,6 @@ std::string OpenboxConfig() {
   return config;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& logPath,
-            int extraDescriptor) {
-  const pid_t child = fork();
-  if (child == 0) {
-    // Ends with the test, should the test itself be killed.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log >= 0) {
-      dup2(log, 1);
-      dup2(log, 2);
-    }
-    if (extraDescriptor >= 0) {
-      dup2(extraDescriptor, 3);
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 void End(pid_t* process) {
   if (*process > 0) {
     kill(*process, SIGTERM);
@@ -153,8 +128,11 @@ bool XSession::StartServer() {
     problem_ = "no pipe for the display number";
     return false;
   }
-  server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", SCREEN, "-nolisten", "tcp"},
-                  folder_ + "/xvfb.log", displayPipe[1]);
+  BackgroundStart start;
+  start.descriptor3 = displayPipe[1];
+  server_ =
+      StartInBackground({"Xvfb", "-displayfd", "3", "-screen", "0", SCREEN, "-nolisten", "tcp"},
+                        folder_ + "/xvfb.log", start);
   close(displayPipe[1]);
   const std::string number = ReadDisplayNumber(displayPipe[0], server_);
   close(displayPipe[0]);
@@ -174,8 +152,8 @@ bool XSession::StartServer() {
 bool XSession::StartWindowManager() {
   const std::string config = folder_ + "/openbox-rc.xml";
   std::ofstream(config) << OpenboxConfig();
-  manager_ =
-      Spawn({"openbox", "--sm-disable", "--config-file", config}, folder_ + "/openbox.log", -1);
+  manager_ = StartInBackground({"openbox", "--sm-disable", "--config-file", config},
+                               folder_ + "/openbox.log");
   const auto end = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < end) {
     if (RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
