@@ -20,6 +20,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Replaces the child forked for it with program (looked up on PATH); a
+// program that cannot be run ends the child with status 127.
+[[noreturn]] void RunInPlace(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 pid_t StartWithPipe(const std::vector<std::string>& arguments, int* readEnd) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -31,13 +43,7 @@ pid_t StartWithPipe(const std::vector<std::string>& arguments, int* readEnd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(pipeEnds[1], 1);
     dup2(pipeEnds[1], 2);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    RunInPlace(arguments);
   }
   close(pipeEnds[1]);
   if (child < 0) {
@@ -135,11 +141,5 @@ pid_t StartInBackground(const std::vector<std::string>& arguments, const std::st
   for (const std::string& entry : start.environment) {
     putenv(const_cast<char*>(entry.c_str()));
   }
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
+  RunInPlace(arguments);
 }
